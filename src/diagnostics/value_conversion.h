@@ -1,0 +1,43 @@
+#pragma once
+// How the answer byte of a data-stream request becomes a value and the text shown for it.
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+#include "presentation/function_tables.h"
+#include "session/session_state.h"
+
+namespace darvex {
+
+// The formula could not be computed: a syntax error, or a result that is not finite.
+struct EvaluatorError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// `s` with the first "[value]" replaced by `x` in decimal.
+std::string XArgum(const std::string& s, uint16_t x);
+
+// Every "," becomes "." (a decimal comma in the database), then the expression is evaluated.
+// Throws EvaluatorError.
+double CalcArt(const std::string& formula);
+
+// Fixed decimals: 0..6 decimals after rounding to four decimals (ties to even) and then
+// half away from zero; above 6 the general format with up to 15 significant digits.
+std::string FormatDigits(uint8_t nzero, double nval);
+
+// A formula value as shown: pattern "0.0".
+std::string FormatOneDecimal(double value);
+
+enum class Conversion {
+    Converted,        // LastVal and Result set
+    NoTable,          // "@name" matches no function table: record unchanged
+    EvaluatorFailed,  // formula could not be computed: record unchanged
+    BitDescriptionBad // bit description malformed: LastVal is the byte, Result empty
+};
+
+// Converts the answer byte b for record r (function table, formula, or bit description, in
+// that order) and stores LastVal and Result (cut to 32 characters).
+Conversion ConvertAnswer(TCitadel& r, uint8_t b, const FunctionTables& tables);
+
+}  // namespace darvex

@@ -1,0 +1,61 @@
+#pragma once
+// The serial line to the K-line adapter, as the session engine sees it. Two implementations:
+// the real port on QSerialPort (serial_port.h) and the virtual ECU (sim/virtual_ecu.h).
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace darvex {
+
+using Bytes = std::vector<uint8_t>;
+
+// Receives what the line does. All calls come on the thread that owns the port.
+class PortListener {
+public:
+    virtual ~PortListener() = default;
+    // Bytes are waiting: the listener takes them with Port::readAll().
+    virtual void portReadyRead() = 0;
+    // A failed operation, reported exactly once; the operation itself then returns false.
+    virtual void portError(int code, const std::string& message) = 0;
+    virtual void portAfterOpen() = 0;
+    virtual void portBeforeClose() = 0;
+};
+
+class Port {
+public:
+    virtual ~Port() = default;
+
+    void setListener(PortListener* listener) { listener_ = listener; }
+
+    virtual bool isOpen() const = 0;
+    // Any device path the system accepts: COM3, /dev/ttyUSB0, /dev/serial/by-id/..., /dev/pts/4.
+    virtual void setDeviceName(const std::string& name) = 0;
+    virtual std::string deviceName() const = 0;
+    // Any integer rate (15625, 1953, 244, ...); applies at once when the port is open.
+    virtual bool setBaudRate(int baud) = 0;
+    virtual int baudRate() const = 0;
+
+    // Open with the current name and rate, 8N1, no flow control. Listener gets portAfterOpen.
+    virtual bool open() = 0;
+    // Listener gets portBeforeClose first. Closing a closed port does nothing.
+    virtual void close() = 0;
+
+    virtual bool setRts(bool on) = 0;
+    virtual bool setDtr(bool on) = 0;
+    virtual bool setBreak(bool on) = 0;
+    virtual bool clearInput() = 0;
+    virtual bool clearOutput() = 0;
+    // Bytes go out in call order.
+    virtual bool writeByte(uint8_t byte) = 0;
+    // Everything received so far; removes it from the port's buffer.
+    virtual Bytes readAll() = 0;
+
+protected:
+    void reportError(int code, const std::string& message) {
+        if (listener_) listener_->portError(code, message);
+    }
+    PortListener* listener_ = nullptr;
+};
+
+}  // namespace darvex

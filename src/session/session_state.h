@@ -1,0 +1,124 @@
+#pragma once
+// The state of one diagnostic session. One owner (the Session) reads and writes it; the
+// names follow the protocol notes the rest of the code and the tests speak in.
+
+#include <cstdint>
+#include <string>
+
+#include "link/port.h"
+#include "session/based_array.h"
+
+namespace darvex {
+
+struct Point {
+    int32_t x = 0;
+    int32_t y = 0;
+};
+
+// Copies a text into a short-text field of fixed capacity.
+inline std::string cut(const std::string& s, std::size_t n) { return s.size() > n ? s.substr(0, n) : s; }
+
+// One data-stream parameter.
+struct TCitadel {
+    int32_t Id = 0;
+    std::string D_en;     // short text 255
+    std::string NameCh;   // short text 255
+    std::string Measure;  // short text 64
+    int32_t Max = 0;
+    int32_t Min = 0;
+    double MaxPrn = 0;
+    uint16_t MaxPrnX = 0, MaxPrnY = 0;
+    double MinPrn = 0;
+    uint16_t MinPrnX = 0, MinPrnY = 0;
+    uint8_t Digits = 0;
+    std::string Send;  // short text 12
+    std::string Calc;  // short text 255
+    std::string Bit_param;
+    double LastVal = 0;
+    std::string Result;  // short text 32
+    int32_t Counter = 0;
+    int32_t Startcnt = 0;
+    Point PosPoint0;
+    Point PosPoint;
+    bool Grid = false;
+};
+
+// One queued request of a trouble-code read or an actuator test.
+struct TECU {
+    std::string txbyte;
+    Bytes rxbyte;
+    uint8_t theend = 0;
+    uint16_t _count = 0;
+};
+
+// One bit line of a poll channel: a state the graph can meet and its level.
+struct BitLine {
+    std::string name;   // short text 64
+    std::string label;  // short text 32
+    uint16_t value = 0;
+};
+
+constexpr int kSourceCapacity = 100;
+constexpr int kPollCapacity = 20;
+constexpr int kSlotCount = 100;
+constexpr int kBitLinesPerChannel = 10;
+
+using BitLineRow = BasedArray<BitLine, 1, kBitLinesPerChannel>;
+
+// DriverState values.
+enum : uint16_t {
+    kIdle = 0,
+    kKeepAlive = 1,
+    kWakeupAnswer = 2,
+    kFirstIdHalf = 3,
+    kSecondIdHalf = 4,
+    kDtcRequest = 5,
+    kDtcReply = 6,
+    kDataRequest = 7,
+    kDataReply = 8,
+    kTestRequest = 9,
+    kTestReply = 10,
+    kTestContinue = 11,
+    kTestContinueReply = 12,
+    kSciQuiet = 210,
+    kSciAttempts = 220,
+    kSciPause = 230,
+};
+
+struct SessionState {
+    uint16_t DriverState = 0;
+    bool FlowActive = false;
+    uint32_t TimerHandle = 0;  // non-zero while the tick timer runs
+    uint16_t IdleTicks = 0;
+    int32_t ReplyTimeout = 0;
+    int32_t DividerBase = 0;
+    int32_t DividerCount = 0;
+    int64_t DelayCount = 0;
+    uint16_t EchoCount = 0;
+    uint16_t MessageCode = 0;
+    Bytes SyncReply;
+    std::string EcuId1, EcuId2;
+    int32_t RestartCount = 0;
+    int32_t WaitSteps = 0;
+    bool CycleDone = false;
+    uint16_t SavedState = 0;
+    uint8_t TestParts = 0;
+    bool ClearRequested = false;
+    bool PortClosing = false;
+    BasedArray<TECU, 0, kSlotCount - 1> RequestSlots;
+    uint16_t SlotIndex = 0;
+    BasedArray<TCitadel, 1, kSourceCapacity> SourceParams;
+    uint16_t ParamCount = 0;
+    BasedArray<TCitadel, 1, kPollCapacity> PollParams;
+    uint16_t PollCount = 0;
+    uint16_t PollIndex = 0;
+    BasedArray<std::string, 0, 99> TestRequests;
+    std::string DtcList;
+    std::string CurrentLanguage;
+    // Bit lines of the poll channels 1..20.
+    BasedArray<BitLineRow, 1, kPollCapacity> BitLines;
+    // Driver steps made since program start (shown as "Tact: %u"), never reset.
+    uint32_t StepCounter = 0;
+};
+
+}  // namespace darvex
