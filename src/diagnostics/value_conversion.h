@@ -30,14 +30,16 @@ std::string FormatDigits(uint8_t nzero, double nval);
 std::string FormatOneDecimal(double value);
 
 enum class Conversion {
-    Converted,        // LastVal and Result set
-    NoTable,          // "@name" matches no function table: record unchanged
-    EvaluatorFailed,  // formula could not be computed: record unchanged
-    BitDescriptionBad // bit description malformed: LastVal is the byte, Result empty
+    Converted,         // LastVal and Result set
+    NoTable,           // "@name" matches no function table: record unchanged
+    EvaluatorFailed,   // formula could not be computed: record unchanged
+    BitDescriptionBad  // bit description malformed: LastVal is the byte, Result empty
 };
 
 // Converts the answer byte b for record r (function table, formula, or bit description, in
-// that order) and stores LastVal and Result (cut to 32 characters).
-Conversion ConvertAnswer(TCitadel& r, uint8_t b, const FunctionTables& tables);
+// that order) and stores LastVal and Result (cut to 32 characters). On EvaluatorFailed the
+// evaluator's text goes to `evaluatorMessage` when one is given.
+Conversion ConvertAnswer(TCitadel& r, uint8_t b, const FunctionTables& tables,
+                         std::string* evaluatorMessage = nullptr);
 
 }  // namespace darvex

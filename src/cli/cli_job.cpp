@@ -1,0 +1,251 @@
+#include "cli/cli_job.h"
+
+#include <QJsonArray>
+#include <cmath>
+#include <cstdio>
+
+namespace darvex {
+
+namespace {
+constexpr int64_t kIdentifyLimitMs = 30000;
+constexpr int64_t kCommandLimitMs = 60000;
+constexpr int64_t kStoppedGraceMs = 300;
+
+std::string hex(const Bytes& b) {
+    std::string s;
+    char buf[4];
+    for (uint8_t x : b) {
+        std::snprintf(buf, sizeof buf, s.empty() ? "%02X" : " %02X", x);
+        s += buf;
+    }
+    return s;
+}
+
+std::string numberText(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.10g", v);
+    return buf;
+}
+
+const char* stageText(WakeStage s) {
+    switch (s) {
+    case WakeStage::RtsWait: return "starting: RTS raised";
+    case WakeStage::Pattern: return "wake-up: sending the 5 bit/s address byte";
+    case WakeStage::AnswerAwaited: return "wake-up: waiting for the unit's answer";
+    case WakeStage::IdentifierRequested: return "answer received: reading the identifier";
+    case WakeStage::SciReopen: return "SCI: reopening the port at the slow rate";
+    case WakeStage::SciAttempts: return "SCI: asking for the identifier";
+    }
+    return "";
+}
+
+const char* stateName(TestStateKind k) {
+    switch (k) {
+    case TestStateKind::Accepted: return "accepted";
+    case TestStateKind::Refused: return "refused";
+    case TestStateKind::Completed: return "completed";
+    case TestStateKind::Reset: return "reset";
+    }
+    return "";
+}
+}  // namespace
+
+CliJob::CliJob(Session& session, const CliOptions& options, const Catalog& catalog, Reporter& reporter)
+    : session_(session), options_(options), catalog_(catalog), out_(reporter) {}
+
+void CliJob::finish(int code) {
+    if (!exit_) exit_ = code;
+}
+
+void CliJob::fail(const std::string& text) {
+    out_.note(t(), "error", QJsonObject{{"text", QString::fromStdString(text)}}, "error: " + text);
+    finish(kExitUnit);
+}
+
+void CliJob::interrupt() {
+    if (logging_) {
+        out_.note(t(), "interrupted", {}, "interrupted: ending the log");
+        finish(values_ > 0 ? kExitOk : kExitUnit);
+    } else {
+        fail("interrupted");
+    }
+}
+
+void CliJob::afterTick() {
+    if (!started_) {
+        started_ = true;
+        startedAt_ = session_.now();
+        deadline_ = session_.now() + kIdentifyLimitMs;
+        session_.start();
+    }
+    auto pending = std::move(queue_);
+    queue_.clear();
+    for (auto& fn : pending) fn();
+    if (done()) return;
+    const int64_t now = session_.now();
+    if (logging_ && now - logStartedAt_ >= static_cast<int64_t>(std::llround(options_.duration * 1000))) {
+        if (values_ == 0) fail("the log got no value: the unit did not answer the requests");
+        else finish(kExitOk);
+        return;
+    }
+    if (!logging_ && now > deadline_) fail(identified_ ? "the unit did not finish the command in time"
+                                                       : "no identification in time");
+    if (stoppedAt_ && now - *stoppedAt_ > kStoppedGraceMs) fail("the session stopped");
+}
+
+void CliJob::onEvent(const Event& e) {
+    std::visit(
+        Overloaded{
+            [&](const ev::Stage& s) { out_.note(t(), "stage", {{"stage", stageText(s.stage)}}, stageText(s.stage)); },
+            [&](const ev::Line& l) {
+                if (options_.trace && !l.bytes.empty())
+                    out_.note(t(), "line", {{"dir", l.sent ? "tx" : "rx"}, {"bytes", QString::fromStdString(hex(l.bytes))}},
+                              std::string(l.sent ? "  -> " : "  <- ") + hex(l.bytes));
+            },
+            [&](const ev::Identified& i) {
+                identified_ = true;
+                out_.result(t(), "identified", {{"id", QString::fromStdString(i.id)}, {"known", i.known}},
+                            "identifier: " + i.id + (options_.unit == kSci ? "" : i.known ? " (known)" : " (not in the database)"));
+                if (!i.known && options_.unit != kSci) finish(kExitUnit);
+            },
+            [&](const ev::Outcome& o) {
+                if (!o.text.empty())
+                    out_.result(t(), "outcome", {{"code", o.code}, {"text", QString::fromStdString(o.text)}}, o.text);
+                switch (o.code) {
+                case 1: deadline_ = session_.now() + kCommandLimitMs; later([this] { runCommand(); }); break;
+                case 4: case 5: case 6: case 8: case 13: case 3: finish(kExitUnit); break;
+                case 12: case 9: case 10: finish(kExitOk); break;
+                case 7: finish(o.text == tr(msg::Cleared) ? kExitOk : kExitUnit); break;
+                default: break;
+                }
+            },
+            [&](const ev::MessageBox& m) {
+                const char* kind = m.kind == MsgKind::Error ? "error" : m.kind == MsgKind::Warning ? "warning" : "info";
+                out_.note(t(), "message", {{"kind", kind}, {"title", QString::fromStdString(m.title)}, {"text", QString::fromStdString(m.text)}},
+                          std::string(kind) + ": " + m.text);
+            },
+            [&](const ev::PortError&) { finish(kExitPort); },
+            [&](const ev::SessionRunning& r) {
+                if (r.running) stoppedAt_.reset();
+                else stoppedAt_ = session_.now();
+            },
+            [&](const ev::SourceRows& r) { sourceRows_ = r.rows; },
+            [&](const ev::TestList& l) { tests_ = l.items; },
+            [&](const ev::DtcLine& d) {
+                ++dtcLines_;
+                out_.result(t(), "dtc", {{"n", QString::fromStdString(d.n)}, {"text", QString::fromStdString(d.text)}},
+                            d.n + "  " + d.text);
+            },
+            [&](const ev::DtcDone& d) {
+                if (options_.command == "dtc") {
+                    if (d.lines == 0) out_.note(t(), "dtc_none", {}, "no trouble codes");
+                    finish(kExitOk);
+                }
+            },
+            [&](const ev::Value& v) {
+                if (!logging_) return;
+                ++values_;
+                cycle_[v.num] = v;
+                if (out_.json())
+                    out_.result(t(), "value", {{"num", v.num}, {"name", QString::fromStdString(v.name)}, {"raw", v.raw},
+                                               {"value", v.value}, {"text", QString::fromStdString(v.text)},
+                                               {"unit", QString::fromStdString(v.unit)}}, "");
+            },
+            [&](const ev::CycleDone&) {
+                if (logging_) writeCycle();
+            },
+            [&](const ev::TestState& s) {
+                out_.result(t(), "test", {{"name", QString::fromStdString(s.name)}, {"state", stateName(s.state)}},
+                            "test " + s.name + ": " + stateName(s.state));
+            },
+            [&](const auto&) {},
+        },
+        e);
+}
+
+void CliJob::runCommand() {
+    const std::string& c = options_.command;
+    if (c == "identify") {
+        finish(kExitOk);
+    } else if (c == "params") {
+        printParams();
+        finish(kExitOk);
+    } else if (c == "dtc") {
+        session_.readDtc();
+    } else if (c == "clear") {
+        session_.clearDtc();
+    } else if (c == "log") {
+        startLog();
+    } else if (c == "test") {
+        const std::string& num = options_.args[0];
+        for (std::size_t i = 0; i < tests_.size(); ++i) {
+            double a = std::strtod(tests_[i].num.c_str(), nullptr), b = std::strtod(num.c_str(), nullptr);
+            if (tests_[i].num == num || a == b) {
+                session_.selectTest(static_cast<int>(i));
+                session_.runTest();
+                return;
+            }
+        }
+        out_.note(t(), "error", {{"text", "no such test"}}, "error: the unit family has no test " + num);
+        finish(kExitUsage);
+    }
+}
+
+void CliJob::printParams() {
+    for (const auto& r : sourceRows_) {
+        const DataRecord* d = catalog_.locateData(r.num);
+        const std::string unit = d ? d->UNIT : "";
+        char num[16];
+        std::snprintf(num, sizeof num, "%4d", r.num);
+        out_.result(t(), "param", {{"num", r.num}, {"name", QString::fromStdString(r.name)}, {"unit", QString::fromStdString(unit)}},
+                    std::string(num) + "  " + r.name + (unit.empty() ? "" : "  [" + unit + "]"));
+    }
+}
+
+void CliJob::startLog() {
+    std::vector<CsvLog::Column> columns;
+    for (const std::string& a : options_.args) {
+        const int num = static_cast<int>(std::strtod(a.c_str(), nullptr));
+        int row = -1;
+        for (std::size_t i = 0; i < sourceRows_.size(); ++i)
+            if (sourceRows_[i].num == num) row = static_cast<int>(i);
+        if (row < 0) {
+            out_.note(t(), "error", {{"text", "no such parameter"}},
+                      "error: parameter " + a + " is not polled by this unit family (see the params command)");
+            finish(kExitUsage);
+            return;
+        }
+        const DataRecord* d = catalog_.locateData(num);
+        columns.push_back({sourceRows_[static_cast<std::size_t>(row)].name, d ? d->UNIT : ""});
+        logNums_.push_back(num);
+        session_.moveToRight(row);  // the source rows event follows at once
+    }
+    if (!options_.csv.empty()) csv_ = std::make_unique<CsvLog>(options_.csv, std::move(columns));
+    session_.showDataTab();
+    logging_ = true;
+    logStartedAt_ = session_.now();
+}
+
+void CliJob::writeCycle() {
+    if (cycle_.empty()) return;
+    std::vector<std::string> cells;
+    std::string human;
+    for (int num : logNums_) {
+        auto it = cycle_.find(num);
+        std::string cell;
+        if (it != cycle_.end()) {
+            const ev::Value& v = it->second;
+            cell = v.isBits ? v.text : numberText(v.value);
+            human += (human.empty() ? "" : " | ") + v.name + " " + v.text + (v.unit.empty() ? "" : " " + v.unit);
+        }
+        cells.push_back(cell);
+    }
+    cycle_.clear();
+    char time[32];
+    std::snprintf(time, sizeof time, "%8.3f s  ", static_cast<double>(session_.now() - logStartedAt_) / 1000.0);
+    if (!out_.json()) out_.result(t(), "cycle", {}, time + human);
+    std::string error;
+    if (csv_ && !csv_->row(static_cast<double>(session_.now() - logStartedAt_) / 1000.0, cells, error)) fail(error);
+}
+
+}  // namespace darvex

@@ -1,0 +1,72 @@
+#pragma once
+// One command of darvex-cli run as a script over the session's events: Start, wait for the
+// identification, do the command, finish with an exit status. Commands to the session are
+// queued and run between milliseconds, never from inside an event.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "cli/cli_options.h"
+#include "cli/csv_log.h"
+#include "cli/reporter.h"
+#include "database/catalog.h"
+#include "session/session.h"
+
+namespace darvex {
+
+enum ExitStatus { kExitOk = 0, kExitUnit = 1, kExitUsage = 2, kExitPort = 3, kExitDatabase = 4 };
+
+class CliJob {
+public:
+    CliJob(Session& session, const CliOptions& options, const Catalog& catalog, Reporter& reporter);
+
+    void onEvent(const Event& e);
+    // After every millisecond: runs queued commands and watches the deadlines.
+    void afterTick();
+    // Ctrl+C: a log ends cleanly, anything else ends as failed.
+    void interrupt();
+
+    bool done() const { return exit_.has_value(); }
+    int exitCode() const { return exit_.value_or(kExitUnit); }
+
+private:
+    int64_t t() const { return session_.now() - startedAt_; }
+    void later(std::function<void()> fn) { queue_.push_back(std::move(fn)); }
+    void finish(int code);
+    void fail(const std::string& text);
+    void runCommand();
+    void startLog();
+    void writeCycle();
+    void printParams();
+    std::string tr(const Msg& m) const { return StringTranslate(options_.lang, m); }
+
+    Session& session_;
+    const CliOptions& options_;
+    const Catalog& catalog_;
+    Reporter& out_;
+
+    std::vector<std::function<void()>> queue_;
+    std::optional<int> exit_;
+    bool started_ = false;
+    int64_t startedAt_ = 0;
+    int64_t deadline_ = 0;  // session time at which the current stage gives up
+    bool identified_ = false;
+    std::optional<int64_t> stoppedAt_;
+
+    std::vector<ev::SourceRow> sourceRows_;
+    std::vector<ev::TestItem> tests_;
+    int dtcLines_ = 0;
+
+    // log
+    bool logging_ = false;
+    int64_t logStartedAt_ = 0;
+    std::vector<int> logNums_;
+    std::map<int, ev::Value> cycle_;  // this cycle's values by parameter number
+    int values_ = 0;
+    std::unique_ptr<CsvLog> csv_;
+};
+
+}  // namespace darvex

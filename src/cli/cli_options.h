@@ -1,0 +1,29 @@
+#pragma once
+// The command line of darvex-cli.
+
+#include <string>
+#include <vector>
+
+namespace darvex {
+
+struct CliOptions {
+    std::string dataDir;  // empty: the program's folder
+    std::string port;     // a serial device
+    std::string sim;      // a virtual ECU scenario file
+    bool realtime = false;
+    int unit = 0;  // entry of the family list: ENGINE, AT, ABS, IMMO, SCI
+    int baud = 0;  // SCI rate; 0: the default 1953
+    std::string lang = "en";
+    bool json = false;
+    bool trace = false;
+    std::string command;             // identify, dtc, clear, params, log, test, ports, db
+    std::vector<std::string> args;   // NUM... for log, NUM for test, the db sub-command and files
+    double duration = 10.0;          // log, seconds
+    std::string csv;                 // log
+};
+
+// Fills `out`; returns an empty text or what is wrong with the command line.
+std::string ParseCli(const std::vector<std::string>& argv, CliOptions& out);
+std::string CliUsage();
+
+}  // namespace darvex

@@ -1,0 +1,146 @@
+// darvex-cli: the command-line front end on the same session engine as the main window, for
+// logging, scripts and a quick check of a car.
+
+#include <QCoreApplication>
+#include <atomic>
+#include <csignal>
+#include <iostream>
+#include <memory>
+
+#include "cli/cli_job.h"
+#include "database/db_tools.h"
+#include "database/module.h"
+#include "database/password.h"
+#include "database/sqlite_handle.h"
+#include "link/port_list.h"
+#include "link/serial_port.h"
+#include "session/realtime_clock.h"
+#include "session/virtual_clock.h"
+#include "sim/scenario.h"
+#include "sim/virtual_ecu.h"
+
+using namespace darvex;
+
+namespace {
+
+std::atomic<bool> interrupted{false};
+void onSignal(int) { interrupted = true; }
+
+std::string databasePassword() {
+    PasswordBuilder builder;
+    return RemoveFillers(builder.RunToCompletion());
+}
+
+int runDb(const CliOptions& o, const std::string& dir) {
+    const std::string& what = o.args[0];
+    const std::string file = what == "build" ? (o.args.size() > 2 ? o.args[2] : dir + "vex.abs")
+                                             : (o.args.size() > 1 ? o.args[1] : dir + "vex.abs");
+    try {
+        if (what == "build") {
+            BuildDatabase(o.args[1], file, databasePassword());
+            std::cout << "built " << file << "\n";
+            return kExitOk;
+        }
+        if (what == "dump") {
+            DumpDatabase(file, databasePassword(), std::cout);
+            return kExitOk;
+        }
+        const auto issues = CheckDatabase(file, databasePassword());
+        for (const auto& i : issues)
+            std::cout << i.table << " " << i.key << ": " << i.problem << ": " << i.text << "\n";
+        std::cout << file << ": " << (issues.empty() ? "no problems found" : std::to_string(issues.size()) + " problem(s)")
+                  << "\n";
+        return issues.empty() ? kExitOk : kExitDatabase;
+    } catch (const std::exception& e) {
+        std::cerr << "error: " << e.what() << "\n";
+        return kExitDatabase;
+    }
+}
+
+int runSession(const CliOptions& o, const std::string& dir, QCoreApplication& app) {
+    Catalog catalog;
+    try {
+        catalog = LoadCatalog(dir + "vex.abs");
+    } catch (const std::exception& e) {
+        std::cerr << "error: " << e.what() << "\n";
+        return kExitDatabase;
+    }
+
+    std::unique_ptr<Port> port;
+    VirtualEcu* ecu = nullptr;
+    if (!o.sim.empty()) {
+        try {
+            auto sim = std::make_unique<VirtualEcu>(LoadScenarioFile(o.sim));
+            ecu = sim.get();
+            port = std::move(sim);
+        } catch (const std::exception& e) {
+            std::cerr << "error: " << e.what() << "\n";
+            return kExitUsage;
+        }
+    } else {
+        port = std::make_unique<SerialPort>();
+    }
+
+    Reporter reporter(o.json, std::cout, std::cerr);
+    std::unique_ptr<CliJob> job;
+    Session session(*port, [&](const Event& e) {
+        if (job) job->onEvent(e);
+    });
+    job = std::make_unique<CliJob>(session, o, catalog, reporter);
+    session.setLanguage(o.lang);
+    session.setCatalog(std::make_shared<const Catalog>(catalog));
+    session.selectFamily(o.unit);
+    if (o.unit == kSci && o.baud != 0)
+        for (int i = 0; i < 5; ++i)
+            if (kSciBauds[i] == o.baud) session.selectSciBaud(i);
+
+    if (!session.openPort(o.sim.empty() ? o.port : "virtual-ecu")) return kExitPort;
+
+    Advance advance;
+    if (ecu) advance = [ecu](int64_t now) { ecu->advance(now); };
+    if (ecu && !o.realtime) {
+        VirtualClock clock(session, advance);
+        while (!job->done()) {
+            clock.step();
+            if (interrupted.exchange(false)) job->interrupt();
+            job->afterTick();
+        }
+    } else {
+        RealtimeClock clock(session, advance);
+        clock.setAfterTick([&] {
+            if (interrupted.exchange(false)) job->interrupt();
+            if (!job->done()) job->afterTick();
+            if (job->done()) app.quit();
+        });
+        clock.start();
+        app.exec();
+        clock.stop();
+    }
+    session.exitProgram();
+    return job->exitCode();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    std::vector<std::string> args(argv + 1, argv + argc);
+    CliOptions options;
+    const std::string problem = ParseCli(args, options);
+    if (!problem.empty()) {
+        std::cerr << "darvex-cli: " << problem << "\n" << CliUsage();
+        return kExitUsage;
+    }
+    std::string dir = options.dataDir.empty() ? QCoreApplication::applicationDirPath().toStdString() : options.dataDir;
+    if (!dir.empty() && dir.back() != '/') dir += '/';
+
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+
+    if (options.command == "ports") {
+        for (const auto& p : ListSerialPorts()) std::cout << p << "\n";
+        return kExitOk;
+    }
+    if (options.command == "db") return runDb(options, dir);
+    return runSession(options, dir, app);
+}

@@ -1,0 +1,78 @@
+#include "diagnostics/dtc_decode.h"
+
+#include <cstdio>
+#include <optional>
+
+#include "session/hex_text.h"
+
+namespace darvex {
+
+namespace {
+
+constexpr uint16_t kBitMatrixEntries = 8;
+
+// The text after an entry's first "-", trimmed; an entry without "-" is shown whole.
+std::string shownText(const std::string& entry) {
+    const std::size_t dash = entry.find('-');
+    return dash == std::string::npos ? entry : Trim(entry.substr(dash + 1));
+}
+
+bool isHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+// The code of a code-list entry, the hexadecimal digits before its first "h" ("1Ah - ..." is
+// 0x1A). An entry without "h", or whose code is empty, not hexadecimal, an odd number of digits
+// or longer than the reader takes whole, has no number: it matches nothing rather than 0.
+std::optional<uint32_t> entryCode(const std::string& entry) {
+    const std::size_t h = entry.find('h');
+    if (h == std::string::npos) return std::nullopt;
+    const std::string code = Trim(entry.substr(0, h));
+    if (code.empty() || code.size() % 2 != 0 || code.size() > kHexToBinaryMax) return std::nullopt;
+    for (char c : code) {
+        if (!isHexDigit(c)) return std::nullopt;
+    }
+    return HexToBinary(code);
+}
+
+}  // namespace
+
+DtcDecodeResult DecodeDTC(const std::vector<TECU>& slots, const Catalog& catalog,
+                          const std::string& lang) {
+    DtcDecodeResult out;
+    SubStringTable entries;
+    for (const TECU& slot : slots) {
+        if (slot.theend) break;
+        const DtcRecord* row = catalog.locateDtcBySend(slot.txbyte);
+        // A request without a description row, or one that got no answer, gives no lines.
+        if (!row || slot.rxbyte.empty()) continue;
+        const std::string& text = row->text(lang);
+        if (Trim(text).empty()) continue;
+        const uint8_t b = slot.rxbyte[0];
+
+        if (text[0] == '@') {
+            const uint16_t n = GetSubStrings(",", text.substr(1), entries);
+            for (int i = 0; i < n; ++i) {
+                const auto code = entryCode(entries[i]);
+                if (code && *code == b) out.lines.push_back(shownText(entries[i]));
+            }
+            continue;
+        }
+        if (GetSubStrings(",", text, entries) != kBitMatrixEntries) {
+            out.bitmatrixIncomplete = true;
+            return out;
+        }
+        for (int k = 0; k < kBitMatrixEntries; ++k) {
+            if (b >> k & 1) out.lines.push_back(shownText(entries[k]));
+        }
+    }
+    return out;
+}
+
+std::string DtcLineNumber(int n) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02d", n);
+    return buf;
+}
+
+}  // namespace darvex

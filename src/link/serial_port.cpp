@@ -1,0 +1,193 @@
+#include "link/serial_port.h"
+
+#include <QByteArray>
+#include <QSerialPort>
+#include <QString>
+
+namespace darvex {
+
+namespace {
+
+// Errors after which the handle is of no further use. QSerialPort keeps its read notifier
+// armed after a read error on a vanished device and reports it again on every pass of the
+// event loop (about 250,000 times a second, one core busy), and keeps retrying a failed write,
+// so such a port is closed at once.
+bool isLineLost(int code) {
+    return code == QSerialPort::ReadError || code == QSerialPort::WriteError ||
+           code == QSerialPort::ResourceError;
+}
+
+const char* const kLostAdvice =
+    " The port was closed: check the adapter and its cable, then open the port again.";
+
+}  // namespace
+
+SerialPort::SerialPort() : port_(std::make_unique<QSerialPort>()) {
+    QObject::connect(port_.get(), &QSerialPort::readyRead, port_.get(), [this] {
+        if (listener_) listener_->portReadyRead();
+    });
+    QObject::connect(port_.get(), &QSerialPort::errorOccurred, port_.get(),
+                     [this](QSerialPort::SerialPortError e) { onQtError(static_cast<int>(e)); });
+}
+
+SerialPort::~SerialPort() {
+    muted_ = true;
+    if (port_->isOpen()) port_->close();
+}
+
+bool SerialPort::isOpen() const {
+    return port_->isOpen();
+}
+
+void SerialPort::setDeviceName(const std::string& name) {
+    name_ = name;
+}
+
+std::string SerialPort::deviceName() const {
+    return name_;
+}
+
+int SerialPort::baudRate() const {
+    return baud_;
+}
+
+bool SerialPort::setBaudRate(int baud) {
+    if (baud <= 0) {
+        fail({QSerialPort::UnsupportedOperationError,
+              describe("Cannot set the rate of", std::to_string(baud) + " bit/s is not a rate")});
+        return false;
+    }
+    if (isOpen() && !run("Cannot set the rate of", [&] { return port_->setBaudRate(baud); }))
+        return false;
+    baud_ = baud;
+    return true;
+}
+
+bool SerialPort::open() {
+    if (isOpen()) return true;
+    if (name_.empty()) {
+        fail({QSerialPort::DeviceNotFoundError,
+              "No serial port is chosen: choose the adapter's port and open it again."});
+        return false;
+    }
+    port_->setPortName(QString::fromStdString(name_));
+    port_->setBaudRate(baud_);
+    port_->setDataBits(QSerialPort::Data8);
+    port_->setParity(QSerialPort::NoParity);
+    port_->setStopBits(QSerialPort::OneStop);
+    port_->setFlowControl(QSerialPort::NoFlowControl);
+    if (!run("Cannot open", [&] { return port_->open(QIODevice::ReadWrite); })) return false;
+
+    // The system raises DTR and RTS on open; the line starts with both released. A device
+    // without modem lines (a pseudo-terminal) has nothing to release, so failures are muted.
+    muted_ = true;
+    port_->setDataTerminalReady(false);
+    port_->setRequestToSend(false);
+    muted_ = false;
+
+    if (listener_) listener_->portAfterOpen();
+    return true;
+}
+
+void SerialPort::close() {
+    if (!isOpen()) return;
+    if (listener_) listener_->portBeforeClose();
+    // The listener may have closed the port itself.
+    if (isOpen()) closeQuietly();
+}
+
+void SerialPort::closeQuietly() {
+    muted_ = true;
+    port_->close();
+    muted_ = false;
+}
+
+bool SerialPort::setRts(bool on) {
+    return requireOpen("Cannot set RTS on") &&
+           run("Cannot set RTS on", [&] { return port_->setRequestToSend(on); });
+}
+
+bool SerialPort::setDtr(bool on) {
+    return requireOpen("Cannot set DTR on") &&
+           run("Cannot set DTR on", [&] { return port_->setDataTerminalReady(on); });
+}
+
+bool SerialPort::setBreak(bool on) {
+    return requireOpen("Cannot set the break on") &&
+           run("Cannot set the break on", [&] { return port_->setBreakEnabled(on); });
+}
+
+bool SerialPort::clearInput() {
+    return requireOpen("Cannot purge the input of") &&
+           run("Cannot purge the input of", [&] { return port_->clear(QSerialPort::Input); });
+}
+
+bool SerialPort::clearOutput() {
+    return requireOpen("Cannot purge the output of") &&
+           run("Cannot purge the output of", [&] { return port_->clear(QSerialPort::Output); });
+}
+
+bool SerialPort::writeByte(uint8_t byte) {
+    // Flushed at once: a one-byte request must not wait for the next pass of the event loop.
+    return requireOpen("Cannot write to") && run("Cannot write to", [&] {
+               const char c = static_cast<char>(byte);
+               return port_->write(&c, 1) == 1 && port_->flush();
+           });
+}
+
+Bytes SerialPort::readAll() {
+    if (!requireOpen("Cannot read from")) return {};
+    const QByteArray data = port_->readAll();
+    return Bytes(data.begin(), data.end());
+}
+
+bool SerialPort::requireOpen(const char* what) {
+    if (isOpen()) return true;
+    fail({QSerialPort::NotOpenError, describe(what, "the port is not open")});
+    return false;
+}
+
+template <typename Call>
+bool SerialPort::run(const char* what, Call call) {
+    inOperation_ = true;
+    hasPending_ = false;
+    port_->clearError();
+    const bool ok = call();
+    inOperation_ = false;
+    if (ok) return true;  // a warning Qt raised on the way (TIOCEXCL refused) is of no use
+    if (!hasPending_) pending_ = {QSerialPort::UnknownError, "operation failed"};
+    fail({pending_.code, describe(what, pending_.message)});
+    return false;
+}
+
+void SerialPort::onQtError(int code) {
+    if (code == QSerialPort::NoError || muted_) return;
+    const std::string text = port_->errorString().toStdString();
+    if (inOperation_) {
+        // The operation reports the first error once it returns.
+        if (!hasPending_) pending_ = {code, text};
+        hasPending_ = true;
+        return;
+    }
+    // From the event loop: the line failed under us (a read or a queued write). The system's
+    // text is no help here: a read that ends because the device vanished leaves a stale errno.
+    fail({code, describe("Lost the connection to", "the device stopped answering")});
+}
+
+void SerialPort::fail(const Failure& failure) {
+    if (isLineLost(failure.code) && isOpen()) {
+        // Closed before the report: a listener that shows a modal box runs an event loop, and
+        // the dead handle must not be polled there.
+        close();
+        const bool stop = !failure.message.empty() && failure.message.back() == '.';
+        reportError(failure.code, failure.message + (stop ? "" : ".") + kLostAdvice);
+        return;
+    }
+    reportError(failure.code, failure.message);
+}
+
+std::string SerialPort::describe(const char* what, const std::string& detail) const {
+    return std::string(what) + " port " + name_ + ": " + detail;
+}
+
+}  // namespace darvex

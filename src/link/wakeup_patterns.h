@@ -1,0 +1,24 @@
+#pragma once
+// The 5 bit/s address patterns that wake a K-line unit: after 400 ms of released line, break
+// and release stretches alternate (break first) and the line ends released.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace darvex {
+
+struct WakeupPattern {
+    const char* name;    // the method that draws it
+    const char* family;  // the unit family it wakes
+    uint8_t address;
+    std::vector<int> stretches;  // ms: break, release, break, ...
+};
+
+constexpr int kWakeupIdleMs = 400;
+
+// Every known pattern: the four the family list reaches first (engine, AT, ABS, IMMO).
+const std::vector<WakeupPattern>& WakeupPatterns();
+const WakeupPattern* FindWakeupPattern(const std::string& name);
+
+}  // namespace darvex

@@ -1,0 +1,68 @@
+// Actuator tests: the family's list, and starting one through the request queue.
+
+#include "session/session.h"
+
+namespace darvex {
+
+void Session::SetupTest(const std::string& testseq) {
+    const uint16_t n = GetSubStrings("`", testseq, SubStrings);
+    for (int i = 0; i < n; ++i) {
+        const TestRecord* rec = catalog_->locateTest(SubStrings[i]);
+        if (!rec) continue;
+        s_.TestRequests[static_cast<int>(testItems_.size())] = rec->SEND;
+        testItems_.push_back({rec->NUM, rec->name(s_.CurrentLanguage)});
+    }
+    if (!testItems_.empty()) selectedTest_ = 0;
+}
+
+void Session::selectTest(int index) {
+    if (index >= 0 && index < static_cast<int>(testItems_.size())) selectedTest_ = index;
+}
+
+std::string Session::selectedTestName() const {
+    return selectedTest_ >= 0 ? testItems_[static_cast<std::size_t>(selectedTest_)].name : std::string();
+}
+
+void Session::runTest() {
+    if (selectedTest_ < 0 || !sessionReady()) return;
+    if (s_.DriverState >= kTestRequest && s_.DriverState <= kTestContinueReply) {
+        MWarn(tr(msg::Warning), tr(msg::TestRunning));
+        return;
+    }
+    const std::string& text = s_.TestRequests[selectedTest_];
+    bool overflow = false;
+    const uint16_t n = GetSubStrings(",", text, SubStrings, &overflow);
+    if (n == 0) {
+        MWarn(tr(msg::Warning), tr(msg::TestEmpty));
+        return;
+    }
+    if (n >= kSlotCount || overflow) {
+        MErr(Format(tr(msg::TooManyRequests), text));
+        return;
+    }
+    std::vector<std::string> requests;
+    for (int i = 0; i < n; ++i) {
+        if (SubStrings[i].size() < 2 || !HexToBytes(SubStrings[i])) {
+            MErr(Format(tr(msg::NotHex), SubStrings[i]));
+            return;
+        }
+        requests.push_back(SubStrings[i]);
+    }
+    // A test started in the middle of a trouble-code read returns to keep-alive: the read's
+    // queue is gone.
+    const bool inDtcRead = s_.DriverState == kDtcRequest || s_.DriverState == kDtcReply;
+    s_.SavedState = inDtcRead ? uint16_t{kKeepAlive} : s_.DriverState;
+    enable(Widget::ComboSelTest, false);
+    s_.TestParts = static_cast<uint8_t>(n);
+    fillSlots(requests);
+    s_.DriverState = kTestRequest;
+}
+
+void Session::endTest() {
+    s_.DriverState = s_.SavedState;
+    enable(Widget::ComboSelTest, true);
+    testProgressVisible_ = false;
+    emit(ev::TestProgress{false, selectedTestName()});
+}
+
+}  // namespace darvex

@@ -1,0 +1,112 @@
+// The driver step machine and the transmit helpers: what the tester says, and when.
+
+#include "session/session.h"
+
+namespace darvex {
+
+void Session::CallDriver() {
+    bool sentData = false;
+    switch (s_.DriverState) {
+    case kKeepAlive:
+        s_.EchoCount = 1;
+        check(port_.writeByte(0xFD));
+        emit(ev::Line{true, {0xFD}});
+        break;
+    case kDtcRequest: {
+        const TECU& slot = s_.RequestSlots[s_.SlotIndex];
+        if (slot.theend == 0) {
+            SendHex(slot.txbyte);
+            s_.EchoCount = 1;
+            s_.DriverState = kDtcReply;
+        } else {
+            DecodeAndFinishDtc();
+        }
+        break;
+    }
+    case kDataRequest:
+        s_.WaitSteps = 0;
+        if (s_.PollIndex > s_.PollCount) {
+            s_.PollIndex = 1;
+            s_.CycleDone = true;
+        } else {
+            SendHex(s_.PollParams[s_.PollIndex].Send);
+            s_.DriverState = kDataReply;
+            sentData = true;
+        }
+        break;
+    case kDataReply:
+        if (++s_.WaitSteps > 1) {
+            s_.WaitSteps = 0;
+            ++s_.RestartCount;
+            s_.DriverState = kDataRequest;
+        }
+        break;
+    case kTestRequest: {
+        const TECU& slot = s_.RequestSlots[s_.SlotIndex];
+        if (slot.theend == 0) {
+            SendHex(slot.txbyte);
+            s_.EchoCount = 1;
+            s_.DriverState = kTestReply;
+        } else if (s_.TestParts == 1) {
+            OneByteTest();
+        } else if (s_.TestParts == 2) {
+            TwoByteTest();
+        }
+        break;
+    }
+    case kTestContinue:
+        s_.EchoCount = 1;
+        check(port_.writeByte(0xF9));
+        emit(ev::Line{true, {0xF9}});
+        s_.DriverState = kTestContinueReply;
+        if (s_.TestParts == 1) OneByteTestContinue();
+        break;
+    default:
+        break;
+    }
+    if (!sentData) emit(ev::Status{3, Format(tr(msg::Restart), static_cast<unsigned long>(s_.RestartCount))});
+}
+
+void Session::WriteBytes(const Bytes& bytes) {
+    s_.SyncReply.clear();
+    s_.EchoCount = static_cast<uint16_t>(bytes.size());
+    for (uint8_t b : bytes) check(port_.writeByte(b));
+    emit(ev::Line{true, bytes});
+}
+
+int32_t Session::SendHex(const std::string& shex) {
+    if (!port_.isOpen()) return -1;
+    // Request texts are checked where they enter the session; one that is not hexadecimal
+    // still sends nothing here.
+    const auto bytes = HexToBytes(shex);
+    if (!bytes) return -1;
+    const int32_t n = static_cast<int32_t>(bytes->size());
+    if (n == 0) return 0;
+    s_.EchoCount = static_cast<uint16_t>(n);
+    Bytes line;
+    for (int32_t k = n - 1; k >= 0; --k) {  // last pair first: "2102" goes out as 02 21
+        check(port_.writeByte((*bytes)[static_cast<std::size_t>(k)]));
+        line.push_back((*bytes)[static_cast<std::size_t>(k)]);
+    }
+    emit(ev::Line{true, line});
+    return n;
+}
+
+void Session::DriverInitiate() {
+    if (s_.PollCount > 0) {
+        s_.PollIndex = 1;
+        s_.DriverState = kDataRequest;
+    } else {
+        s_.DriverState = kKeepAlive;
+    }
+}
+
+void Session::SynchZero() {
+    for (int i = 1; i <= s_.PollCount; ++i) {
+        s_.PollParams[i].Counter = 0;
+        s_.PollParams[i].Startcnt = 0;
+        s_.PollParams[i].Grid = false;
+    }
+}
+
+}  // namespace darvex

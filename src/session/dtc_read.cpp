@@ -1,0 +1,96 @@
+// Reading and clearing the trouble codes through the request queue.
+
+#include "diagnostics/dtc_decode.h"
+#include "session/session.h"
+
+namespace darvex {
+
+namespace {
+constexpr int kClearPauseMs = 10;
+// After the clear command the unit's echo and answers are let in and dropped before the
+// read starts, so they cannot be taken for the first trouble-code answer.
+constexpr int kClearSettleMs = 150;
+}  // namespace
+
+bool Session::sessionReady() const {
+    return timerRunning() && s_.FlowActive && catalog_ &&
+           (s_.DriverState == kKeepAlive || (s_.DriverState >= kDtcRequest && s_.DriverState <= kDataReply));
+}
+
+void Session::fillSlots(const std::vector<std::string>& requests) {
+    const std::size_t n = requests.size();
+    for (std::size_t i = 0; i < n; ++i)
+        s_.RequestSlots[static_cast<int>(i)] = TECU{requests[i], {}, 0, 0};
+    s_.RequestSlots[static_cast<int>(n)] = TECU{"", {}, 1, 1};
+    s_.SlotIndex = 0;
+}
+
+void Session::readDtc() {
+    if (!sessionReady()) return;
+    dtcLineCount_ = 0;
+    emit(ev::DtcCleared{});
+    guarded([this] { ReadDTCPro(); });
+}
+
+void Session::ReadDTCPro() {
+    bool overflow = false;
+    const uint16_t n = GetSubStrings("`", s_.DtcList, SubStrings, &overflow);
+    if (n == 0) {
+        Info(tr(msg::ObdOnly));
+        return;
+    }
+    if (n >= kSlotCount || overflow) {
+        MErr(Format(tr(msg::TooManyRequests), "NUM_DTC"));
+        return;
+    }
+    // Numbers without a record, and records whose request is not hexadecimal, are left out
+    // of the queue instead of sending whatever an earlier queue left in their slot.
+    std::vector<std::string> requests;
+    for (int i = 0; i < n; ++i) {
+        const DtcRecord* rec = catalog_->locateDtcByNum(SubStrings[i]);
+        if (!rec) {
+            MErr(tr(msg::CodeNotFound));
+        } else if (!HexToBytes(rec->SEND) || rec->SEND.size() < 2) {
+            MErr(Format(tr(msg::NotHex), rec->SEND));
+        } else {
+            requests.push_back(rec->SEND);
+        }
+    }
+    fillSlots(requests);
+    s_.DriverState = kDtcRequest;
+}
+
+void Session::DecodeAndFinishDtc() {
+    std::vector<TECU> slots;
+    for (int i = 0; i < kSlotCount && !s_.RequestSlots[i].theend; ++i) slots.push_back(s_.RequestSlots[i]);
+    const DtcDecodeResult result = DecodeDTC(slots, *catalog_, s_.CurrentLanguage);
+    for (const std::string& line : result.lines) emit(ev::DtcLine{DtcLineNumber(++dtcLineCount_), line});
+    if (result.bitmatrixIncomplete) MWarn(tr(msg::BitmatrixCaption), tr(msg::BitmatrixNotFull));
+    emit(ev::DtcDone{dtcLineCount_});
+    s_.MessageCode = 7;
+    s_.DriverState = kKeepAlive;
+}
+
+void Session::clearDtc() {
+    if (!sessionReady()) return;
+    // The driver keeps quiet while the command is on the line.
+    s_.DriverState = kIdle;
+    discardReceptions_ = true;
+    schedule(kClearPauseMs, Group::Clear, [this] {
+        s_.ClearRequested = true;
+        check(port_.writeByte(0xFE));
+        emit(ev::Line{true, {0xFE}});
+        schedule(kClearPauseMs, Group::Clear, [this] {
+            check(port_.writeByte(0xFF));
+            emit(ev::Line{true, {0xFF}});
+            schedule(kClearSettleMs, Group::Clear, [this] {
+                discardReceptions_ = false;
+                s_.EchoCount = 0;
+                s_.DriverState = kKeepAlive;
+                readDtc();
+            });
+        });
+    });
+}
+
+}  // namespace darvex

@@ -1,0 +1,95 @@
+// Identifying the unit against the known identifiers, and loading its family's lists.
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "session/session.h"
+
+namespace darvex {
+
+namespace {
+// A whole decimal integer, blanks around it allowed.
+bool parseInteger(const std::string& text, long& out) {
+    const std::string t = Trim(text);
+    if (t.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtol(t.c_str(), &end, 10);
+    return errno == 0 && end && *end == '\0';
+}
+}  // namespace
+
+bool Session::ECU_request() const {
+    if (!catalog_) return false;
+    const std::string tag = "<ID>" + s_.EcuId1 + s_.EcuId2 + "</ID>";
+    return catalog_->setup.allid.find(tag) != std::string::npos;
+}
+
+void Session::Setup_EngineMUT() {
+    const FamilyRecord* family =
+        catalog_ && family_ >= 0 ? &catalog_->families[static_cast<std::size_t>(family_)] : nullptr;
+    if (!family || family->NUM_DATA.empty()) {
+        MWarn(tr(msg::Warning), tr(msg::SequenceNotDefined));
+        return;
+    }
+    s_.PollCount = 0;
+    s_.PollIndex = 0;
+    s_.ParamCount = 0;
+    s_.DtcList = family->NUM_DTC;
+    show(Widget::GroupBoxDTC, true);
+    dtcLineCount_ = 0;
+    emit(ev::DtcCleared{});
+
+    std::string rest = family->NUM_DATA;
+    bool full = false;
+    while (!rest.empty()) {
+        const std::size_t p = rest.find('`');
+        const std::string item = p == std::string::npos ? rest : rest.substr(0, p);
+        long n = 0;
+        // A list whose last number lacks its backquote fails here too, as the item is unfinished.
+        if (p == std::string::npos || !parseInteger(item, n)) {
+            emitSourceRows();
+            MErr(Format(tr(msg::ItemNotInteger), item));
+            return;
+        }
+        rest.erase(0, p + 1);
+        const DataRecord* d = catalog_->locateData(n);
+        if (!d) continue;
+        if (s_.ParamCount == kSourceCapacity) {
+            full = true;
+            break;
+        }
+        TCitadel& r = s_.SourceParams[++s_.ParamCount];
+        r.Id = static_cast<int32_t>(d->NUM);
+        r.Min = static_cast<int32_t>(d->MIN);
+        r.Max = static_cast<int32_t>(d->MAX);
+        r.Send = cut(d->SEND, 12);
+        r.NameCh = r.D_en = cut(d->name(s_.CurrentLanguage), 255);
+        r.Measure = cut(d->UNIT, 64);
+        r.Calc = cut(d->CALC, 255);
+        r.Bit_param = d->BIT_PARAM;
+        r.Digits = static_cast<uint8_t>(static_cast<long>(d->SING) & 0xFF);
+        r.LastVal = 0.0;
+        r.MaxPrn = -999999.0;
+        r.MinPrn = 999999.0;
+        r.Counter = 0;
+        r.PosPoint = Point{-1, 0};
+        r.Grid = false;
+    }
+    emitSourceRows();
+    emitPollRows();
+    if (full) MWarn(tr(msg::Warning), tr(msg::TooManyParams));
+
+    show(Widget::PanTest, !family->NUM_TEST.empty());
+    testItems_.clear();
+    selectedTest_ = -1;
+    if (!family->NUM_TEST.empty()) SetupTest(family->NUM_TEST);
+    emit(ev::TestList{testItems_, selectedTest_});
+
+    check(port_.clearOutput());
+    check(port_.clearInput());
+    s_.DriverState = kKeepAlive;
+    s_.FlowActive = true;
+}
+
+}  // namespace darvex

@@ -1,0 +1,124 @@
+// Outcomes: the tick and the receiver post a code; the 250 ms procedure carries it out.
+
+#include "session/session.h"
+
+namespace darvex {
+
+void Session::LongTimeProcedure() {
+    const uint16_t code = s_.MessageCode;
+    s_.MessageCode = 0;
+    if (code == 0) return;
+    auto done = [&](const std::string& text) { emit(ev::Outcome{code, text}); };
+    switch (code) {
+    case 1:
+        Setup_EngineMUT();
+        done("");
+        break;
+    case 2:
+        if (!testProgressVisible_) {
+            testProgressVisible_ = true;
+            emit(ev::TestProgress{true, selectedTestName()});
+        }
+        emit(ev::TestState{selectedTestName(), TestStateKind::Accepted});
+        done("");
+        break;
+    case 3:
+        if (infoWindowVisible_) break;
+        Info(tr(msg::BlockDenied));
+        enable(Widget::ComboSelTest, true);
+        emit(ev::TestState{selectedTestName(), TestStateKind::Refused});
+        done(tr(msg::BlockDenied));
+        break;
+    case 4:
+    case 5:
+    case 6: {
+        if (infoWindowVisible_) break;
+        const Msg& m = code == 4 ? msg::AdapterNotConnected : code == 5 ? msg::InvalidLength : msg::WrongAnswer;
+        Info(tr(m));
+        StopFlow();
+        done(tr(m));
+        break;
+    }
+    case 7:
+        if (!s_.ClearRequested) break;
+        {
+            const std::string text = tr(dtcLineCount_ == 0 ? msg::Cleared : msg::NotCleared);
+            Info(text);
+            s_.ClearRequested = false;
+            done(text);
+        }
+        break;
+    case 8:
+    case 12:
+    case 13: {
+        const Msg& m = code == 8 ? msg::NoCommunication : code == 12 ? msg::ConnectionOk : msg::LineNoise;
+        stop();
+        enable(Widget::ComboSelTest, true);
+        Info(tr(m));
+        done(tr(m));
+        break;
+    }
+    case 9: {
+        enable(Widget::ComboSelTest, true);
+        const std::string text = Format(tr(msg::TestReset), selectedTestName());
+        Info(text);
+        emit(ev::TestState{selectedTestName(), TestStateKind::Reset});
+        done(text);
+        break;
+    }
+    case 10:
+        testProgressVisible_ = false;
+        emit(ev::TestProgress{false, selectedTestName()});
+        enable(Widget::ComboSelTest, true);
+        Info(tr(msg::TestCompleted));
+        emit(ev::TestState{selectedTestName(), TestStateKind::Completed});
+        done(tr(msg::TestCompleted));
+        break;
+    default:
+        break;
+    }
+}
+
+void Session::InitEngineError() {
+    const Bytes& r = s_.SyncReply;
+    if (r.empty()) s_.MessageCode = 4;
+    else if (r.size() < 2 || r[1] != 0x55) s_.MessageCode = 6;
+    else if (r.size() != 4) s_.MessageCode = 5;
+}
+
+void Session::InitATError() {
+    const Bytes& r = s_.SyncReply;
+    if (r.empty()) s_.MessageCode = 4;
+    else if (r.size() < 3 || r[2] != 0x55) s_.MessageCode = 6;
+    else if (r.size() != 5) s_.MessageCode = 5;
+}
+
+bool Session::OneByteTest() {
+    const TECU& answered = s_.RequestSlots[s_.SlotIndex > 0 ? s_.SlotIndex - 1 : 0];
+    if (answered.rxbyte == Bytes{0x00}) {
+        s_.EchoCount = 1;
+        check(port_.writeByte(0xF9));
+        emit(ev::Line{true, {0xF9}});
+        s_.DriverState = kTestContinueReply;
+        s_.MessageCode = 2;
+        return true;
+    }
+    s_.DriverState = s_.SavedState;
+    s_.MessageCode = 3;
+    return false;
+}
+
+bool Session::TwoByteTest() {
+    s_.DriverState = s_.SavedState;
+    s_.MessageCode = 9;
+    return true;
+}
+
+bool Session::OneByteTestContinue() {
+    if (s_.RequestSlots[s_.SlotIndex].rxbyte == Bytes{0xFF}) return false;
+    s_.DriverState = s_.SavedState;
+    s_.MessageCode = 10;
+    return false;
+}
+
+}  // namespace darvex

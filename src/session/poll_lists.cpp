@@ -1,0 +1,99 @@
+// The offered and the polled parameter lists. Row r of a list belongs to record r + 1 of
+// its table; every edit moves both together, with the polled row's shown value and its bit
+// lines following the parameter.
+
+#include "diagnostics/bit_params.h"
+#include "session/session.h"
+
+namespace darvex {
+
+void Session::emitSourceRows() {
+    ev::SourceRows rows;
+    for (int i = 1; i <= s_.ParamCount; ++i) rows.rows.push_back({s_.SourceParams[i].Id, s_.SourceParams[i].D_en});
+    emit(rows);
+}
+
+void Session::emitPollRows() {
+    ev::PollRows rows;
+    for (int i = 1; i <= s_.PollCount; ++i) {
+        const TCitadel& r = s_.PollParams[i];
+        rows.rows.push_back({r.Id, r.D_en, pollShown_[i], r.Measure});
+    }
+    emit(rows);
+}
+
+void Session::moveToRight(int focusedRow) {
+    if (s_.ParamCount == 0 || focusedRow < 0 || focusedRow >= s_.ParamCount) return;
+    if (s_.PollCount == kPollCapacity) {
+        MWarn(tr(msg::Warning), tr(msg::PollListFull));
+        return;
+    }
+    const TCitadel& chosen = s_.SourceParams[focusedRow + 1];
+    if (!HexToBytes(chosen.Send)) {
+        MErr(Format(tr(msg::NotHex), chosen.Send));
+        return;
+    }
+    // CopyToRight
+    s_.PollParams[++s_.PollCount] = chosen;
+    pollShown_[s_.PollCount] = "0";
+    // DeleteFromSource
+    for (int i = focusedRow + 1; i < s_.ParamCount; ++i) s_.SourceParams[i] = s_.SourceParams[i + 1];
+    --s_.ParamCount;
+    DriverInitiate();
+    SynchZero();
+    InitBitsLines();
+    emitSourceRows();
+    emitPollRows();
+}
+
+void Session::moveToLeft(int focusedRow) {
+    if (s_.PollCount == 0 || focusedRow < 0 || focusedRow >= s_.PollCount) return;
+    if (s_.ParamCount == kSourceCapacity) return;  // cannot happen: both lists share one set
+    // CopyToLeft
+    s_.SourceParams[++s_.ParamCount] = s_.PollParams[focusedRow + 1];
+    // DeleteFromDestination, with the shown values and bit lines following their parameter
+    for (int i = focusedRow + 1; i < s_.PollCount; ++i) {
+        s_.PollParams[i] = s_.PollParams[i + 1];
+        pollShown_[i] = pollShown_[i + 1];
+        s_.BitLines[i] = s_.BitLines[i + 1];
+    }
+    s_.BitLines[s_.PollCount] = BitLineRow{};
+    --s_.PollCount;
+    DriverInitiate();
+    emitSourceRows();
+    emitPollRows();
+}
+
+void Session::removeAll() {
+    while (s_.PollCount > 0 && s_.ParamCount < kSourceCapacity) {
+        s_.SourceParams[++s_.ParamCount] = s_.PollParams[1];
+        for (int i = 1; i < s_.PollCount; ++i) {
+            s_.PollParams[i] = s_.PollParams[i + 1];
+            pollShown_[i] = pollShown_[i + 1];
+        }
+        --s_.PollCount;
+        DriverInitiate();
+    }
+    s_.BitLines.fill(BitLineRow{});
+    emitSourceRows();
+    emitPollRows();
+}
+
+void Session::showDataTab() {
+    if (!timerRunning()) return;  // the tabs exist only in an identified session
+    if (s_.DriverState == kDataRequest || s_.DriverState == kDataReply) return;
+    s_.DriverState = s_.PollCount > 0 ? kDataRequest : kKeepAlive;
+}
+
+void Session::showMainTab() {
+    if (s_.DriverState == kDataRequest || s_.DriverState == kDataReply) s_.DriverState = kKeepAlive;
+}
+
+void Session::InitBitsLines() {
+    const int c = s_.PollCount;
+    const BitLinesResult built = darvex::InitBitsLines(s_.PollParams[c].Bit_param);
+    s_.BitLines[c] = built.lines;
+    if (built.wrongItem) MErr(tr(msg::ParameterWrong) + *built.wrongItem);
+}
+
+}  // namespace darvex

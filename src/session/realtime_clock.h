@@ -1,0 +1,33 @@
+#pragma once
+// Real time: the 1 ms tick thread wakes the session's own thread, which runs every tick
+// that has come due (also the ones a late wake-up missed), one at a time.
+
+#include <QObject>
+#include <functional>
+
+#include "session/tick_source.h"
+#include "session/virtual_clock.h"
+
+namespace darvex {
+
+class RealtimeClock : public QObject {
+public:
+    // Lives in the thread that creates it: the session's thread.
+    RealtimeClock(Session& session, Advance advance = nullptr);
+    ~RealtimeClock() override;
+
+    void start();
+    void stop();
+    // Called after every millisecond run, for front ends that watch the session.
+    void setAfterTick(std::function<void()> fn) { afterTick_ = std::move(fn); }
+
+private:
+    void drain();
+
+    Session& session_;
+    Advance advance_;
+    std::function<void()> afterTick_;
+    TickSource ticks_;
+};
+
+}  // namespace darvex

@@ -1,0 +1,176 @@
+// The reply receiver: everything the unit says, echo removed, moves the step machine on.
+
+#include "diagnostics/value_conversion.h"
+#include "session/session.h"
+
+namespace darvex {
+
+namespace {
+constexpr int kIdentifierPauseMs = 100;
+}
+
+void Session::portReadyRead() {
+    guarded([this] { ComPortRxChar(); });
+    ComPortAfterRead();
+}
+
+void Session::ComPortRxChar() {
+    if (s_.PortClosing) return;
+    // Inside one of the receiver's pauses the bytes stay in the port, as they would while
+    // the original handler slept; the pause's end reads them.
+    if (receiverHeld_) return;
+    Bytes rx = port_.readAll();
+    if (rx.empty()) return;
+    emit(ev::Line{false, rx});
+    if (discardReceptions_) {  // the clear command's own echo and answers
+        s_.IdleTicks = 0;
+        return;
+    }
+    if (s_.EchoCount > 0) {
+        if (rx.size() >= s_.EchoCount) rx.erase(rx.begin(), rx.begin() + s_.EchoCount);
+        s_.EchoCount = 0;
+        if (rx.empty()) return;
+    }
+    s_.IdleTicks = 0;
+    if (comboSelEcu_ == kSci) {
+        SciAnswer(rx);
+        return;
+    }
+    handleReception(std::move(rx));
+}
+
+void Session::handleReception(Bytes rx) {
+    switch (s_.DriverState) {
+    case kWakeupAnswer: {
+        s_.SyncReply.insert(s_.SyncReply.end(), rx.begin(), rx.end());
+        std::size_t expected = 0;
+        if (comboSelEcu_ == kEngine) expected = 4;
+        else if (comboSelEcu_ == kAt || comboSelEcu_ == kAbs) expected = 5;
+        else MInfo(tr(msg::AskDeveloper));
+        if (s_.SyncReply.size() == expected) {
+            s_.DriverState = kFirstIdHalf;
+            s_.EchoCount = 1;
+            check(port_.writeByte(0xFE));
+            emit(ev::Line{true, {0xFE}});
+            emit(ev::Stage{WakeStage::IdentifierRequested});
+        }
+        break;
+    }
+    case kFirstIdHalf:
+    case kSecondIdHalf: {
+        const bool first = s_.DriverState == kFirstIdHalf;
+        receiverHeld_ = true;
+        schedule(kIdentifierPauseMs, Group::Receiver, [this, first, rx] {
+            receiverHeld_ = false;
+            if (first) receiveIdentifierHalf1(rx);
+            else receiveIdentifierHalf2(rx);
+            ComPortRxChar();  // whatever came during the pause
+        });
+        break;
+    }
+    case kDtcReply:
+    case kTestReply:
+        s_.RequestSlots[s_.SlotIndex].rxbyte = rx;
+        if (s_.SlotIndex < kSlotCount - 1) ++s_.SlotIndex;
+        s_.DriverState = s_.DriverState == kDtcReply ? kDtcRequest : kTestRequest;
+        break;
+    case kDataReply:
+        convertPollAnswer(rx);
+        break;
+    case kTestContinueReply:
+        s_.RequestSlots[s_.SlotIndex].rxbyte = rx;
+        s_.DriverState = kTestContinue;
+        break;
+    default:
+        break;
+    }
+}
+
+void Session::receiveIdentifierHalf1(const Bytes& rx) {
+    s_.EcuId1 = StringToHex(rx);
+    s_.DriverState = kSecondIdHalf;
+    s_.EchoCount = 1;
+    check(port_.writeByte(0xFF));
+    emit(ev::Line{true, {0xFF}});
+    emit(ev::IdentifierText{s_.EcuId1 + s_.EcuId2, IdColour::Plain});
+}
+
+void Session::receiveIdentifierHalf2(const Bytes& rx) {
+    s_.EcuId2 = StringToHex(rx);
+    emit(ev::IdentifierText{s_.EcuId1 + s_.EcuId2, IdColour::Plain});
+    identify();
+}
+
+void Session::identify() {
+    const std::string id = s_.EcuId1 + s_.EcuId2;
+    const bool known = ECU_request();
+    emit(ev::Identified{id, known});
+    show(Widget::Memo1, true);
+    if (known) {
+        emit(ev::IdentifierText{id, IdColour::Known});
+        show(Widget::DataTabs, true);
+        Setup_EngineMUT();
+        s_.MessageCode = 1;
+        emit(ev::InfoMemo{tr(msg::IdFound)});
+    } else {
+        emit(ev::IdentifierText{id, IdColour::Unknown});
+        stop();
+        emit(ev::InfoMemo{tr(msg::IdNotFound)});
+    }
+}
+
+void Session::convertPollAnswer(const Bytes& rx) {
+    if (s_.PollIndex < 1 || s_.PollIndex > s_.PollCount) return;
+    const int row = s_.PollIndex;
+    TCitadel& r = s_.PollParams[row];
+    const uint8_t b = rx[0];
+    static const FunctionTables kNoTables;
+    const Conversion c = ConvertAnswer(r, b, catalog_ ? catalog_->functions : kNoTables);
+    if (c == Conversion::EvaluatorFailed || c == Conversion::BitDescriptionBad) {
+        // One message per parameter and session: the same answer keeps coming many times a second.
+        if (formulaErrorsShown_.insert(r.Id).second)
+            MErr(c == Conversion::EvaluatorFailed ? Format(tr(msg::FormulaFailed), r.Calc)
+                                                  : tr(msg::BitDescriptionError));
+        if (c == Conversion::EvaluatorFailed) return;  // not advanced: asked again
+    }
+    pollShown_[row] = r.Result;
+    emit(ev::Value{row - 1, r.Id, r.D_en, b, r.LastVal, r.Result, r.Measure,
+                   c == Conversion::BitDescriptionBad || (!r.Calc.empty() && r.Calc[0] != '@' &&
+                                                          r.Calc.find("[value]") == std::string::npos)});
+    ++s_.PollIndex;
+    s_.DriverState = kDataRequest;
+}
+
+void Session::SciAnswer(const Bytes& rx) {
+    switch (s_.DriverState) {
+    case kSciQuiet:
+        s_.DelayCount = 0;
+        s_.DriverState = kIdle;
+        s_.MessageCode = 13;
+        break;
+    case kSciAttempts:
+        s_.EcuId1 = StringToHex(rx);
+        s_.DelayCount = 200;
+        s_.DriverState = kSciPause;
+        break;
+    case kSecondIdHalf:
+        s_.EcuId2 = StringToHex(rx);
+        emit(ev::IdentifierText{s_.EcuId1 + s_.EcuId2, IdColour::Plain});
+        emit(ev::Identified{s_.EcuId1 + s_.EcuId2, false});
+        s_.DelayCount = 0;
+        s_.DriverState = kIdle;
+        s_.MessageCode = 12;
+        break;
+    default:
+        break;
+    }
+}
+
+void Session::ComPortAfterRead() {
+    if (s_.CycleDone) {
+        emit(ev::CycleDone{});
+        s_.CycleDone = false;
+    }
+}
+
+}  // namespace darvex

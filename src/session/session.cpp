@@ -1,0 +1,304 @@
+// Session commands: the port, the family choice, Start and Stop, leaving the program.
+
+#include "session/session.h"
+
+#include "link/wakeup_patterns.h"
+
+namespace darvex {
+
+const char* const kFamilyTexts[kFamilyEntries] = {"MPI / GDI / Disel", "ELC - AT / CVT", "ABS", "IMMO",
+                                                  "VEX SCI"};
+const char* const kFamilyKeys[kFamilyEntries] = {"ENGINE", "AT", "ABS", "IMMO", "SCI"};
+const int kSciBauds[5] = {2400, 1953, 488, 250, 244};
+
+namespace {
+constexpr int kKLineBaud = 15625;
+constexpr int kRtsSettleMs = 400;
+constexpr int kSciPauseMs = 500;
+const char* const kAppTitle = "Darvex";
+}  // namespace
+
+Session::Session(Port& port, EventSink sink) : port_(port), sink_(std::move(sink)) {
+    port_.setListener(this);
+}
+
+Session::~Session() { port_.setListener(nullptr); }
+
+void Session::setCatalog(std::shared_ptr<const Catalog> catalog) {
+    catalog_ = std::move(catalog);
+    family_ = catalog_ && !catalog_->families.empty() ? 0 : -1;
+    s_.DividerBase = 70;
+    selectFamily(comboSelEcu_);
+}
+
+void Session::setLanguage(const std::string& code) { s_.CurrentLanguage = code; }
+
+// ---------------------------------------------------------------- messages
+
+void Session::MErr(const std::string& text) { emit(ev::MessageBox{MsgKind::Error, kAppTitle, text}); }
+
+void Session::MWarn(const std::string& title, const std::string& text) {
+    emit(ev::MessageBox{MsgKind::Warning, title, text});
+}
+
+void Session::MInfo(const std::string& text) {
+    emit(ev::MessageBox{MsgKind::Info, tr(msg::Information), text});
+}
+
+void Session::Info(const std::string& text) {
+    infoWindowVisible_ = infoWindowPersistent_;
+    emit(ev::InfoWindow{text});
+}
+
+void Session::statusPort() {
+    emit(ev::Status{0, port_.deviceName()});
+    emit(ev::Status{2, tr(port_.isOpen() ? msg::Opened : msg::Closed)});
+}
+
+// ---------------------------------------------------------------- scheduling
+
+void Session::guarded(const std::function<void()>& fn) {
+    try {
+        fn();
+    } catch (const Abort&) {
+        // Already reported once by the port; the command just ends.
+    }
+}
+
+void Session::schedule(int64_t delayMs, Group g, std::function<void()> fn) {
+    scheduled_.emplace(now_ + delayMs, Job{g, std::move(fn)});
+}
+
+void Session::cancel(Group g) {
+    for (auto it = scheduled_.begin(); it != scheduled_.end();)
+        it = it->second.group == g ? scheduled_.erase(it) : std::next(it);
+}
+
+bool Session::pending(Group g) const {
+    for (const auto& [due, job] : scheduled_)
+        if (job.group == g) return true;
+    return false;
+}
+
+void Session::clockTick() {
+    ++now_;
+    while (!scheduled_.empty() && scheduled_.begin()->first <= now_) {
+        Job job = std::move(scheduled_.begin()->second);
+        scheduled_.erase(scheduled_.begin());
+        guarded(job.fn);
+    }
+    if (s_.TimerHandle != 0) guarded([this] { TickProc(); });
+    if (now_ % 250 == 0) guarded([this] { LongTimeProcedure(); });
+}
+
+// ---------------------------------------------------------------- port
+
+bool Session::openPort(const std::string& name) {
+    bool ok = false;
+    guarded([&] {
+        if (!port_.isOpen()) port_.setDeviceName(name);
+        check(port_.setBaudRate(kKLineBaud));
+        check(port_.open());
+        show(Widget::PanTest, false);
+        show(Widget::GroupBoxDTC, false);
+        enable(Widget::ComboSelECU, true);
+        enable(Widget::ButtonEnd, false);
+        enable(Widget::MenuOpenPort, false);
+        show(Widget::DataTabs, false);
+        show(Widget::MainPages, port_.isOpen());
+        emit(ev::IdentifierText{"", IdColour::Plain});
+        ok = true;
+    });
+    statusPort();
+    return ok;
+}
+
+void Session::closePort() {
+    // No session work may follow a closed port, so a running session ends here as well.
+    if (timerRunning() || pending(Group::Start)) stop();
+    enable(Widget::MenuOpenPort, true);
+    show(Widget::PanTest, false);
+    enable(Widget::ButtonGO, true);
+    s_.FlowActive = false;
+    s_.DriverState = kIdle;
+    port_.close();
+    show(Widget::MainPages, false);
+    show(Widget::DataTabs, false);
+    emit(ev::IdentifierText{"", IdColour::Plain});
+    statusPort();
+}
+
+void Session::portError(int code, const std::string& message) {
+    emit(ev::PortError{code, message});
+    MErr(tr(msg::Error) + std::to_string(code) + ": " + message);
+    // An adapter that went away takes the session with it.
+    if (!port_.isOpen() && (timerRunning() || busy())) stop();
+}
+
+void Session::portAfterOpen() { s_.PortClosing = false; }
+
+void Session::portBeforeClose() { s_.PortClosing = true; }
+
+void Session::OutDTR(bool flag) {
+    if (!port_.isOpen()) return;
+    if (!port_.setDtr(flag)) {
+        MErr("DTR output error");
+        throw Abort{};
+    }
+}
+
+// ---------------------------------------------------------------- family
+
+void Session::selectFamily(int index) {
+    comboSelEcu_ = index;
+    if (index < kEngine || index > kSci) {
+        show(Widget::CmbBr, false);
+        return;
+    }
+    s_.ReplyTimeout = index == kSci ? 15000 : 2500;
+    if (catalog_) {
+        const FamilyRecord* f = catalog_->locateFamily(kFamilyKeys[index]);
+        if (f) family_ = static_cast<int>(f - catalog_->families.data());
+    }
+    show(Widget::CmbBr, index == kSci);
+    if (index == kSci) sciBaudIndex_ = 1;
+}
+
+void Session::selectSciBaud(int index) {
+    if (index >= 0 && index < 5) sciBaudIndex_ = index;
+}
+
+// ---------------------------------------------------------------- start and stop
+
+void Session::start() {
+    if (timerRunning() || pending(Group::Start)) return;
+    guarded([this] {
+        check(port_.setRts(true));
+        rtsOn_ = true;
+        emit(ev::Stage{WakeStage::RtsWait});
+        schedule(kRtsSettleMs, Group::Start, [this] { startAfterRts(); });
+    });
+}
+
+void Session::startAfterRts() {
+    s_.FlowActive = false;
+    s_.TimerHandle = 1;
+    s_.DividerCount = Setup_Divider();
+    s_.SyncReply.clear();
+    enable(Widget::MenuOpenPort, false);
+    s_.IdleTicks = 0;
+    s_.FlowActive = true;
+    emit(ev::IdentifierText{"", IdColour::Plain});
+    enable(Widget::ComboSelECU, false);
+    enable(Widget::CmbBr, false);
+    enable(Widget::ButtonGO, false);
+    enable(Widget::ButtonEnd, true);
+    enable(Widget::PrintActions, true);
+    emit(ev::SessionRunning{true});
+    emit(ev::InfoMemo{""});
+    formulaErrorsShown_.clear();
+    // The wake-up runs on the clock, so the restart counter is zeroed before it, not after.
+    s_.RestartCount = 0;
+    wakeUp();
+}
+
+void Session::wakeUp() {
+    if (comboSelEcu_ >= kEngine && comboSelEcu_ <= kImmo) {
+        // A K-line unit answers at 15625 bit/s, also after an SCI session left the port slow.
+        if (port_.baudRate() != kKLineBaud) check(port_.setBaudRate(kKLineBaud));
+        OutDTR(false);
+        s_.DriverState = kWakeupAnswer;
+        runPattern(WakeupPatterns()[static_cast<std::size_t>(comboSelEcu_)].stretches);
+    } else if (comboSelEcu_ == kSci) {
+        sciReopen();
+    } else {
+        MErr(tr(msg::NoInitProcedure));
+    }
+}
+
+void Session::runPattern(const std::vector<int>& stretches) {
+    emit(ev::Stage{WakeStage::Pattern});
+    int64_t at = kWakeupIdleMs;
+    bool level = true;  // break first
+    for (int ms : stretches) {
+        schedule(at, Group::Wakeup, [this, level] {
+            if (!port_.setBreak(level)) {
+                cancel(Group::Wakeup);
+                throw Abort{};
+            }
+            breakOn_ = level;
+        });
+        at += ms;
+        level = !level;
+    }
+    if (!level) {  // the last stretch was a break: release the line
+        schedule(at, Group::Wakeup, [this] {
+            breakOn_ = false;
+            check(port_.setBreak(false));
+            emit(ev::Stage{WakeStage::AnswerAwaited});
+        });
+    }
+}
+
+void Session::sciReopen() {
+    emit(ev::Stage{WakeStage::SciReopen});
+    port_.close();
+    schedule(kSciPauseMs, Group::Sci, [this] {
+        check(port_.setBaudRate(kSciBauds[sciBaudIndex_]));
+        check(port_.open());
+        schedule(kSciPauseMs, Group::Sci, [this] {
+            OutDTR(true);
+            check(port_.clearInput());
+            check(port_.clearOutput());
+            schedule(kSciPauseMs, Group::Sci, [this] {
+                s_.DriverState = kSciQuiet;
+                s_.RequestSlots[s_.SlotIndex]._count = 10;
+                s_.DelayCount = 3000;
+                emit(ev::Stage{WakeStage::SciAttempts});
+            });
+        });
+    });
+}
+
+void Session::stop() {
+    if (port_.isOpen()) {
+        // Stop takes effect at once, also in the middle of a wake-up: leave the line released.
+        if (breakOn_) port_.setBreak(false);
+        port_.setRts(false);
+    }
+    breakOn_ = false;
+    rtsOn_ = false;
+    stopSession();
+}
+
+void Session::StopFlow() { stopSession(); }
+
+void Session::stopSession() {
+    for (Group g : {Group::Start, Group::Wakeup, Group::Receiver, Group::Clear, Group::Sci}) cancel(g);
+    receiverHeld_ = false;
+    discardReceptions_ = false;
+    s_.FlowActive = false;
+    s_.TimerHandle = 0;
+    show(Widget::GroupBoxDTC, false);
+    show(Widget::DataTabs, false);
+    enable(Widget::ComboSelECU, true);
+    enable(Widget::ButtonGO, true);
+    enable(Widget::ButtonEnd, false);
+    show(Widget::PanTest, false);
+    s_.DriverState = kIdle;
+    emit(ev::SourceRows{});
+    emit(ev::PollRows{});
+    enable(Widget::PrintActions, false);
+    enable(Widget::CmbBr, true);
+    emit(ev::SessionRunning{false});
+}
+
+void Session::exitProgram() {
+    if (timerRunning() || busy()) stop();
+    if (port_.isOpen()) {
+        port_.writeByte(0x00);
+        port_.close();
+    }
+}
+
+}  // namespace darvex

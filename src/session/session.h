@@ -1,0 +1,184 @@
+#pragma once
+// The session engine: one owner of the session state. Clock ticks, received bytes and the
+// front ends' commands are handled one at a time, in order, on one thread; nothing here
+// blocks. Waits (the 400 ms before the tick starts, the wake-up patterns, the receiver's
+// 100 ms pauses, the SCI reopen) are scheduled on the clock.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "database/catalog.h"
+#include "link/port.h"
+#include "session/events.h"
+#include "session/hex_text.h"
+#include "session/session_state.h"
+#include "shell/messages.h"
+
+namespace darvex {
+
+// Entries of the unit family list, in order.
+enum FamilyEntry : int { kEngine = 0, kAt = 1, kAbs = 2, kImmo = 3, kSci = 4 };
+constexpr int kFamilyEntries = 5;
+extern const char* const kFamilyTexts[kFamilyEntries];  // "MPI / GDI / Disel", ...
+extern const char* const kFamilyKeys[kFamilyEntries];   // "ENGINE", ...
+extern const int kSciBauds[5];                          // 2400, 1953, 488, 250, 244
+
+class Session : public PortListener {
+public:
+    Session(Port& port, EventSink sink);
+    ~Session() override;
+
+    // --- set-up ---
+    void setCatalog(std::shared_ptr<const Catalog> catalog);
+    void setLanguage(const std::string& code);  // CurrentLanguage: "en" or "ru"
+    // Whether the front end keeps the information window open until the user closes it
+    // (the main window does; the terminal prints and forgets).
+    void setInfoWindowPersistent(bool persistent) { infoWindowPersistent_ = persistent; }
+
+    // --- the clock: one call per millisecond, whether or not a session runs ---
+    void clockTick();
+    int64_t now() const { return now_; }
+
+    // --- commands from the front ends ---
+    bool openPort(const std::string& name);  // OpenComPort, after the dialog
+    void closePort();                         // menuitem_ClosePortClick
+    void selectFamily(int index);             // ComboSelECUChange
+    void selectSciBaud(int index);            // cmb_br
+    void start();                             // ButtonGOClick
+    void stop();                              // ButtonEndClick
+    void exitProgram();                       // main window closing
+    void readDtc();                           // bReadDTCClick
+    void clearDtc();                          // bRefreshDTCClick
+    void moveToRight(int focusedRow);         // MoveToRight; -1: no focused row
+    void moveToLeft(int focusedRow);          // MoveToLeft
+    void removeAll();                         // bDelAllClick
+    void showDataTab();                       // TabSheet3Show
+    void showMainTab();                       // TabSheet1Show
+    void selectTest(int index);               // ComboSelTest
+    void runTest();                           // tbTestClick
+    void endTest();                           // bEndTestClick in the progress window
+    void infoWindowClosed() { infoWindowVisible_ = false; }
+
+    // --- read-only views for tests and benchmarks (front ends use the events) ---
+    const SessionState& state() const { return s_; }
+    SessionState& mutableState() { return s_; }  // tests only: set up a situation
+    bool timerRunning() const { return s_.TimerHandle != 0; }
+    bool busy() const { return !scheduled_.empty(); }
+    int familyIndex() const { return family_; }
+
+    // Pieces of the engine, public so the tests can drive them one at a time.
+    void TickProc();
+    void SciStep();
+    uint16_t Setup_Divider();
+    void CallDriver();
+    void WriteBytes(const Bytes& bytes);
+    int32_t SendHex(const std::string& shex);
+    void ComPortRxChar();
+    void LongTimeProcedure();
+    void StopFlow();
+    void InitEngineError();
+    void InitATError();
+    bool OneByteTest();
+    bool TwoByteTest();
+    bool OneByteTestContinue();
+    bool ECU_request() const;
+    void Setup_EngineMUT();
+    void DriverInitiate();
+    void SynchZero();
+
+    // PortListener
+    void portReadyRead() override;
+    void portError(int code, const std::string& message) override;
+    void portAfterOpen() override;
+    void portBeforeClose() override;
+
+private:
+    // A port operation failed and was reported once: the calling command ends silently.
+    struct Abort {};
+    void check(bool ok) {
+        if (!ok) throw Abort{};
+    }
+    // Runs a command; a failed port operation inside it ends it without a second message.
+    void guarded(const std::function<void()>& fn);
+
+    // Scheduled work, by group so that Stop can cancel what belongs to the session.
+    enum class Group { Start, Wakeup, Receiver, Clear, Sci };
+    void schedule(int64_t delayMs, Group g, std::function<void()> fn);
+    void cancel(Group g);
+    bool pending(Group g) const;
+
+    std::string tr(const Msg& m) const { return StringTranslate(s_.CurrentLanguage, m); }
+    void emit(Event e) { sink_(e); }
+    void show(Widget w, bool v) { emit(ev::Visible{w, v}); }
+    void enable(Widget w, bool v) { emit(ev::Enabled{w, v}); }
+    void MErr(const std::string& text);
+    void MWarn(const std::string& title, const std::string& text);
+    void MInfo(const std::string& text);
+    void Info(const std::string& text);  // the information window
+    void OutDTR(bool flag);
+    void statusPort();
+
+    // start, wake-up and SCI line set-up
+    void startAfterRts();
+    void wakeUp();
+    void runPattern(const std::vector<int>& stretches);
+    void sciReopen();
+    void stopSession();
+
+    // receiver
+    void handleReception(Bytes rx);
+    void SciAnswer(const Bytes& rx);
+    void ComPortAfterRead();
+    void receiveIdentifierHalf1(const Bytes& rx);
+    void receiveIdentifierHalf2(const Bytes& rx);
+    void identify();
+    void convertPollAnswer(const Bytes& rx);
+
+    // lists
+    void emitSourceRows();
+    void emitPollRows();
+    void InitBitsLines();
+    void fillSlots(const std::vector<std::string>& requests);
+    bool sessionReady() const;
+    void DecodeAndFinishDtc();
+    void ReadDTCPro();
+    void SetupTest(const std::string& testseq);
+    std::string selectedTestName() const;
+
+    Port& port_;
+    EventSink sink_;
+    std::shared_ptr<const Catalog> catalog_;
+    SessionState s_;
+    SubStringTable SubStrings;
+
+    int64_t now_ = 0;
+    uint64_t seq_ = 0;
+    struct Job {
+        Group group;
+        std::function<void()> fn;
+    };
+    std::multimap<int64_t, Job> scheduled_;
+
+    int comboSelEcu_ = kEngine;  // selected family entry, -1 none
+    int family_ = -1;            // position in catalog families (the located ID_ECU record)
+    int sciBaudIndex_ = 1;
+    bool receiverHeld_ = false;  // the receiver is inside one of its waits
+    bool discardReceptions_ = false;  // the clear command's echo and answers are dropped
+    bool infoWindowPersistent_ = false;
+    bool infoWindowVisible_ = false;
+    bool testProgressVisible_ = false;
+    bool rtsOn_ = false;
+    bool breakOn_ = false;
+    bool dtcReadRunning_ = false;
+    std::vector<ev::TestItem> testItems_;
+    int selectedTest_ = -1;
+    std::set<int> formulaErrorsShown_;  // one message per parameter and session
+    int dtcLineCount_ = 0;              // rows of lwCodeError
+    BasedArray<std::string, 1, kPollCapacity> pollShown_;  // "Value" column of the poll list
+};
+
+}  // namespace darvex

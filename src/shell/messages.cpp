@@ -1,0 +1,28 @@
+#include "shell/messages.h"
+
+#include <cctype>
+#include <cstdio>
+#include <vector>
+
+namespace darvex {
+
+std::string StringTranslate(const std::string& language, const Msg& m) {
+    std::string lower;
+    for (char c : language) lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    return lower == "ru" ? m.ru : m.en;
+}
+
+std::string Format(const std::string& pattern, unsigned long value) {
+    std::string out;
+    const std::size_t p = pattern.find("%u");
+    if (p == std::string::npos) return pattern;
+    return pattern.substr(0, p) + std::to_string(value) + pattern.substr(p + 2);
+}
+
+std::string Format(const std::string& pattern, const std::string& value) {
+    const std::size_t p = pattern.find("%s");
+    if (p == std::string::npos) return pattern;
+    return pattern.substr(0, p) + value + pattern.substr(p + 2);
+}
+
+}  // namespace darvex

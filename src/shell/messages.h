@@ -1,0 +1,71 @@
+#pragma once
+// Every text the program itself produces is an English/Russian pair; the current language
+// code picks one.
+
+#include <string>
+
+namespace darvex {
+
+struct Msg {
+    const char* en;
+    const char* ru;
+};
+
+// "ru" in any letter case gives the Russian text; "en", empty or anything else the English.
+std::string StringTranslate(const std::string& language, const Msg& m);
+
+// printf-style formatting of one translated pattern ("Tact: %u").
+std::string Format(const std::string& pattern, unsigned long value);
+std::string Format(const std::string& pattern, const std::string& value);
+
+namespace msg {
+inline constexpr Msg Error{"Error", "Ошибка"};
+inline constexpr Msg Warning{"Warning", "Внимание"};
+inline constexpr Msg Information{"Information", "Информация"};
+inline constexpr Msg Tact{"Tact: %u", "Такт: %u"};
+inline constexpr Msg Restart{"Restart: %u", "Рестарт: %u"};
+inline constexpr Msg Opened{"Opened", "Открыт"};
+inline constexpr Msg Closed{"Closed", "Закрыт"};
+inline constexpr Msg IdFound{"ID ECU found", "ID ECU найден"};
+inline constexpr Msg IdNotFound{"ID ECU not found", "ID ECU не найден"};
+inline constexpr Msg AskDeveloper{"Ask to developer to fix... Although, not need...", "Ошибка"};
+inline constexpr Msg SequenceNotDefined{"Sequence of bytes is not defined",
+                                        "Последовательность байт не определена"};
+inline constexpr Msg NoInitProcedure{"Selected block not have procedure of the initialization",
+                                     "Выбранный блок не имеет процедуры инициализации"};
+inline constexpr Msg BlockDenied{"Block denied the request", "Отклонено блоком управления"};
+inline constexpr Msg AdapterNotConnected{"Adapter is not connected", "Адаптер не найден"};
+inline constexpr Msg InvalidLength{"The invalid length of the answer", "Неверная длина ответа"};
+inline constexpr Msg WrongAnswer{"The wrong answer", "Ответ не распознан"};
+inline constexpr Msg Cleared{"Cleared", "Коды сброшены"};
+inline constexpr Msg NotCleared{"DTC is not cleared", "Ошибка сброса кодов ошибок"};
+inline constexpr Msg NoCommunication{"No Communication", "Прервана связь с ECU"};
+inline constexpr Msg TestReset{"%s - Test reseet is competed", "%s - Сброс теста выполнен"};
+inline constexpr Msg TestCompleted{"Test completed", "Тест выполнен"};
+inline constexpr Msg ConnectionOk{"Connection OK!", "Соединение наступило"};
+inline constexpr Msg LineNoise{"Line noise detected!", "Обнаружены помехи в линии"};
+inline constexpr Msg ObdOnly{"OBD-II only", "Только по OBD-II протоколу"};
+inline constexpr Msg CodeNotFound{"Code not found", "Не найден код ссылки"};
+inline constexpr Msg BitmatrixCaption{"Error", "Косяк"};
+inline constexpr Msg BitmatrixNotFull{"Bitmatrix DTC is not full", "Описаны не все байты для кода DTC!"};
+inline constexpr Msg BitDescriptionError{"Error in the description in bit matrix", "Описаны не все биты"};
+inline constexpr Msg ParameterWrong{"Parameter is wrong: ", "Неправильно задан параметр: "};
+inline constexpr Msg DeleteRecord{"Do you want delete current record?", "Удалить текущую запись?"};
+// Our own refusals of input the protocol notes leave unguarded.
+inline constexpr Msg NotHex{"Request is not hexadecimal: %s", "Запрос не в шестнадцатеричном виде: %s"};
+inline constexpr Msg ItemNotInteger{"Parameter number is not an integer: %s",
+                                    "Номер параметра не является целым числом: %s"};
+inline constexpr Msg TooManyParams{"The unit lists more than 100 parameters; the rest are left out",
+                                   "Блок описывает более 100 параметров; остальные пропущены"};
+inline constexpr Msg PollListFull{"No more than 20 parameters can be polled at once",
+                                  "Одновременно опрашивается не более 20 параметров"};
+inline constexpr Msg FormulaFailed{"The formula cannot be computed: %s",
+                                   "Формулу невозможно вычислить: %s"};
+inline constexpr Msg TooManyRequests{"More than 99 requests in one list: %s",
+                                     "Более 99 запросов в одном списке: %s"};
+inline constexpr Msg TestRunning{"A test is already running", "Тест уже выполняется"};
+inline constexpr Msg TestEmpty{"The test has no request bytes", "У теста нет байтов запроса"};
+inline constexpr Msg NoCatalog{"The diagnostic database is not open", "База данных не открыта"};
+}  // namespace msg
+
+}  // namespace darvex

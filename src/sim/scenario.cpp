@@ -1,0 +1,340 @@
+#include "sim/scenario.h"
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QJsonValue>
+#include <QString>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <initializer_list>
+#include <sstream>
+
+#include "session/hex_text.h"
+
+namespace darvex {
+
+namespace {
+
+constexpr int64_t kMaxMs = int64_t(1) << 40;  // far beyond any session, far from overflow
+
+// JSON has no comments; ours may carry // line comments. They become blanks so that the
+// parser's offsets still point at the right line and column of the file.
+std::string StripLineComments(const std::string& text) {
+    std::string out = text;
+    bool inString = false;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const char c = out[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '/' && i + 1 < out.size() && out[i + 1] == '/') {
+            while (i < out.size() && out[i] != '\n') out[i++] = ' ';
+        }
+    }
+    return out;
+}
+
+std::string LineColumn(const std::string& text, std::size_t offset) {
+    int line = 1, column = 1;
+    for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '\n') {
+            ++line;
+            column = 1;
+        } else if ((c & 0xC0) != 0x80) {  // count characters, not UTF-8 continuation bytes
+            ++column;
+        }
+    }
+    return std::to_string(line) + ":" + std::to_string(column);
+}
+
+class Parser {
+public:
+    explicit Parser(std::string file) : file_(std::move(file)) {}
+
+    Scenario parse(const QJsonObject& root) {
+        Scenario s;
+        s.fileName = file_;
+        checkKeys(root, "",
+                  {"unit", "address", "baud", "wakeup_reply", "wakeup_chunks", "wakeup_delay_ms",
+                   "id", "echo", "reply_delay_ms", "requests", "clear", "tests", "sci", "faults"});
+        if (root.contains("unit")) s.unit = unit(root["unit"], "unit");
+        s.address = DefaultAddress(s.unit);
+        if (root.contains("address")) {
+            const Bytes a = hex(root["address"], "address");
+            if (a.size() != 1) fail("address", "must be one byte (two hexadecimal digits)");
+            s.address = a[0];
+        }
+        if (root.contains("baud")) s.baud = int(number(root["baud"], "baud", 1, 10000000));
+        if (root.contains("wakeup_reply"))
+            s.wakeupReply = hex(root["wakeup_reply"], "wakeup_reply", true);
+        if (root.contains("wakeup_chunks")) {
+            const QJsonArray a = array(root["wakeup_chunks"], "wakeup_chunks");
+            for (int i = 0; i < a.size(); ++i)
+                s.wakeupChunks.push_back(int(number(a[i], index("wakeup_chunks", i), 1, 255)));
+        }
+        if (root.contains("wakeup_delay_ms"))
+            s.wakeupDelayMs = number(root["wakeup_delay_ms"], "wakeup_delay_ms", 0, kMaxMs);
+        if (!root.contains("id")) fail("id", "missing: give the two identifier halves");
+        const QJsonArray id = array(root["id"], "id");
+        if (id.size() != 2) fail("id", "must hold exactly two hexadecimal texts");
+        s.id1 = hex(id[0], "id[0]");
+        s.id2 = hex(id[1], "id[1]");
+        if (root.contains("echo")) {
+            if (!root["echo"].isBool()) fail("echo", "must be true or false");
+            s.echo = root["echo"].toBool();
+        }
+        if (root.contains("reply_delay_ms"))
+            s.replyDelayMs = number(root["reply_delay_ms"], "reply_delay_ms", 0, kMaxMs);
+        if (root.contains("requests")) parseRequests(root["requests"], s);
+        if (root.contains("clear")) parseClear(root["clear"], s);
+        if (root.contains("tests")) parseTests(root["tests"], s);
+        if (root.contains("sci")) {
+            const QJsonObject sci = object(root["sci"], "sci");
+            checkKeys(sci, "sci", {"baud"});
+            if (sci.contains("baud")) s.sciBaud = int(number(sci["baud"], "sci.baud", 1, 10000000));
+        }
+        if (root.contains("faults")) parseFaults(root["faults"], s);
+        return s;
+    }
+
+private:
+    [[noreturn]] void fail(const std::string& path, const std::string& what) const {
+        throw ScenarioError(file_ + ": " + path + ": " + what);
+    }
+
+    static std::string join(const std::string& path, const std::string& key) {
+        return path.empty() ? key : path + "." + key;
+    }
+    static std::string index(const std::string& path, int i) {
+        return path + "[" + std::to_string(i) + "]";
+    }
+
+    void checkKeys(const QJsonObject& o, const std::string& path,
+                   std::initializer_list<const char*> allowed) const {
+        for (auto it = o.begin(); it != o.end(); ++it) {
+            const std::string key = it.key().toStdString();
+            bool known = false;
+            for (const char* a : allowed) known = known || key == a;
+            if (!known) {
+                std::string list;
+                for (const char* a : allowed) list += std::string(list.empty() ? "" : ", ") + a;
+                fail(join(path, key), "unknown key (known here: " + list + ")");
+            }
+        }
+    }
+
+    QJsonObject object(const QJsonValue& v, const std::string& path) const {
+        if (!v.isObject()) fail(path, "must be an object { ... }");
+        return v.toObject();
+    }
+    QJsonArray array(const QJsonValue& v, const std::string& path) const {
+        if (!v.isArray()) fail(path, "must be a list [ ... ]");
+        return v.toArray();
+    }
+
+    int64_t number(const QJsonValue& v, const std::string& path, int64_t min, int64_t max) const {
+        if (!v.isDouble()) fail(path, "must be a whole number");
+        const double d = v.toDouble();
+        if (d != std::floor(d)) fail(path, "must be a whole number");
+        if (d < double(min)) {
+            fail(path,
+                 min == 0 ? "must not be negative" : "must be at least " + std::to_string(min));
+        }
+        if (d > double(max)) fail(path, "must be at most " + std::to_string(max));
+        return int64_t(d);
+    }
+
+    Bytes hexText(const std::string& text, const std::string& path, bool allowEmpty) const {
+        if (text.empty() && !allowEmpty) fail(path, "empty byte text");
+        if (text.size() % 2 != 0) fail(path, "\"" + text + "\" has an odd number of digits");
+        const auto bytes = HexToBytes(text);
+        if (!bytes) fail(path, "\"" + text + "\" is not hexadecimal byte text");
+        return *bytes;
+    }
+    Bytes hex(const QJsonValue& v, const std::string& path, bool allowEmpty = false) const {
+        if (!v.isString()) fail(path, "must be hexadecimal byte text such as \"55EF85\"");
+        return hexText(v.toString().toStdString(), path, allowEmpty);
+    }
+
+    UnitFamily unit(const QJsonValue& v, const std::string& path) const {
+        const std::string name = v.toString().toStdString();
+        if (name == "ENGINE") return UnitFamily::Engine;
+        if (name == "AT") return UnitFamily::At;
+        if (name == "ABS") return UnitFamily::Abs;
+        if (name == "IMMO") return UnitFamily::Immo;
+        if (name == "SCI") return UnitFamily::Sci;
+        fail(path, "unknown unit \"" + name + "\" (known: ENGINE, AT, ABS, IMMO, SCI)");
+    }
+
+    // FE and FF always answer the identifier halves, F9 drives the running tests.
+    void checkFreeKey(const Bytes& key, const std::string& path, const Scenario& s) const {
+        if (key == Bytes{0xFE} || key == Bytes{0xFF})
+            fail(path, "FE and FF answer the identifier halves (key \"id\")");
+        if (key == Bytes{0xF9}) fail(path, "F9 continues the running tests (key \"tests\")");
+        if (s.requests.count(key) || s.tests.count(key))
+            fail(path, "this request is listed twice (in requests and tests, or in two spellings)");
+    }
+
+    void rangePair(const QJsonValue& v, const std::string& path, ValueSource& src) const {
+        const QJsonArray a = array(v, path);
+        if (a.size() != 2) fail(path, "must be [low, high]");
+        src.lo = int(number(a[0], index(path, 0), 0, 255));
+        src.hi = int(number(a[1], index(path, 1), 0, 255));
+    }
+
+    ValueSource valueSource(const QJsonValue& v, const std::string& path) const {
+        ValueSource src;
+        if (v.isNull()) {
+            src.kind = ValueSource::Kind::Silent;
+        } else if (v.isString()) {
+            src.constant = hex(v, path);
+        } else if (v.isObject()) {
+            const QJsonObject o = v.toObject();
+            checkKeys(o, path, {"ramp", "sine", "period_ms", "sequence"});
+            const int kinds =
+                int(o.contains("ramp")) + int(o.contains("sine")) + int(o.contains("sequence"));
+            if (kinds != 1) fail(path, "give exactly one of ramp, sine, sequence");
+            if (o.contains("sequence")) {
+                if (o.contains("period_ms")) fail(join(path, "period_ms"), "not used by sequence");
+                src.kind = ValueSource::Kind::Sequence;
+                const QJsonArray a = array(o["sequence"], join(path, "sequence"));
+                if (a.isEmpty()) fail(join(path, "sequence"), "must not be empty");
+                for (int i = 0; i < a.size(); ++i)
+                    src.sequence.push_back(hex(a[i], index(join(path, "sequence"), i)));
+            } else {
+                const bool ramp = o.contains("ramp");
+                src.kind = ramp ? ValueSource::Kind::Ramp : ValueSource::Kind::Sine;
+                rangePair(o[ramp ? "ramp" : "sine"], join(path, ramp ? "ramp" : "sine"), src);
+                if (!o.contains("period_ms")) fail(join(path, "period_ms"), "missing");
+                src.periodMs = number(o["period_ms"], join(path, "period_ms"), 1, kMaxMs);
+            }
+        } else {
+            fail(path, "must be byte text, null, or an object with ramp, sine or sequence");
+        }
+        return src;
+    }
+
+    void parseRequests(const QJsonValue& v, Scenario& s) const {
+        const QJsonObject o = object(v, "requests");
+        for (auto it = o.begin(); it != o.end(); ++it) {
+            const std::string path = join("requests", it.key().toStdString());
+            const Bytes key = hexText(it.key().toStdString(), path, false);
+            checkFreeKey(key, path, s);
+            s.requests[key] = valueSource(it.value(), path);
+        }
+    }
+
+    void parseClear(const QJsonValue& v, Scenario& s) const {
+        const QJsonObject o = object(v, "clear");
+        checkKeys(o, "clear", {"command", "zero"});
+        s.clearCommand = {Bytes{0xFE}, Bytes{0xFF}};
+        if (o.contains("command")) {
+            s.clearCommand.clear();
+            const QJsonArray a = array(o["command"], "clear.command");
+            if (a.isEmpty()) fail("clear.command", "must not be empty");
+            for (int i = 0; i < a.size(); ++i)
+                s.clearCommand.push_back(hex(a[i], index("clear.command", i)));
+        }
+        if (o.contains("zero")) {
+            const QJsonArray a = array(o["zero"], "clear.zero");
+            for (int i = 0; i < a.size(); ++i)
+                s.clearZero.push_back(hex(a[i], index("clear.zero", i)));
+        }
+    }
+
+    void parseTests(const QJsonValue& v, Scenario& s) const {
+        const QJsonObject o = object(v, "tests");
+        for (auto it = o.begin(); it != o.end(); ++it) {
+            const std::string path = join("tests", it.key().toStdString());
+            const Bytes key = hexText(it.key().toStdString(), path, false);
+            checkFreeKey(key, path, s);
+            const QJsonObject t = object(it.value(), path);
+            checkKeys(t, path, {"reply", "running"});
+            TestBehaviour test;
+            if (!t.contains("reply")) fail(join(path, "reply"), "missing");
+            test.reply = hex(t["reply"], join(path, "reply"));
+            if (t.contains("running"))
+                test.running = int(number(t["running"], join(path, "running"), 0, 1000000));
+            s.tests[key] = test;
+        }
+    }
+
+    void parseFaults(const QJsonValue& v, Scenario& s) const {
+        const QJsonArray a = array(v, "faults");
+        for (int i = 0; i < a.size(); ++i) {
+            const std::string path = index("faults", i);
+            const QJsonObject o = object(a[i], path);
+            checkKeys(o, path, {"at_ms", "silence_ms", "noise", "unplug"});
+            Fault f;
+            if (!o.contains("at_ms")) fail(join(path, "at_ms"), "missing");
+            f.atMs = number(o["at_ms"], join(path, "at_ms"), 0, kMaxMs);
+            const int kinds = int(o.contains("silence_ms")) + int(o.contains("noise")) +
+                              int(o.contains("unplug"));
+            if (kinds != 1) fail(path, "give exactly one of silence_ms, noise, unplug");
+            if (o.contains("silence_ms")) {
+                f.kind = Fault::Kind::Silence;
+                f.silenceMs = number(o["silence_ms"], join(path, "silence_ms"), 0, kMaxMs);
+            } else if (o.contains("noise")) {
+                f.kind = Fault::Kind::Noise;
+                f.noise = hex(o["noise"], join(path, "noise"));
+            } else {
+                if (o["unplug"] != QJsonValue(true)) fail(join(path, "unplug"), "must be true");
+                f.kind = Fault::Kind::Unplug;
+            }
+            s.faults.push_back(f);
+        }
+    }
+
+    std::string file_;
+};
+
+}  // namespace
+
+uint8_t DefaultAddress(UnitFamily unit) {
+    switch (unit) {
+        case UnitFamily::At:
+            return 0x01;
+        case UnitFamily::Abs:
+            return 0x04;
+        case UnitFamily::Immo:
+            return 0x89;
+        case UnitFamily::Engine:
+        case UnitFamily::Sci:
+            break;
+    }
+    return 0x00;
+}
+
+Scenario ParseScenario(const std::string& jsonText, const std::string& fileName) {
+    const std::string text = StripLineComments(jsonText);
+    QJsonParseError error{};
+    const QJsonDocument doc =
+        QJsonDocument::fromJson(QByteArray(text.data(), qsizetype(text.size())), &error);
+    if (error.error != QJsonParseError::NoError) {
+        throw ScenarioError(fileName + ":" + LineColumn(text, std::size_t(error.offset)) + ": " +
+                            error.errorString().toStdString());
+    }
+    if (!doc.isObject()) throw ScenarioError(fileName + ":1:1: the scenario must be an object");
+    return Parser(fileName).parse(doc.object());
+}
+
+Scenario LoadScenarioFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw ScenarioError(path + ": cannot read the file: " + std::strerror(errno));
+    std::ostringstream text;
+    text << in.rdbuf();
+    return ParseScenario(text.str(), path);
+}
+
+}  // namespace darvex

@@ -1,0 +1,86 @@
+#pragma once
+// What a virtual control unit is and how it behaves: read from a scenario file (JSON with //
+// comments), described for users in docs/scenario-format.md.
+
+#include <cstdint>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "link/port.h"
+
+namespace darvex {
+
+// A scenario that cannot be used. The message names the file and the place: "<file>:<line>:
+// <column>: ..." for broken JSON, "<file>: <key path>: ..." for a bad value.
+class ScenarioError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+enum class UnitFamily { Engine, At, Abs, Immo, Sci };
+
+// Where the answer to one request comes from.
+struct ValueSource {
+    enum class Kind {
+        Constant,  // `constant`, every time
+        Ramp,      // lo to hi over `periodMs`, then again from lo
+        Sine,      // around the middle of lo and hi, one wave per `periodMs`
+        Sequence,  // `sequence` one entry per request; the last one repeats
+        Silent,    // the unit hears the request and never answers
+    };
+    Kind kind = Kind::Constant;
+    Bytes constant;
+    int lo = 0;
+    int hi = 0;
+    int64_t periodMs = 1;
+    std::vector<Bytes> sequence;
+};
+
+// An actuator test: the answer to its request; an accepted one (00) keeps running for
+// `running` continuation requests (0xF9, answered FF) and then ends (answered 00).
+struct TestBehaviour {
+    Bytes reply;
+    int running = 0;
+};
+
+struct Fault {
+    enum class Kind { Silence, Noise, Unplug };
+    Kind kind = Kind::Silence;
+    int64_t atMs = 0;  // from the moment the port was first opened
+    int64_t silenceMs = 0;
+    Bytes noise;
+};
+
+struct Scenario {
+    std::string fileName;
+    UnitFamily unit = UnitFamily::Engine;
+    uint8_t address = 0x00;  // the 5 bit/s address the unit wakes to (K-line units)
+    int baud = 15625;        // the K-line rate the unit talks at
+    Bytes wakeupReply{0x55, 0xEF, 0x85};
+    std::vector<int> wakeupChunks;  // reception sizes of the wake-up answer; rest comes last
+    int64_t wakeupDelayMs = 20;     // from the end of the address byte's stop bit
+    Bytes id1;                      // answer to 0xFE
+    Bytes id2;                      // answer to 0xFF
+    bool echo = true;
+    int64_t replyDelayMs = 2;
+    // Keys are request bytes in line order (the order they travel on the wire).
+    std::map<Bytes, ValueSource> requests;
+    std::vector<Bytes> clearCommand;  // consecutive requests that clear the codes
+    std::vector<Bytes> clearZero;     // requests answered 00 once cleared
+    std::map<Bytes, TestBehaviour> tests;
+    int sciBaud = 1953;
+    std::vector<Fault> faults;
+};
+
+// Parses scenario text; `fileName` only labels the messages. Throws ScenarioError.
+Scenario ParseScenario(const std::string& jsonText, const std::string& fileName);
+
+// Reads and parses a scenario file. Throws ScenarioError (also when it cannot be read).
+Scenario LoadScenarioFile(const std::string& path);
+
+// The default address of a family: engine 00, AT 01, ABS 04, IMMO 89 (SCI has none: 00).
+uint8_t DefaultAddress(UnitFamily unit);
+
+}  // namespace darvex

@@ -1,0 +1,65 @@
+#pragma once
+// Small diagnostic databases built from SQL text for the tests.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "database/db_tools.h"
+
+namespace darvex::testing {
+
+constexpr const char* kTestPassword = "Test1234";
+
+// Every table the data module opens, empty.
+constexpr const char* kSchema = R"sql(
+CREATE TABLE setup (Default_scheme INTEGER, OscRate SMALLINT, OscTypePoint BOOLEAN,
+  OscTypeSquare BOOLEAN, ComPort VARCHAR(6), BaudRate INTEGER, language VARCHAR(20), allid TEXT);
+CREATE TABLE ID_ECU (IDENG REAL, ID VARCHAR(50), NUM_DTC TEXT, NUM_DATA TEXT, NUM_TEST TEXT);
+CREATE TABLE Data_ECU (NUM REAL, SEND VARCHAR(2), DATA_EN VARCHAR(50), DATA_RU VARCHAR(50),
+  MIN REAL, MAX REAL, SING REAL, UNIT VARCHAR(16), CALC VARCHAR(90), BIT_PARAM VARCHAR(50));
+CREATE TABLE DTC_ECU (Num VARCHAR(10), SEND VARCHAR(2), DTC_EN TEXT, DTC_RU TEXT);
+CREATE TABLE Test_ECU (NUM REAL, SEND VARCHAR(50), TEST_EN VARCHAR(50), TEST_RU VARCHAR(50));
+CREATE TABLE colors_scheme (sch_id INTEGER PRIMARY KEY AUTOINCREMENT, sch_name VARCHAR(20));
+CREATE TABLE colors_data (id_master INTEGER, col_bg INTEGER, font_small_name VARCHAR(64));
+CREATE TABLE functions (hex VARCHAR(2), motor INTEGER);
+)sql";
+
+// A folder of its own for each test.
+class TempDir {
+public:
+    TempDir() {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(info->test_suite_name()) + "_" + info->name();
+        for (char& c : name)
+            if (c == '/') c = '_';
+        path_ = std::filesystem::path(::testing::TempDir()) / ("darvex_db_" + name);
+        std::filesystem::remove_all(path_);
+        std::filesystem::create_directories(path_);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    std::string file(const std::string& name) const { return (path_ / name).string(); }
+    std::string write(const std::string& name, const std::string& text) const {
+        std::ofstream(file(name), std::ios::binary) << text;
+        return file(name);
+    }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Builds `name` from the schema followed by `inserts`; returns the database's path.
+inline std::string BuildFixture(const TempDir& dir, const std::string& inserts,
+                                const std::string& name = "vex.abs",
+                                const std::string& password = kTestPassword) {
+    const std::string sql = dir.write(name + ".sql", std::string(kSchema) + inserts);
+    BuildDatabase(sql, dir.file(name), password);
+    return dir.file(name);
+}
+
+}  // namespace darvex::testing

@@ -1,0 +1,109 @@
+#include "database/db_tools.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "database/module.h"
+#include "database/sqlite_handle.h"
+#include "db_fixture.h"
+
+namespace darvex {
+namespace {
+
+using testing::BuildFixture;
+using testing::kTestPassword;
+using testing::TempDir;
+
+TEST(SampleDatabase, BuildsLoadsAndChecksClean) {
+    TempDir dir;
+    const std::string file = dir.file("vex.abs");
+    BuildDatabase(DARVEX_SAMPLE_SQL, file, kTestPassword);
+
+    for (const CheckIssue& i : CheckDatabase(file, kTestPassword))
+        ADD_FAILURE() << i.table << " " << i.key << ": " << i.problem << " [" << i.text << "]";
+
+    const Catalog cat = LoadCatalog(file, kTestPassword);
+    EXPECT_NE(cat.setup.allid.find("<ID>E43A</ID>"), std::string::npos);
+    for (const char* id : {"ENGINE", "AT", "ABS", "IMMO", "SCI"})
+        EXPECT_NE(cat.locateFamily(id), nullptr) << id;
+    EXPECT_GE(cat.data.size(), 25u);
+    std::string sends;
+    for (const DtcRecord& d : cat.dtc) sends += d.SEND + " ";
+    EXPECT_EQ(sends, "40 41 45 46 71 ");
+    ASSERT_NE(cat.locateTest("8"), nullptr);
+    EXPECT_EQ(cat.locateTest("8")->SEND, "FC,FA");
+    // Raw coolant 135 reads 18 degC; the curve ends at -59.
+    EXPECT_EQ(cat.functions.lookup("COOLANT", 135), 18);
+    EXPECT_EQ(cat.functions.lookup("coolant", 255), -59);
+    EXPECT_EQ(cat.functions.lookup("intake_air", 0), 184);
+
+    std::ostringstream dump;
+    DumpDatabase(file, kTestPassword, dump);
+    EXPECT_NE(dump.str().find("== Data_ECU (" + std::to_string(cat.data.size()) + " records) =="),
+              std::string::npos);
+    EXPECT_NE(dump.str().find("Fault memory reset"), std::string::npos);
+}
+
+TEST(CheckDatabase, ReportsEachBrokenReferenceAndText) {
+    TempDir dir;
+    const std::string file = BuildFixture(dir, R"sql(
+INSERT INTO ID_ECU (ID, NUM_DTC, NUM_DATA, NUM_TEST) VALUES ('ENGINE', '1`9`', '1`2`3`4`5`7`', '4`1');
+INSERT INTO Data_ECU (NUM, CALC) VALUES (1, '0.5*[value]');
+INSERT INTO Data_ECU (NUM, CALC) VALUES (2, '([value]*2');
+INSERT INTO Data_ECU (NUM, CALC, BIT_PARAM) VALUES (3, '0,0,0,ON,0,0,0,=OFF', 'OFF=0,ON=1');
+INSERT INTO Data_ECU (NUM, CALC, BIT_PARAM) VALUES (4, '0,0,0,ON,0,0,0,0,=OFF', 'OFF=0,ON');
+INSERT INTO Data_ECU (NUM, CALC) VALUES (5, '@nosuch');
+INSERT INTO DTC_ECU VALUES ('1', '40', 'a,b,c,d,e,f,g', '@12h - x,zz - y');
+INSERT INTO Test_ECU (NUM, SEND) VALUES (1, 'D8');
+INSERT INTO functions VALUES ('00', 5);
+)sql");
+    struct Expected {
+        const char* table;
+        const char* key;
+        const char* text;
+        const char* problem;
+    } expected[] = {
+        {"ID_ECU", "ENGINE", "1`2`3`4`5`7`", "parameter 7 has no record"},
+        {"ID_ECU", "ENGINE", "1`9`", "'9' has no record in DTC_ECU"},
+        {"ID_ECU", "ENGINE", "4`1", "'4' has no record in Test_ECU"},
+        {"Data_ECU", "2", "([value]*2", "formula does not compute"},
+        {"Data_ECU", "3", "0,0,0,ON,0,0,0,=OFF", "bit description"},
+        {"Data_ECU", "4", "OFF=0,ON", "item 'ON'"},
+        {"Data_ECU", "5", "@nosuch", "function table 'nosuch'"},
+        {"DTC_ECU", "1", "a,b,c,d,e,f,g", "exactly 8 entries, this one has 7"},
+        {"DTC_ECU", "1", "@12h - x,zz - y", "entry 'zz - y'"},
+    };
+    const std::vector<CheckIssue> issues = CheckDatabase(file, kTestPassword);
+    ASSERT_EQ(issues.size(), std::size(expected));
+    for (std::size_t i = 0; i < issues.size(); ++i) {
+        EXPECT_EQ(issues[i].table, expected[i].table) << i;
+        EXPECT_EQ(issues[i].key, expected[i].key) << i;
+        EXPECT_EQ(issues[i].text, expected[i].text) << i;
+        EXPECT_NE(issues[i].problem.find(expected[i].problem), std::string::npos)
+            << i << ": " << issues[i].problem;
+    }
+}
+
+TEST(BuildDatabase, SqlErrorNamesFileAndLineAndKeepsTheOldDatabase) {
+    TempDir dir;
+    const std::string out = BuildFixture(dir, "INSERT INTO setup (OscRate) VALUES (10);");
+    const std::string bad = dir.write("bad.sql",
+                                      "-- header\n"
+                                      "CREATE TABLE a (x INTEGER);\n"
+                                      "\n"
+                                      "INSERT INTO a VALUES (1);\n"
+                                      "INSERT INTO nowhere\n"
+                                      "  VALUES (2);\n");
+    try {
+        BuildDatabase(bad, out, kTestPassword);
+        FAIL() << "the build must fail";
+    } catch (const DatabaseError& e) {
+        EXPECT_NE(std::string(e.what()).find(bad + ":5:"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(LoadCatalog(out, kTestPassword).setup.OscRate, 10);
+    EXPECT_FALSE(std::filesystem::exists(out + ".tmp"));
+}
+
+}  // namespace
+}  // namespace darvex

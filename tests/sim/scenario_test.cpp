@@ -1,0 +1,100 @@
+#include "sim/scenario.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace darvex {
+namespace {
+
+using ::testing::StartsWith;
+
+TEST(ScenarioTest, BadTextsNameThePlace) {
+    struct Case {
+        const char* text;
+        const char* message;  // the start of the message
+    };
+    const Case cases[] = {
+        {"// engine\n{\"unit\": \"ENGINE\",\n \"id\": [\"E4\" \"3A\"]}", "t.json:3:15: "},
+        {"{\"id\": [\"E4\", \"3A\"], // no closing brace\n", "t.json:2:1: "},
+        {"[1, 2]", "t.json:1:1: the scenario must be an object"},
+        {R"({"unit": "ENGIN", "id": ["E4", "3A"]})", "t.json: unit: unknown unit \"ENGIN\""},
+        {R"({"id": ["E4", "3A5"]})", "t.json: id[1]: \"3A5\" has an odd number of digits"},
+        {R"({"id": ["E4", "3G"]})", "t.json: id[1]: \"3G\" is not hexadecimal byte text"},
+        {R"({"unit": "AT"})", "t.json: id: missing"},
+        {R"({"id": ["E4", "3A"], "reply_delay": 2})", "t.json: reply_delay: unknown key"},
+        {R"({"id": ["E4", "3A"], "reply_delay_ms": -1})",
+         "t.json: reply_delay_ms: must not be negative"},
+        {R"({"id": ["E4", "3A"], "reply_delay_ms": 1.5})",
+         "t.json: reply_delay_ms: must be a whole number"},
+        {R"({"id": ["E4", "3A"], "faults": [{"at_ms": 1, "noise": "A5"}, {"at_ms": -5, "unplug": true}]})",
+         "t.json: faults[1].at_ms: must not be negative"},
+        {R"({"id": ["E4", "3A"], "faults": [{"at_ms": 1, "silense_ms": 5}]})",
+         "t.json: faults[0].silense_ms: unknown key"},
+        {R"({"id": ["E4", "3A"], "faults": [{"at_ms": 1}]})",
+         "t.json: faults[0]: give exactly one of silence_ms, noise, unplug"},
+        {R"({"id": ["E4", "3A"], "requests": {"17": {"ramp": [30, 250], "period": 4000}}})",
+         "t.json: requests.17.period: unknown key"},
+        {R"({"id": ["E4", "3A"], "requests": {"17": {"ramp": [30, 256], "period_ms": 4}}})",
+         "t.json: requests.17.ramp[1]: must be at most 255"},
+        {R"({"id": ["E4", "3A"], "requests": {"1": "00"}})",
+         "t.json: requests.1: \"1\" has an odd number of digits"},
+        {R"({"id": ["E4", "3A"], "requests": {"FE": "00"}})",
+         "t.json: requests.FE: FE and FF answer the identifier halves"},
+        {R"({"id": ["E4", "3A"], "requests": {"D8": "00"}, "tests": {"d8": {"reply": "00"}}})",
+         "t.json: tests.d8: this request is listed twice"},
+        {R"({"id": ["E4", "3A"], "sci": {"baud": 0}})", "t.json: sci.baud: must be at least 1"},
+        {R"({"id": ["E4", "3A"], "clear": {"zero": ["4"]}})",
+         "t.json: clear.zero[0]: \"4\" has an odd number of digits"},
+    };
+    for (const Case& c : cases) {
+        try {
+            ParseScenario(c.text, "t.json");
+            ADD_FAILURE() << "accepted: " << c.text;
+        } catch (const ScenarioError& e) {
+            EXPECT_THAT(e.what(), StartsWith(c.message)) << c.text;
+        }
+    }
+}
+
+TEST(ScenarioTest, ReadsTheDocumentedKeysAndDefaults) {
+    const Scenario s = ParseScenario(R"(
+        // the example of the format description
+        { "unit": "AT", "wakeup_chunks": [1, 2], "id": ["E4", "3a"],
+          "requests": {"21": "14", "2102": "1415", "17": {"ramp": [30, 250], "period_ms": 4000},
+                       "07": {"sequence": ["87", "86"]}, "99": null},  // "//" in a comment
+          "clear": {"zero": ["40"]}, "tests": {"D8": {"reply": "00", "running": 3}},
+          "faults": [{"at_ms": 5000, "silence_ms": 4000}, {"at_ms": 100, "noise": "A5"},
+                     {"at_ms": 9000, "unplug": true}] })",
+                                     "t.json");
+    EXPECT_EQ(s.unit, UnitFamily::At);
+    EXPECT_EQ(s.address, 0x01);  // the family's default
+    EXPECT_EQ(s.wakeupReply, (Bytes{0x55, 0xEF, 0x85}));
+    EXPECT_EQ(s.wakeupChunks, (std::vector<int>{1, 2}));
+    EXPECT_EQ(s.id2, Bytes{0x3A});
+    EXPECT_TRUE(s.echo);
+    EXPECT_EQ(s.replyDelayMs, 2);
+    EXPECT_EQ(s.sciBaud, 1953);
+    EXPECT_EQ(s.requests.at(Bytes({0x21, 0x02})).constant, (Bytes{0x14, 0x15}));
+    EXPECT_EQ(s.requests.at(Bytes{0x17}).kind, ValueSource::Kind::Ramp);
+    EXPECT_EQ(s.requests.at(Bytes{0x99}).kind, ValueSource::Kind::Silent);
+    EXPECT_EQ(s.clearCommand, (std::vector<Bytes>{{0xFE}, {0xFF}}));
+    EXPECT_EQ(s.tests.at(Bytes{0xD8}).running, 3);
+    ASSERT_EQ(s.faults.size(), 3u);
+    EXPECT_EQ(s.faults[2].kind, Fault::Kind::Unplug);
+    EXPECT_EQ(s.faults[1].noise, Bytes{0xA5});
+}
+
+TEST(ScenarioTest, ShippedScenariosLoad) {
+    for (const char* name : {"engine", "sci", "at", "no-answer", "faults"}) {
+        const std::string path = std::string(DARVEX_SCENARIO_DIR) + "/" + name + ".json";
+        EXPECT_NO_THROW(LoadScenarioFile(path)) << path;
+    }
+    const Scenario engine = LoadScenarioFile(std::string(DARVEX_SCENARIO_DIR) + "/engine.json");
+    EXPECT_EQ(engine.id1, Bytes{0xE4});
+    EXPECT_EQ(engine.requests.at(Bytes{0xFD}).constant, Bytes{0x20});
+    EXPECT_EQ(engine.clearZero.size(), 4u);
+    EXPECT_THROW(LoadScenarioFile("/nonexistent/x.json"), ScenarioError);
+}
+
+}  // namespace
+}  // namespace darvex

@@ -1,0 +1,315 @@
+#include "sim/virtual_ecu.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+namespace darvex {
+namespace {
+
+struct Reception {
+    int64_t atMs;
+    Bytes bytes;
+};
+
+// Records what the port tells its listener; reads every reception at once.
+class Recorder : public PortListener {
+public:
+    VirtualEcu* ecu = nullptr;
+    bool closeOnError = false;  // as the session does with a vanished adapter
+    std::vector<Reception> receptions;
+    std::vector<int> errors;
+    std::vector<std::string> events;
+
+    void portReadyRead() override { receptions.push_back({ecu->now(), ecu->readAll()}); }
+    void portError(int code, const std::string&) override {
+        errors.push_back(code);
+        events.push_back("error");
+        if (closeOnError) ecu->close();
+    }
+    void portAfterOpen() override { events.push_back("open"); }
+    void portBeforeClose() override { events.push_back("close"); }
+};
+
+class VirtualEcuTest : public ::testing::Test {
+protected:
+    void make(const std::string& json, int baud = VirtualEcu::kKLineBaud, bool open = true) {
+        ecu = std::make_unique<VirtualEcu>(ParseScenario(json, "t.json"));
+        rec.ecu = ecu.get();
+        ecu->setListener(&rec);
+        ecu->setDeviceName("/dev/ttyUSB0");
+        ecu->setBaudRate(baud);
+        if (open) {
+            ASSERT_TRUE(ecu->open());
+        }
+    }
+    void runTo(int64_t ms) {
+        while (t < ms) ecu->advance(++t);
+    }
+    // 400 ms idle, then break and release alternately for the given times; returns the time
+    // of the first break edge.
+    int64_t wake(const std::vector<int>& pattern) {
+        runTo(t + 400);
+        const int64_t start = t;
+        for (std::size_t i = 0; i < pattern.size(); ++i) {
+            ecu->setBreak(i % 2 == 0);
+            runTo(t + pattern[i]);
+        }
+        ecu->setBreak(false);
+        return start;
+    }
+    void send(const Bytes& bytes) {
+        for (uint8_t b : bytes) ecu->writeByte(b);
+    }
+    // Everything received in [from, to], in order.
+    Bytes received(int64_t from, int64_t to) const {
+        Bytes out;
+        for (const Reception& r : rec.receptions)
+            if (r.atMs >= from && r.atMs <= to)
+                out.insert(out.end(), r.bytes.begin(), r.bytes.end());
+        return out;
+    }
+    std::optional<Bytes> receivedAt(int64_t at) const {
+        for (const Reception& r : rec.receptions)
+            if (r.atMs == at) return r.bytes;
+        return std::nullopt;
+    }
+    // Woken engine unit; `t` left just after the wake-up answer.
+    void wokenEngine(const std::string& extra) {
+        make(R"({"id": ["E4", "3A"], "requests": {"21": "14", "2102": "1415"})" + extra + "}");
+        wake({1800});
+        runTo(t + 2100);
+        ASSERT_TRUE(ecu->awake());
+        rec.receptions.clear();
+    }
+
+    Recorder rec;
+    std::unique_ptr<VirtualEcu> ecu;
+    int64_t t = 0;
+};
+
+// The wake-up patterns of the unit families and broken ones: what the unit reads, and what
+// the tester hears (the zero byte of each break stretch, then the unit's answer).
+TEST_F(VirtualEcuTest, WakeUpPatterns) {
+    struct Case {
+        const char* unit;
+        std::vector<int> pattern;
+        int baud;
+        std::optional<uint8_t> heard;
+        Bytes tester;
+    };
+    const Bytes answer{0x55, 0xEF, 0x85};
+    auto with = [&](Bytes zeros) {
+        zeros.insert(zeros.end(), answer.begin(), answer.end());
+        return zeros;
+    };
+    const Case cases[] = {
+        {"ENGINE", {1800}, 15625, 0x00, with({0})},
+        {"AT", {200, 200, 1400}, 15625, 0x01, with({0, 0})},
+        {"ABS", {600, 200, 1000}, 15625, 0x04, with({0, 0})},
+        {"IMMO", {200, 200, 400, 200, 600}, 15625, 0x89, with({0, 0, 0})},
+        {"AT", {230, 170, 1400}, 15625, 0x01, with({0, 0})},    // an edge 30 ms late still reads
+        {"AT", {200, 290, 1310}, 15625, std::nullopt, {0, 0}},  // 90 ms late: bit unclear
+        {"ENGINE", {2000}, 15625, std::nullopt, {0}},           // stop bit low
+        {"ENGINE", {200, 200, 1400}, 15625, 0x01, {0, 0}},      // someone else's address
+        {"ENGINE", {1800}, 9600, 0x00, {0}},                    // right address, wrong rate
+        {"SCI", {1800}, 15625, 0x00, {0}},                      // no break wake-up at all
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.unit) + " pattern of " + std::to_string(c.pattern.size()));
+        t = 0;
+        rec.receptions.clear();
+        make(std::string(R"({"unit": ")") + c.unit + R"(", "id": ["E4", "3A"]})", c.baud);
+        const int64_t start = wake(c.pattern);
+        runTo(start + 3000);
+        if (c.heard) {
+            EXPECT_EQ(ecu->heardAddresses(), std::vector<uint8_t>{*c.heard});
+        } else {
+            EXPECT_TRUE(ecu->heardAddresses().empty());
+        }
+        EXPECT_EQ(received(0, t), c.tester);
+    }
+}
+
+TEST_F(VirtualEcuTest, WakeUpTimingAndChunks) {
+    make(R"({"id": ["E4", "3A"], "wakeup_chunks": [1, 1], "wakeup_reply": "55EF8501"})");
+    const int64_t start = wake({1800});
+    runTo(start + 3000);
+    EXPECT_EQ(receivedAt(start + 1801), Bytes{0x00});  // the break's own zero byte
+    const int64_t answerAt = start + 2000 + 20;
+    EXPECT_FALSE(receivedAt(answerAt - 1));
+    EXPECT_EQ(receivedAt(answerAt), Bytes{0x55});
+    EXPECT_EQ(receivedAt(answerAt + 1), Bytes{0xEF});
+    EXPECT_EQ(receivedAt(answerAt + 2), (Bytes{0x85, 0x01}));  // the rest in one piece
+}
+
+TEST_F(VirtualEcuTest, EchoThenAnswer) {
+    struct Case {
+        const char* extra;
+        Bytes request;
+        std::vector<Reception> expected;  // times relative to the write
+    };
+    const Case cases[] = {
+        {"", {0x21}, {{1, {0x21}}, {2, {0x14}}}},
+        {"", {0x21, 0x02}, {{1, {0x21, 0x02}}, {2, {0x14, 0x15}}}},
+        {R"(, "echo": false)", {0x21}, {{2, {0x14}}}},
+        {R"(, "reply_delay_ms": 0)", {0x21}, {{1, {0x21, 0x14}}}},  // never ahead of the echo
+        {R"(, "reply_delay_ms": 7)", {0x21}, {{1, {0x21}}, {7, {0x14}}}},
+        {"", {0x55}, {{1, {0x55}}}},  // unknown request: echo only
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.extra);
+        t = 0;
+        wokenEngine(c.extra);
+        const int64_t at = t;
+        send(c.request);
+        runTo(at + 20);
+        ASSERT_EQ(rec.receptions.size(), c.expected.size());
+        for (std::size_t i = 0; i < c.expected.size(); ++i) {
+            EXPECT_EQ(rec.receptions[i].atMs - at, c.expected[i].atMs);
+            EXPECT_EQ(rec.receptions[i].bytes, c.expected[i].bytes);
+        }
+    }
+    ASSERT_FALSE(ecu->requests().empty());
+    EXPECT_EQ(ecu->requests().back().bytes, Bytes{0x55});
+}
+
+TEST_F(VirtualEcuTest, AsleepUnitOnlyEchoes) {
+    make(R"({"id": ["E4", "3A"], "requests": {"21": "14"}})");
+    runTo(100);
+    send({0xFE});
+    runTo(110);
+    send({0x21});
+    runTo(200);
+    EXPECT_EQ(received(0, t), (Bytes{0xFE, 0x21}));
+}
+
+TEST_F(VirtualEcuTest, SciUnitAnswersOnlyAtItsRate) {
+    make(R"({"unit": "SCI", "id": ["E0", "22"], "sci": {"baud": 1953}})", 1953);
+    runTo(3000);
+    send({0xFE});
+    runTo(3200);
+    send({0xFF});
+    runTo(3300);
+    EXPECT_EQ(received(0, t), (Bytes{0xFE, 0xE0, 0xFF, 0x22}));
+
+    ecu->setBaudRate(2400);
+    rec.receptions.clear();
+    send({0xFE});
+    runTo(3400);
+    EXPECT_EQ(received(0, t), Bytes{0xFE});
+}
+
+TEST_F(VirtualEcuTest, SilenceMutesTheUnitButNotTheEcho) {
+    make(R"({"id": ["E4", "3A"], "requests": {"21": "14"},
+             "faults": [{"at_ms": 3000, "silence_ms": 1000}]})");
+    wake({1800});  // first break edge at 400, answer due at 2420
+    runTo(2900);
+    // An answer due in the window is lost, and so is a request heard in it.
+    for (int64_t at : {2950, 2994, 2998, 3996, 4000}) {
+        runTo(at);
+        rec.receptions.clear();
+        send({0x21});
+        runTo(at + 3);
+        const bool silent = at + 2 >= 3000 && at < 4000;
+        EXPECT_EQ(received(0, t), silent ? Bytes{0x21} : (Bytes{0x21, 0x14})) << at;
+    }
+}
+
+TEST_F(VirtualEcuTest, NoiseAppearsAtItsTime) {
+    make(R"({"id": ["E4", "3A"], "faults": [{"at_ms": 100, "noise": "A5C3"}]})", 15625, false);
+    runTo(50);  // faults count from opening the port
+    ASSERT_TRUE(ecu->open());
+    runTo(400);
+    ASSERT_EQ(rec.receptions.size(), 1u);
+    EXPECT_EQ(rec.receptions[0].atMs, 150);
+    EXPECT_EQ(rec.receptions[0].bytes, (Bytes{0xA5, 0xC3}));
+}
+
+TEST_F(VirtualEcuTest, UnplugReportsOnceAndEveryLaterOperationFails) {
+    for (bool closeOnError : {false, true}) {
+        SCOPED_TRACE(closeOnError);
+        t = 0;
+        rec = Recorder();
+        rec.closeOnError = closeOnError;
+        make(R"({"id": ["E4", "3A"], "faults": [{"at_ms": 900, "unplug": true}]})");
+        send({0x21});
+        runTo(899);
+        EXPECT_TRUE(ecu->isOpen());
+        runTo(2000);
+        EXPECT_FALSE(ecu->isOpen());
+        EXPECT_EQ(rec.errors, std::vector<int>{9});
+        EXPECT_EQ(rec.events, (std::vector<std::string>{"open", "error", "close"}));
+
+        rec.errors.clear();
+        EXPECT_FALSE(ecu->writeByte(0xFD));
+        EXPECT_FALSE(ecu->setBreak(true));
+        EXPECT_FALSE(ecu->open());
+        EXPECT_EQ(rec.errors.size(), 3u);
+        EXPECT_TRUE(ecu->readAll().empty());
+        ecu->close();  // closing a closed port does nothing
+        EXPECT_EQ(rec.events.back(), "error");
+    }
+}
+
+TEST_F(VirtualEcuTest, ClosedPortRefusesWithOneErrorEach) {
+    make(R"({"id": ["E4", "3A"]})");
+    ecu->close();
+    rec.errors.clear();
+    EXPECT_FALSE(ecu->setRts(true));
+    EXPECT_FALSE(ecu->setDtr(true));
+    EXPECT_FALSE(ecu->clearInput());
+    EXPECT_FALSE(ecu->writeByte(0x00));
+    EXPECT_EQ(rec.errors, (std::vector<int>{13, 13, 13, 13}));
+    EXPECT_TRUE(ecu->setBaudRate(1953));  // a setting, kept for the next open
+    ASSERT_TRUE(ecu->open());
+    EXPECT_EQ(ecu->baudRate(), 1953);
+    EXPECT_TRUE(ecu->setRts(true));
+    EXPECT_TRUE(ecu->rts());
+}
+
+// The shipped engine unit through what a session does: wake-up, identification, a trouble-code
+// read, the clear command, the read again, and a running test.
+TEST_F(VirtualEcuTest, DefaultEngineScenarioSession) {
+    ecu = std::make_unique<VirtualEcu>(
+        LoadScenarioFile(std::string(DARVEX_SCENARIO_DIR) + "/engine.json"));
+    rec.ecu = ecu.get();
+    ecu->setListener(&rec);
+    ecu->setBaudRate(VirtualEcu::kKLineBaud);
+    ASSERT_TRUE(ecu->open());
+    const int64_t start = wake({1800});
+    runTo(start + 2100);
+    const Bytes sync = received(0, t);
+    ASSERT_EQ(sync.size(), 4u);  // what the engine family expects: 4 bytes, 0x55 second
+    EXPECT_EQ(sync[1], 0x55);
+
+    // Each request with its echo stripped, as the session's receiver sees it.
+    auto ask = [&](uint8_t b) {
+        rec.receptions.clear();
+        send({b});
+        runTo(t + 5);
+        Bytes r = received(0, t);
+        EXPECT_FALSE(r.empty());
+        if (!r.empty() && r[0] == b) r.erase(r.begin());
+        return r;
+    };
+    EXPECT_EQ(ask(0xFE), Bytes{0xE4});
+    EXPECT_EQ(ask(0xFF), Bytes{0x3A});
+    EXPECT_EQ(ask(0xFD), Bytes{0x20});
+    EXPECT_EQ(ask(0x40), Bytes{0x05});
+    EXPECT_EQ(ask(0x45), Bytes{0x24});
+    ask(0xFE);  // the clear command
+    ask(0xFF);
+    EXPECT_EQ(ask(0x40), Bytes{0x00});
+    EXPECT_EQ(ask(0x45), Bytes{0x00});
+    EXPECT_EQ(ask(0xD8), Bytes{0x00});
+    int running = 0;
+    while (ask(0xF9) == Bytes{0xFF} && running < 100) ++running;
+    EXPECT_EQ(running, 5);
+    EXPECT_EQ(ask(0xFC), Bytes{0x00});
+    EXPECT_EQ(ask(0xFA), Bytes{0x00});
+}
+
+}  // namespace
+}  // namespace darvex
