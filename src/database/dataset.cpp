@@ -188,7 +188,8 @@ void DataSet::Post() {
         last.step();
         DbValue id = last.column(0);
         // An auto-increment key is filled in by the engine: reread the row as stored.
-        Statement again = conn_->prepare(("SELECT * FROM " + quoted(table_) + " WHERE rowid = ?").c_str());
+        Statement again =
+            conn_->prepare(("SELECT * FROM " + quoted(table_) + " WHERE rowid = ?").c_str());
         again.bind(1, id);
         Row stored = pending_;
         if (again.step())

@@ -93,8 +93,8 @@ void BuildDatabase(const std::string& sqlFile, const std::string& outFile,
         }
         fs::rename(tmp, outFile, ec);
         if (ec)
-            throw DatabaseError("Cannot replace " + outFile + " with the new database: " +
-                                ec.message());
+            throw DatabaseError("Cannot replace " + outFile +
+                                " with the new database: " + ec.message());
     } catch (...) {
         std::fill(key.begin(), key.end(), '\0');
         fs::remove(tmp, ec);

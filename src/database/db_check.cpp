@@ -20,18 +20,18 @@ bool isInteger(const std::string& s, long& out) {
 }
 
 class Checker {
-public:
+  public:
     explicit Checker(const Catalog& cat) : cat_(cat) {}
 
     std::vector<CheckIssue> run() {
         for (const FamilyRecord& f : cat_.families) {
             checkDataList(f);
-            checkKeyList(f.ID, "NUM_DTC", f.NUM_DTC, kMaxDtcNumbers,
-                         [&](const std::string& n) { return cat_.locateDtcByNum(n) != nullptr; },
-                         "DTC_ECU");
-            checkKeyList(f.ID, "NUM_TEST", f.NUM_TEST, kMaxSubStrings,
-                         [&](const std::string& n) { return cat_.locateTest(n) != nullptr; },
-                         "Test_ECU");
+            checkKeyList(
+                f.ID, "NUM_DTC", f.NUM_DTC, kMaxDtcNumbers,
+                [&](const std::string& n) { return cat_.locateDtcByNum(n) != nullptr; }, "DTC_ECU");
+            checkKeyList(
+                f.ID, "NUM_TEST", f.NUM_TEST, kMaxSubStrings,
+                [&](const std::string& n) { return cat_.locateTest(n) != nullptr; }, "Test_ECU");
         }
         for (const DataRecord& r : cat_.data) checkData(r);
         for (const DtcRecord& r : cat_.dtc) {
@@ -41,7 +41,7 @@ public:
         return std::move(issues_);
     }
 
-private:
+  private:
     void add(std::string table, std::string key, std::string text, std::string problem) {
         issues_.push_back({std::move(table), std::move(key), std::move(text), std::move(problem)});
     }
@@ -105,7 +105,8 @@ private:
                     error = e.what();
                 }
             }
-            if (!computes) add("Data_ECU", key, calc, "CALC: the formula does not compute: " + error);
+            if (!computes)
+                add("Data_ECU", key, calc, "CALC: the formula does not compute: " + error);
         } else if (!calc.empty() && LogicParser(0, calc).error) {
             add("Data_ECU", key, calc,
                 "CALC: the bit description needs eight fields closed by ',' and then '=' with "

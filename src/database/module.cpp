@@ -36,9 +36,9 @@ const char* const kRebuildHint = "rebuild it from its SQL source with darvex-dbb
     if (ec || size < 512 || size % 512 != 0 || text * 100 >= head.size() * 95)
         throw DatabaseError("The file " + file + " is not a database: replace it with the " +
                             "diagnostic database vex.abs, or " + kRebuildHint);
-    throw DatabaseError(std::string("The password does not open the database ") + file +
-                        ": set " + kPasswordVariable +
-                        " to the password it was built with, or " + kRebuildHint);
+    throw DatabaseError(std::string("The password does not open the database ") + file + ": set " +
+                        kPasswordVariable + " to the password it was built with, or " +
+                        kRebuildHint);
 }
 
 std::string lower(std::string s) {
@@ -125,11 +125,17 @@ Tdmm::~Tdmm() {
     std::fill(password_.begin(), password_.end(), '\0');
 }
 
-void Tdmm::SetPassword(const std::string& buildText) { password_ = buildText; }
+void Tdmm::SetPassword(const std::string& buildText) {
+    password_ = buildText;
+}
 
-bool Tdmm::PasswordReady() const { return password_ != kPasswordPlaceholder; }
+bool Tdmm::PasswordReady() const {
+    return password_ != kPasswordPlaceholder;
+}
 
-bool Tdmm::IsOpen() const { return conn_ != nullptr; }
+bool Tdmm::IsOpen() const {
+    return conn_ != nullptr;
+}
 
 void Tdmm::ConnectToBase(const std::string& file, const std::function<void()>& waitOnce) {
     while (!PasswordReady()) {
@@ -170,11 +176,11 @@ void Tdmm::openTables() {
     tSetupAfterOpen();
     idEcu_ = load("ID_ECU", "SELECT rowid, * FROM ID_ECU ORDER BY rowid", "ID_ECU");
     tSetupAfterOpen();
-    colorsScheme_ = load("colors_scheme", "SELECT rowid, * FROM colors_scheme ORDER BY rowid",
-                         "colors_scheme");
-    colorsData_ = load("colors_data",
-                       "SELECT rowid, * FROM colors_data WHERE id_master = ? ORDER BY rowid",
-                       "colors_data", {Tdmm::ReadVal(colorsScheme_, "sch_id")});
+    colorsScheme_ =
+        load("colors_scheme", "SELECT rowid, * FROM colors_scheme ORDER BY rowid", "colors_scheme");
+    colorsData_ =
+        load("colors_data", "SELECT rowid, * FROM colors_data WHERE id_master = ? ORDER BY rowid",
+             "colors_data", {Tdmm::ReadVal(colorsScheme_, "sch_id")});
     functions_ = load("functions", "SELECT rowid, * FROM functions ORDER BY rowid", "functions");
     aMathAfterOpen();
     dataEcu_ = load("Data_ECU", "SELECT rowid, * FROM Data_ECU ORDER BY rowid", "Data_ECU");
@@ -200,9 +206,10 @@ void Tdmm::BeforeClose(DataSet& ds) {
 
 void Tdmm::FollowMaster() {
     BeforeClose(colorsData_);
-    colorsData_ = DataSet::Load(*conn_, "colors_data",
-                                "SELECT rowid, * FROM colors_data WHERE id_master = ? ORDER BY rowid",
-                                {ReadVal(colorsScheme_, "sch_id")}, "colors_data");
+    colorsData_ =
+        DataSet::Load(*conn_, "colors_data",
+                      "SELECT rowid, * FROM colors_data WHERE id_master = ? ORDER BY rowid",
+                      {ReadVal(colorsScheme_, "sch_id")}, "colors_data");
 }
 
 bool Tdmm::SelectScheme(int64_t schId) {

@@ -22,7 +22,7 @@ struct GraphFlags {
 };
 
 class Tdmm {
-public:
+  public:
     Tdmm();
     ~Tdmm();
     Tdmm(const Tdmm&) = delete;
@@ -83,7 +83,7 @@ public:
     // "YYYY-MM-DD[ HH:MM[:SS]]" is converted, anything unreadable gives 0.
     static double ReadDate(const DataSet& ds, const std::string& field);
 
-private:
+  private:
     void openTables();
 
     std::string password_;

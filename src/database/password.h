@@ -19,7 +19,7 @@ constexpr const char* kPasswordVariable = "DARVEX_DB_PASSWORD";
 constexpr const char* kPasswordPlaceholder = "-";
 
 class PasswordBuilder {
-public:
+  public:
     // From the setting: DARVEX_DB_PASSWORD or the built-in password. A set variable that does
     // not hold exactly eight characters is a DatabaseError.
     PasswordBuilder();
@@ -39,7 +39,7 @@ public:
     // The 16-character build text, once finished; empty before.
     const std::string& BuildText() const;
 
-private:
+  private:
     std::array<uint8_t, kPasswordLength> masked_{};
     uint8_t mask_ = 0;
     int tag_ = 0;

@@ -26,7 +26,9 @@ Connection::Connection(const std::string& path, Mode mode) : path_(path) {
     }
 }
 
-Connection::~Connection() { close(); }
+Connection::~Connection() {
+    close();
+}
 
 Connection::Connection(Connection&& o) noexcept
     : db_(std::exchange(o.db_, nullptr)), path_(std::move(o.path_)) {}
@@ -66,8 +68,12 @@ Statement Connection::prepare(const char* sql) {
     return Statement(db_, stmt, path_);
 }
 
-std::string Connection::errorText() const { return db_ ? sqlite3_errmsg(db_) : ""; }
-int Connection::errorCode() const { return db_ ? sqlite3_errcode(db_) : SQLITE_MISUSE; }
+std::string Connection::errorText() const {
+    return db_ ? sqlite3_errmsg(db_) : "";
+}
+int Connection::errorCode() const {
+    return db_ ? sqlite3_errcode(db_) : SQLITE_MISUSE;
+}
 
 Statement::~Statement() {
     if (stmt_) sqlite3_finalize(stmt_);
@@ -104,7 +110,9 @@ void Statement::reset() {
     sqlite3_clear_bindings(stmt_);
 }
 
-int Statement::columnCount() const { return sqlite3_column_count(stmt_); }
+int Statement::columnCount() const {
+    return sqlite3_column_count(stmt_);
+}
 
 std::string Statement::columnName(int i) const {
     const char* n = sqlite3_column_name(stmt_, i);

@@ -20,12 +20,14 @@ struct DatabaseError : std::runtime_error {
 // One cell: null, integer, floating point or text (blobs are read as text).
 using DbValue = std::variant<std::monostate, int64_t, double, std::string>;
 
-inline bool IsNull(const DbValue& v) { return std::holds_alternative<std::monostate>(v); }
+inline bool IsNull(const DbValue& v) {
+    return std::holds_alternative<std::monostate>(v);
+}
 
 class Statement;
 
 class Connection {
-public:
+  public:
     enum class Mode { ReadOnly, ReadWrite, Create };
 
     Connection() = default;
@@ -49,14 +51,15 @@ public:
     int errorCode() const;
     void close();
 
-private:
+  private:
     sqlite3* db_ = nullptr;
     std::string path_;
 };
 
 class Statement {
-public:
-    Statement(sqlite3* db, sqlite3_stmt* stmt, std::string path) : db_(db), stmt_(stmt), path_(std::move(path)) {}
+  public:
+    Statement(sqlite3* db, sqlite3_stmt* stmt, std::string path)
+        : db_(db), stmt_(stmt), path_(std::move(path)) {}
     ~Statement();
     Statement(Statement&& o) noexcept;
     Statement(const Statement&) = delete;
@@ -72,7 +75,7 @@ public:
     std::string columnName(int i) const;
     DbValue column(int i) const;
 
-private:
+  private:
     sqlite3* db_;
     sqlite3_stmt* stmt_;
     std::string path_;

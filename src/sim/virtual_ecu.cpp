@@ -213,6 +213,7 @@ void VirtualEcu::handleRequest() {
     request.swap(request_);
     const int64_t at = requestAtMs_;
     requests_.push_back({at, request});
+    if (requests_.size() > kRequestLog) requests_.pop_front();
 
     const bool listening = isSci() ? requestBaud_ == sc_.sciBaud
                                    : (awake_ && at >= awakeFromMs_ && requestBaud_ == sc_.baud);

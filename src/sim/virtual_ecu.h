@@ -8,6 +8,7 @@
 // advances happen at the time of the last advance. No wall clock, no threads, no randomness.
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -50,8 +51,10 @@ public:
     };
     // Every address byte read from a break pattern, whoever it was meant for.
     const std::vector<uint8_t>& heardAddresses() const { return heardAddresses_; }
-    // Every request the tester wrote (the bytes between two advances, in line order).
-    const std::vector<HeardRequest>& requests() const { return requests_; }
+    // The latest requests the tester wrote (the bytes between two advances, in line order);
+    // the oldest are dropped past kRequestLog, so that hours of polling stay small.
+    static constexpr std::size_t kRequestLog = 4096;
+    const std::deque<HeardRequest>& requests() const { return requests_; }
     bool rts() const { return rts_; }
     bool dtr() const { return dtr_; }
     bool breakOn() const { return break_; }
@@ -105,7 +108,7 @@ private:
     Bytes rx_;                    // delivered, not yet read
 
     std::vector<uint8_t> heardAddresses_;
-    std::vector<HeardRequest> requests_;
+    std::deque<HeardRequest> requests_;
 };
 
 }  // namespace darvex

@@ -29,7 +29,7 @@ CREATE TABLE functions (hex VARCHAR(2), motor INTEGER);
 
 // A folder of its own for each test.
 class TempDir {
-public:
+  public:
     TempDir() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string name = std::string(info->test_suite_name()) + "_" + info->name();
@@ -49,7 +49,7 @@ public:
         return file(name);
     }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 

@@ -50,7 +50,8 @@ TEST(DatabaseOpen, EachFailureHasItsOwnMessage) {
         std::string file, password, expected;
     } cases[] = {
         {good, "Wrong123", "password does not open the database " + good},
-        {dir.file("missing.abs"), kTestPassword, "database file " + dir.file("missing.abs") + " was not found"},
+        {dir.file("missing.abs"), kTestPassword,
+         "database file " + dir.file("missing.abs") + " was not found"},
         {dir.file("notes.txt"), kTestPassword, "is not a database"},
         {dir.file("plain.db"), kTestPassword, "is not encrypted"},
         {dir.file("empty.abs"), kTestPassword, "holds no tables"},
@@ -71,8 +72,10 @@ TEST(DatabaseOpen, WaitsForThePasswordBuiltOneTickAtATime) {
     int ticks = 0;
     dm.ConnectToBase(file, [&] {
         ++ticks;
-        if (builder.Step()) dm.SetPassword(builder.BuildText());
-        else EXPECT_EQ(builder.BuildText(), "");
+        if (builder.Step())
+            dm.SetPassword(builder.BuildText());
+        else
+            EXPECT_EQ(builder.BuildText(), "");
     });
     EXPECT_EQ(ticks, 9);
     EXPECT_TRUE(dm.IsOpen());
@@ -138,17 +141,18 @@ TEST(DatabaseReaders, ValuesAndDates) {
 }
 
 class LoadedFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        file_ = BuildFixture(dir_,
-                             "INSERT INTO setup (OscRate) VALUES (10);"
-                             "INSERT INTO ID_ECU (ID, NUM_DATA) VALUES ('ENGINE', '1`');"
-                             "INSERT INTO ID_ECU (ID) VALUES ('AT');"
-                             "INSERT INTO DTC_ECU VALUES ('3', '46', 'c', 'c');"
-                             "INSERT INTO DTC_ECU VALUES ('1', '40', 'a', 'a');"
-                             "INSERT INTO DTC_ECU VALUES ('2', '45', 'b', 'b');"
-                             "INSERT INTO colors_scheme (sch_name) VALUES ('One'), ('Two');"
-                             "INSERT INTO colors_data (id_master, col_bg) VALUES (1, 10), (2, 20), (2, 21);");
+        file_ = BuildFixture(
+            dir_,
+            "INSERT INTO setup (OscRate) VALUES (10);"
+            "INSERT INTO ID_ECU (ID, NUM_DATA) VALUES ('ENGINE', '1`');"
+            "INSERT INTO ID_ECU (ID) VALUES ('AT');"
+            "INSERT INTO DTC_ECU VALUES ('3', '46', 'c', 'c');"
+            "INSERT INTO DTC_ECU VALUES ('1', '40', 'a', 'a');"
+            "INSERT INTO DTC_ECU VALUES ('2', '45', 'b', 'b');"
+            "INSERT INTO colors_scheme (sch_name) VALUES ('One'), ('Two');"
+            "INSERT INTO colors_data (id_master, col_bg) VALUES (1, 10), (2, 20), (2, 21);");
         Open(dm_, file_);
     }
     TempDir dir_;

@@ -1,9 +1,8 @@
-#include "database/db_tools.h"
-
 #include <gtest/gtest.h>
 
 #include <sstream>
 
+#include "database/db_tools.h"
 #include "database/module.h"
 #include "database/sqlite_handle.h"
 #include "db_fixture.h"

@@ -18,12 +18,15 @@ TEST(InterpolateFN, FillsGapsAlongStraightLines) {
         std::initializer_list<std::pair<int, int32_t>> known;
         std::vector<std::pair<int, int32_t>> expected;  // raw value, entry
     } cases[] = {
-        {"rising, cut toward zero", {{0, 10}, {4, 20}, {255, 20}},
+        {"rising, cut toward zero",
+         {{0, 10}, {4, 20}, {255, 20}},
          {{0, 10}, {1, 12}, {2, 15}, {3, 17}, {4, 20}}},
         {"falling", {{0, 20}, {4, 10}, {255, 10}}, {{0, 20}, {1, 17}, {2, 15}, {3, 12}, {4, 10}}},
-        {"nothing before the first known value", {{5, 30}, {255, 30}},
+        {"nothing before the first known value",
+         {{5, 30}, {255, 30}},
          {{0, 0}, {4, 0}, {5, 30}, {6, 30}}},
-        {"after the last known value toward 0, 255 repeats 254", {{100, 50}},
+        {"after the last known value toward 0, 255 repeats 254",
+         {{100, 50}},
          {{100, 50}, {101, 49}, {177, 25}, {254, 0}, {255, 0}}},
         {"negative values", {{0, -10}, {2, -20}, {255, -20}}, {{1, -15}, {255, -20}}},
         {"all gaps stay gaps", {}, {{0, 0}, {128, 0}, {255, 0}}},

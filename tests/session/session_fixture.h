@@ -13,6 +13,8 @@
 
 namespace darvex {
 
+using Texts = std::vector<std::string>;
+
 class EventLog {
 public:
     EventSink sink() {

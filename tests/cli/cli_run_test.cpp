@@ -1,0 +1,192 @@
+// Whole sessions through the darvex-cli program against virtual ECU scenarios.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::ifstream f(path);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+struct RunResult {
+    int exit = -1;
+    std::string out, err;
+};
+
+class CliRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/darvex-cli-test-XXXXXX";
+        dir_ = mkdtemp(tmpl);
+    }
+    void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
+
+    std::string scenario(const std::string& json) {
+        const std::string path = dir_ + "/s" + std::to_string(++files_) + ".json";
+        std::ofstream(path) << json;
+        return path;
+    }
+    std::string path(const std::string& name) const { return dir_ + "/" + name; }
+
+    RunResult run(const std::string& args) {
+        const std::string out = dir_ + "/out", err = dir_ + "/err";
+        const std::string cmd = std::string(DARVEX_CLI) + " --data-dir " + DARVEX_DATA_DIR + " " + args + " >" + out +
+                                " 2>" + err + " </dev/null";
+        const int status = std::system(cmd.c_str());
+        RunResult r;
+        r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.out = readFile(out);
+        r.err = readFile(err);
+        return r;
+    }
+
+    std::string dir_;
+    int files_ = 0;
+};
+
+// An engine unit with one value of each kind, trouble codes 11 and 13 set, and tests.
+const char* kEngine = R"({
+  "unit": "ENGINE", "id": ["E4", "3A"],
+  "requests": {"FD": "20", "21": "14", "07": "87", "00": "80", "40": "05", "41": "00", "45": "00",
+               "46": "00", "71": "00", "FC": "00", "FA": "00"},
+  "tests": {"D8": {"reply": "00", "running": 2}},
+  "clear": {"command": ["FE", "FF"], "zero": ["40"]}
+})";
+
+std::string with(std::string base, const std::string& from, const std::string& to) {
+    const auto p = base.find(from);
+    if (p != std::string::npos) base.replace(p, from.size(), to);
+    return base;
+}
+
+TEST_F(CliRun, CommandsAndTheirExitStatus) {
+    const struct {
+        const char* name;
+        std::string scenario;
+        std::string args;
+        int exit;
+        std::vector<std::string> expected;  // in stdout, or stderr
+    } cases[] = {
+        {"identified", kEngine, "identify", 0, {"identifier: E43A (known)"}},
+        {"unknown identifier", with(kEngine, "\"3A\"", "\"3B\""), "identify", 1, {"E43B (not in the database)"}},
+        // The adapter hears its own break, so a silent unit leaves one byte: too short for a key byte.
+        {"no answer", R"({"unit": "ENGINE", "id": ["E4", "3A"], "address": "01"})", "identify", 1, {"The wrong answer"}},
+        {"wrong key byte", R"({"unit": "ENGINE", "id": ["E4", "3A"], "wakeup_reply": "56EF"})", "identify", 1,
+         {"The wrong answer"}},
+        {"wrong length", R"({"unit": "ENGINE", "id": ["E4", "3A"], "wakeup_reply": "55EF8501"})", "identify", 1,
+         {"The invalid length of the answer"}},
+        {"codes read", kEngine, "dtc", 0, {"01  Oxygen sensor", "02  Intake air temperature sensor"}},
+        {"codes in Russian", kEngine, "--lang ru dtc", 0, {"01  Датчик кислорода"}},
+        {"codes cleared", kEngine, "clear", 0, {"Cleared"}},
+        {"codes not cleared", with(kEngine, R"("clear": {"command": ["FE", "FF"], "zero": ["40"]})", R"("echo": true)"), "clear", 1, {"DTC is not cleared"}},
+        {"parameters listed", kEngine, "params", 0, {"   1  Engine speed  [rpm]", "Throttle closed (idle)"}},
+        {"running test", kEngine, "test 1", 0, {"test Fuel pump: accepted", "test Fuel pump: completed", "Test completed"}},
+        {"refused test", with(kEngine, "\"reply\": \"00\"", "\"reply\": \"01\""), "test 1", 1,
+         {"Block denied the request"}},
+        {"reset test", kEngine, "test 8", 0, {"Fault memory reset - Test reseet is competed"}},
+        {"no such test", kEngine, "test 99", 2, {"has no test 99"}},
+        {"no such parameter", kEngine, "log 99", 2, {"parameter 99 is not polled"}},
+        {"silence", R"({"unit": "ENGINE", "id": ["E4", "3A"], "requests": {"FD": "20"}, "faults": [{"at_ms": 3500, "silence_ms": 9000}]})",
+         "log 1 --duration 20", 1, {"No Communication"}},
+        {"unplugged", R"({"unit": "ENGINE", "id": ["E4", "3A"], "requests": {"FD": "20"}, "faults": [{"at_ms": 3500, "unplug": true}]})",
+         "log 1 --duration 20", 3, {"error: Error"}},
+        {"SCI unit", R"({"unit": "SCI", "id": ["12", "34"]})", "--unit SCI identify", 0,
+         {"identifier: 1234", "Connection OK!"}},
+        {"SCI unit at another rate", R"({"unit": "SCI", "id": ["12", "34"], "sci": {"baud": 488}})",
+         "--unit SCI --baud 488 identify", 0, {"Connection OK!"}},
+        {"SCI unit not answering at this rate", R"({"unit": "SCI", "id": ["12", "34"]})",
+         "--unit SCI --baud 244 identify", 1, {"No Communication"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunResult r = run("--sim " + scenario(c.scenario) + " " + c.args);
+        EXPECT_EQ(r.exit, c.exit) << r.out << r.err;
+        for (const auto& e : c.expected)
+            EXPECT_TRUE(r.out.find(e) != std::string::npos || r.err.find(e) != std::string::npos)
+                << "missing '" << e << "' in\n" << r.out << r.err;
+    }
+}
+
+TEST_F(CliRun, JsonValuesThroughFormulaTableAndBits) {
+    const RunResult r = run("--sim " + scenario(kEngine) + " --json log 1 6 28 --duration 1");
+    ASSERT_EQ(r.exit, 0) << r.err;
+    EXPECT_NE(r.out.find(R"("event":"identified","id":"E43A","known":true)"), std::string::npos) << r.out;
+    // 0x14 * 31.25; raw 135 through the coolant table; bit 7 set.
+    EXPECT_NE(r.out.find(R"("name":"Engine speed","num":1,"raw":20,"t":)"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(R"("text":"625.0","unit":"rpm","value":625)"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(R"("num":6,"raw":135)"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(R"("text":"ON","unit":"","value":128)"), std::string::npos) << r.out;
+    // Every line is one object with a time and an event.
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_EQ(line.front(), '{');
+        EXPECT_NE(line.find("\"t\":"), std::string::npos) << line;
+    }
+}
+
+TEST_F(CliRun, CsvLogHasHeaderAndOneRowPerCycle) {
+    const std::string csv = path("log.csv");
+    const RunResult r = run("--sim " + scenario(kEngine) + " log 1 28 --duration 2 --csv " + csv);
+    ASSERT_EQ(r.exit, 0) << r.err;
+    std::istringstream lines(readFile(csv));
+    std::string header, row;
+    std::getline(lines, header);
+    EXPECT_EQ(header, "time_s,Engine speed (rpm),Throttle closed (idle)");
+    int rows = 0;
+    while (std::getline(lines, row)) {
+        EXPECT_NE(row.find(",625,ON"), std::string::npos) << row;
+        ++rows;
+    }
+    // Two parameters: a pass every (2 + 1) * (70 / 2 + 1) ms.
+    EXPECT_GT(rows, 15);
+}
+
+TEST_F(CliRun, LogWithoutValuesSaysSoAndWritesNoFile) {
+    const std::string csv = path("empty.csv");
+    const RunResult r = run("--sim " + scenario(with(kEngine, "\"21\": \"14\"", "\"21\": null")) +
+                      " log 1 --duration 1 --csv " + csv);
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_NE(r.err.find("the log got no value"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::ifstream(csv).good());
+}
+
+TEST_F(CliRun, BadInputGivesUsagePortAndDatabaseStatus) {
+    RunResult r = run("--sim " + scenario("{\n  \"unit\": \"ENGINE\",\n  \"id\": [\"E4\" \"3A\"]\n}") + " identify");
+    EXPECT_EQ(r.exit, 2);
+    EXPECT_NE(r.err.find(":3:"), std::string::npos) << r.err;  // file:line:column
+
+    r = run("--port /nonexistent/ttyUSB9 identify");
+    EXPECT_EQ(r.exit, 3);
+    EXPECT_NE(r.err.find("/nonexistent/ttyUSB9"), std::string::npos) << r.err;
+
+    r = run("--data-dir " + dir_ + " --sim " + scenario(kEngine) + " identify");
+    EXPECT_EQ(r.exit, 4);
+    EXPECT_NE(r.err.find("vex.abs"), std::string::npos) << r.err;
+
+    r = run("--sim x.json");
+    EXPECT_EQ(r.exit, 2);
+}
+
+TEST_F(CliRun, DatabaseToolsBuildCheckAndDump) {
+    const std::string db = path("vex.abs");
+    RunResult r = run(std::string("db build ") + DARVEX_SOURCE_DIR + "/data/sample/vex.sql " + db);
+    ASSERT_EQ(r.exit, 0) << r.err;
+    r = run("db check " + db);
+    EXPECT_EQ(r.exit, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("no problems found"), std::string::npos);
+    r = run("db dump " + db);
+    EXPECT_EQ(r.exit, 0);
+    EXPECT_NE(r.out.find("E43A"), std::string::npos);
+}
+
+}  // namespace

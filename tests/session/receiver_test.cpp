@@ -1,0 +1,226 @@
+// The reply receiver: echo, wake-up answers, identifier halves, data and SCI answers.
+
+#include "session_fixture.h"
+
+namespace darvex {
+namespace {
+
+class ReceiverTest : public SessionTest {
+protected:
+    ReceiverTest() {
+        st().TimerHandle = 1;
+        st().FlowActive = true;
+        st().DividerCount = 1000000;  // no driver steps in the way
+    }
+};
+
+TEST_F(ReceiverTest, EchoIsStrippedFromTheFrontOfAReception) {
+    st().DriverState = kWakeupAnswer;
+    st().EchoCount = 1;
+    st().IdleTicks = 77;
+    port.receive({0xFD, 0x00, 0x55});
+    EXPECT_EQ(st().SyncReply, (Bytes{0x00, 0x55}));
+    EXPECT_EQ(st().IdleTicks, 0);
+    EXPECT_EQ(st().EchoCount, 0);
+
+    // Pure echo: nothing handled, and not a sign of life.
+    st().EchoCount = 1;
+    st().IdleTicks = 77;
+    port.receive({0x00});
+    EXPECT_EQ(st().SyncReply, (Bytes{0x00, 0x55}));
+    EXPECT_EQ(st().IdleTicks, 77);
+    EXPECT_EQ(st().EchoCount, 0);
+
+    // Shorter than the pending echo: taken whole as data, the echo forgotten.
+    st().EchoCount = 2;
+    port.receive({0xEF});
+    EXPECT_EQ(st().SyncReply, (Bytes{0x00, 0x55, 0xEF}));
+    EXPECT_EQ(st().EchoCount, 0);
+}
+
+TEST_F(ReceiverTest, WakeupAnswerCompletesByLengthPerFamily) {
+    struct Case {
+        int family;
+        std::vector<Bytes> receptions;
+        bool requested;  // 0xFE sent
+    };
+    const Case cases[] = {
+        {kEngine, {{0x00, 0x55}, {0xEF, 0x85}}, true},
+        {kEngine, {{0x00, 0x55, 0xEF, 0x85}}, true},
+        {kEngine, {{0x00, 0x55, 0xEF, 0x85, 0x01, 0x02}}, false},  // past the length: never
+        {kEngine, {{0x00, 0x55, 0xEF}, {0x85, 0x01}}, false},
+        {kAt, {{0x00, 0x00, 0x55}, {0xEF, 0x85}}, true},
+        {kAt, {{0x00, 0x55, 0xEF, 0x85}}, false},
+        {kAbs, {{0x00, 0x00, 0x55, 0xEF, 0x85}}, true},
+    };
+    for (const Case& c : cases) {
+        session.selectFamily(c.family);
+        st().DriverState = kWakeupAnswer;
+        st().SyncReply.clear();
+        st().EchoCount = 0;
+        port.forget();
+        for (const Bytes& r : c.receptions) port.receive(r);
+        EXPECT_EQ(port.written() == Bytes{0xFE}, c.requested) << c.family << "/" << c.receptions.size();
+        EXPECT_EQ(st().DriverState, c.requested ? kFirstIdHalf : kWakeupAnswer);
+        if (c.requested) EXPECT_EQ(st().EchoCount, 1);
+    }
+}
+
+TEST_F(ReceiverTest, ImmobiliserAnswerHasNoLengthAndAsksTheDeveloper) {
+    session.selectFamily(kImmo);
+    st().DriverState = kWakeupAnswer;
+    port.receive({0x00});
+    port.receive({0x55});
+    EXPECT_EQ(log.boxTexts(MsgKind::Info),
+              (std::vector<std::string>(2, "Ask to developer to fix... Although, not need...")));
+    EXPECT_TRUE(port.writes.empty());
+}
+
+TEST_F(ReceiverTest, IdentifierHalvesArePausedForAndIdentified) {
+    st().DriverState = kFirstIdHalf;
+    port.receive({0xE4});
+    tick(99);
+    EXPECT_TRUE(port.writes.empty());
+    tick(1);
+    EXPECT_EQ(st().EcuId1, "E4");
+    EXPECT_EQ(port.written(), Bytes{0xFF});
+    EXPECT_EQ(st().EchoCount, 1);
+    EXPECT_EQ(st().DriverState, kSecondIdHalf);
+
+    port.receive({0xFF, 0x3A});
+    port.queue({0x99});  // arrives during the pause: held in the port meanwhile
+    port.listener()->portReadyRead();
+    tick(99);
+    EXPECT_EQ(port.waiting(), 1u);
+    EXPECT_EQ(log.count<ev::Identified>(), 0);
+    tick(1);
+    EXPECT_EQ(st().EcuId2, "3A");
+    ASSERT_EQ(log.count<ev::Identified>(), 1);
+    EXPECT_TRUE(log.all<ev::Identified>()[0].known);
+    EXPECT_EQ(log.all<ev::Identified>()[0].id, "E43A");
+    EXPECT_EQ(st().DriverState, kKeepAlive);
+    EXPECT_EQ(st().MessageCode, 1);
+    EXPECT_EQ(log.all<ev::InfoMemo>().back().text, "ID ECU found");
+    EXPECT_EQ(log.all<ev::IdentifierText>().back().colour, IdColour::Known);
+}
+
+TEST_F(ReceiverTest, UnknownIdentifierStopsTheSession) {
+    st().DriverState = kSecondIdHalf;
+    st().EcuId1 = "E4";
+    port.receive({0x3B});
+    tick(100);
+    EXPECT_FALSE(session.timerRunning());
+    EXPECT_EQ(st().DriverState, kIdle);
+    EXPECT_EQ(log.all<ev::InfoMemo>().back().text, "ID ECU not found");
+    EXPECT_EQ(log.all<ev::IdentifierText>().back().text, "E43B");
+    EXPECT_EQ(log.all<ev::IdentifierText>().back().colour, IdColour::Unknown);
+}
+
+TEST_F(ReceiverTest, KnownIdentifiersAreMatchedExactly) {
+    struct Case {
+        const char* id1;
+        const char* id2;
+        bool known;
+    };
+    const Case cases[] = {{"0A", "1B", true}, {"0a", "1b", false}, {"0A", "", false},
+                          {"E4", "3A", true}, {"", "E43A", true},   {"E4", "3A00", false}};
+    for (const Case& c : cases) {
+        st().EcuId1 = c.id1;
+        st().EcuId2 = c.id2;
+        EXPECT_EQ(session.ECU_request(), c.known) << c.id1 << c.id2;
+    }
+}
+
+TEST_F(ReceiverTest, DataReplyUsesTheFirstByteOnly) {
+    st().PollCount = 1;
+    st().PollIndex = 1;
+    st().PollParams[1] = st().SourceParams[1];
+    st().PollParams[1].Calc = "[value]*31.25";
+    st().PollParams[1].Id = 21;
+    st().DriverState = kDataReply;
+    port.receive({0x19, 0xFF});
+    EXPECT_DOUBLE_EQ(st().PollParams[1].LastVal, 781.25);
+    EXPECT_EQ(st().PollParams[1].Result, "781.3");
+    EXPECT_EQ(st().PollIndex, 2);
+    EXPECT_EQ(st().DriverState, kDataRequest);
+    ASSERT_EQ(log.count<ev::Value>(), 1);
+    EXPECT_EQ(log.all<ev::Value>()[0].row, 0);
+    EXPECT_EQ(log.all<ev::Value>()[0].raw, 0x19);
+}
+
+TEST_F(ReceiverTest, ReceptionsInSendingStatesOnlyKeepTheSessionAlive) {
+    for (uint16_t state : {kIdle, kKeepAlive, kDtcRequest, kDataRequest, kTestRequest, kTestContinue}) {
+        st().DriverState = state;
+        st().IdleTicks = 50;
+        st().SlotIndex = 3;
+        st().PollIndex = 2;
+        st().RequestSlots[3].rxbyte.clear();
+        port.receive({0x12});
+        EXPECT_EQ(st().IdleTicks, 0) << state;
+        EXPECT_EQ(st().DriverState, state);
+        EXPECT_EQ(st().SlotIndex, 3);
+        EXPECT_EQ(st().PollIndex, 2);
+        EXPECT_TRUE(st().RequestSlots[3].rxbyte.empty());
+    }
+}
+
+TEST_F(ReceiverTest, QueueRepliesAreStored) {
+    struct Case {
+        uint16_t state, next;
+        int slotAfter;
+    };
+    const Case cases[] = {{kDtcReply, kDtcRequest, 1}, {kTestReply, kTestRequest, 1},
+                          {kTestContinueReply, kTestContinue, 0}};
+    for (const Case& c : cases) {
+        st().DriverState = c.state;
+        st().SlotIndex = 0;
+        port.receive({0x05, 0x06});
+        EXPECT_EQ(st().RequestSlots[0].rxbyte, (Bytes{0x05, 0x06}));
+        EXPECT_EQ(st().SlotIndex, c.slotAfter);
+        EXPECT_EQ(st().DriverState, c.next);
+    }
+}
+
+TEST_F(ReceiverTest, SciAnswersByState) {
+    session.selectFamily(kSci);
+    st().DriverState = kSciQuiet;
+    st().DelayCount = 1500;
+    port.receive({0xE0});  // even a valid answer is noise during the quiet wait
+    EXPECT_EQ(st().MessageCode, 13);
+    EXPECT_EQ(st().DriverState, kIdle);
+    EXPECT_EQ(st().DelayCount, 0);
+
+    st().MessageCode = 0;
+    st().DriverState = kSciAttempts;
+    port.receive({0xE0});
+    EXPECT_EQ(st().EcuId1, "E0");
+    EXPECT_EQ(st().DelayCount, 200);
+    EXPECT_EQ(st().DriverState, kSciPause);
+
+    st().DriverState = kSecondIdHalf;
+    port.receive({0x22});
+    EXPECT_EQ(st().EcuId2, "22");
+    EXPECT_EQ(st().DriverState, kIdle);
+    EXPECT_EQ(st().MessageCode, 12);
+    EXPECT_EQ(log.all<ev::IdentifierText>().back().text, "E022");
+}
+
+TEST_F(ReceiverTest, NothingIsReadWhileThePortCloses) {
+    st().DriverState = kWakeupAnswer;
+    st().PortClosing = true;
+    port.receive({0x00});
+    EXPECT_EQ(port.waiting(), 1u);
+    EXPECT_TRUE(st().SyncReply.empty());
+}
+
+TEST_F(ReceiverTest, CycleDoneRedrawsOnceOnTheNextRead) {
+    st().DriverState = kKeepAlive;
+    st().CycleDone = true;
+    port.receive({0x01});
+    port.receive({0x01});
+    EXPECT_EQ(log.count<ev::CycleDone>(), 1);
+    EXPECT_FALSE(st().CycleDone);
+}
+
+}  // namespace
+}  // namespace darvex
