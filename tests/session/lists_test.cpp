@@ -83,9 +83,15 @@ TEST_F(ListsTest, SetupRefusals) {
         st().ParamCount = 0;
         session.Setup_EngineMUT();
         const bool refused = *c.error || *c.warning;
-        if (*c.warning != '\0') EXPECT_EQ(log.boxTexts(MsgKind::Warning), Texts{c.warning});
-        if (*c.error != '\0') EXPECT_EQ(log.boxTexts(MsgKind::Error), Texts{c.error});
-        if (*c.numData != '\0') EXPECT_EQ(sourceIds(), c.loaded) << c.numData;
+        if (*c.warning != '\0') {
+            EXPECT_EQ(log.boxTexts(MsgKind::Warning), Texts{c.warning});
+        }
+        if (*c.error != '\0') {
+            EXPECT_EQ(log.boxTexts(MsgKind::Error), Texts{c.error});
+        }
+        if (*c.numData != '\0') {
+            EXPECT_EQ(sourceIds(), c.loaded) << c.numData;
+        }
         // A refused set-up runs none of the later steps.
         EXPECT_EQ(st().DriverState, refused ? kSecondIdHalf : kKeepAlive) << c.numData;
         EXPECT_EQ(port.inputPurges, refused ? 0 : 1) << c.numData;

@@ -138,7 +138,9 @@ TEST_F(SessionTest, TestOutcomesNameTheSelectedTest) {
     outcomes();
     EXPECT_EQ(log.infoTexts().back(), "Block denied the request");
     for (const auto& e : log.all<ev::Enabled>())
-        if (e.widget == Widget::ComboSelTest) EXPECT_TRUE(e.enabled);
+        if (e.widget == Widget::ComboSelTest) {
+            EXPECT_TRUE(e.enabled);
+        }
     EXPECT_TRUE(session.timerRunning());  // tests end, the session goes on
 }
 

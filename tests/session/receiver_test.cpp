@@ -62,7 +62,9 @@ TEST_F(ReceiverTest, WakeupAnswerCompletesByLengthPerFamily) {
         for (const Bytes& r : c.receptions) port.receive(r);
         EXPECT_EQ(port.written() == Bytes{0xFE}, c.requested) << c.family << "/" << c.receptions.size();
         EXPECT_EQ(st().DriverState, c.requested ? kFirstIdHalf : kWakeupAnswer);
-        if (c.requested) EXPECT_EQ(st().EchoCount, 1);
+        if (c.requested) {
+            EXPECT_EQ(st().EchoCount, 1);
+        }
     }
 }
 

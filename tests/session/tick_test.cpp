@@ -88,7 +88,9 @@ TEST_F(TickTest, DriverStepPeriodFollowsThePollCount) {
         EXPECT_EQ(st().StepCounter - first, 5u) << c.base << "/" << c.polled;
         run(c.period - 1);
         EXPECT_EQ(st().StepCounter - first, 5u) << c.base << "/" << c.polled;
-        if (c.base == 0) EXPECT_EQ(st().DividerBase, 20);
+        if (c.base == 0) {
+            EXPECT_EQ(st().DividerBase, 20);
+        }
     }
 }
 
@@ -112,7 +114,9 @@ TEST_F(TickTest, SciAttemptsAfterTheQuietWaitThenNoCommunication) {
     std::vector<int64_t> sent;
     while (t < 10000 && st().FlowActive) {
         run(1);
-        if (st().DriverState == kSciAttempts && sent.empty()) EXPECT_GE(t, 3000);
+        if (st().DriverState == kSciAttempts && sent.empty()) {
+            EXPECT_GE(t, 3000);
+        }
         if (port.writes.size() > sent.size()) {
             sent.push_back(port.writes.back().atMs);
             EXPECT_EQ(port.writes.back().byte, 0xFE);

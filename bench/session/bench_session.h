@@ -1,0 +1,41 @@
+#pragma once
+// A session on the sample database and the default virtual engine, for the benchmarks.
+
+#include <memory>
+
+#include "database/module.h"
+#include "session/session.h"
+#include "sim/scenario.h"
+#include "sim/virtual_ecu.h"
+
+namespace darvex {
+
+struct BenchSession {
+    std::shared_ptr<const Catalog> catalog = std::make_shared<const Catalog>(LoadCatalog(DARVEX_DATABASE));
+    VirtualEcu ecu{LoadScenarioFile(DARVEX_SCENARIO)};
+    std::vector<ev::SourceRow> rows;
+    bool setUp = false;  // the second set-up after identification has run
+    long values = 0;
+    std::function<void(const Event&)> extra;
+    Session session{ecu, [this](const Event& e) {
+                        if (auto* r = std::get_if<ev::SourceRows>(&e)) rows = r->rows;
+                        if (auto* o = std::get_if<ev::Outcome>(&e); o && o->code == 1) setUp = true;
+                        if (std::holds_alternative<ev::Value>(e)) ++values;
+                        if (extra) extra(e);
+                    }};
+
+    BenchSession() {
+        session.setCatalog(catalog);
+        session.setLanguage("en");
+        session.selectFamily(kEngine);
+        session.openPort("virtual-ecu");
+    }
+    // Puts the first n offered parameters into the poll list and shows the data tab.
+    void poll(int n) {
+        for (int i = 0; i < n; ++i) session.moveToRight(0);
+        session.showDataTab();
+        values = 0;
+    }
+};
+
+}  // namespace darvex
