@@ -1,8 +1,6 @@
 #include "shell/messages.h"
 
 #include <cctype>
-#include <cstdio>
-#include <vector>
 
 namespace darvex {
 
@@ -13,7 +11,6 @@ std::string StringTranslate(const std::string& language, const Msg& m) {
 }
 
 std::string Format(const std::string& pattern, unsigned long value) {
-    std::string out;
     const std::size_t p = pattern.find("%u");
     if (p == std::string::npos) return pattern;
     return pattern.substr(0, p) + std::to_string(value) + pattern.substr(p + 2);
