@@ -24,11 +24,13 @@ std::string Session::selectedTestName() const {
 }
 
 void Session::runTest() {
-    if (selectedTest_ < 0 || !sessionReady()) return;
-    if (s_.DriverState >= kTestRequest && s_.DriverState <= kTestContinueReply) {
+    if (selectedTest_ < 0) return;
+    // Checked before the readiness, which a running test's states do not meet.
+    if (timerRunning() && s_.DriverState >= kTestRequest && s_.DriverState <= kTestContinueReply) {
         MWarn(tr(msg::Warning), tr(msg::TestRunning));
         return;
     }
+    if (!sessionReady()) return;
     const std::string& text = s_.TestRequests[selectedTest_];
     bool overflow = false;
     const uint16_t n = GetSubStrings(",", text, SubStrings, &overflow);
@@ -59,7 +61,8 @@ void Session::runTest() {
 }
 
 void Session::endTest() {
-    s_.DriverState = s_.SavedState;
+    // After Stop there is no state to return to.
+    if (timerRunning()) s_.DriverState = s_.SavedState;
     enable(Widget::ComboSelTest, true);
     testProgressVisible_ = false;
     emit(ev::TestProgress{false, selectedTestName()});

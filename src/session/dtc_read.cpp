@@ -75,6 +75,9 @@ void Session::clearDtc() {
     if (!sessionReady()) return;
     // The driver keeps quiet while the command is on the line.
     s_.DriverState = kIdle;
+    // A read that ended just before still has its (silent) outcome pending; carried out after
+    // the request is raised it would judge the clear by the codes read before it.
+    if (s_.MessageCode == 7) s_.MessageCode = 0;
     discardReceptions_ = true;
     schedule(kClearPauseMs, Group::Clear, [this] {
         s_.ClearRequested = true;

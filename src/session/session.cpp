@@ -137,7 +137,17 @@ void Session::portError(int code, const std::string& message) {
 
 void Session::portAfterOpen() { s_.PortClosing = false; }
 
-void Session::portBeforeClose() { s_.PortClosing = true; }
+void Session::portBeforeClose() {
+    s_.PortClosing = true;
+    // The port closes under a running session: the adapter went away (a port reports the loss
+    // before or after closing). The session ends here, without touching the dying port, so
+    // the loss shows one message and no later write fails a second time.
+    if (!closingPort_ && (timerRunning() || busy())) {
+        breakOn_ = false;
+        rtsOn_ = false;
+        stopSession();
+    }
+}
 
 void Session::OutDTR(bool flag) {
     if (!port_.isOpen()) return;
@@ -242,7 +252,9 @@ void Session::runPattern(const std::vector<int>& stretches) {
 
 void Session::sciReopen() {
     emit(ev::Stage{WakeStage::SciReopen});
+    closingPort_ = true;
     port_.close();
+    closingPort_ = false;
     schedule(kSciPauseMs, Group::Sci, [this] {
         check(port_.setBaudRate(kSciBauds[sciBaudIndex_]));
         check(port_.open());

@@ -167,6 +167,7 @@ private:
     int family_ = -1;            // position in catalog families (the located ID_ECU record)
     int sciBaudIndex_ = 1;
     bool receiverHeld_ = false;  // the receiver is inside one of its waits
+    bool closingPort_ = false;   // the session itself closes the port (SCI reopen)
     bool discardReceptions_ = false;  // the clear command's echo and answers are dropped
     bool infoWindowPersistent_ = false;
     bool infoWindowVisible_ = false;

@@ -32,12 +32,10 @@ TEST_F(DriverTest, SendHexSendsPairsLastFirst) {
         uint16_t echo;
     };
     const Case cases[] = {
-        {"21", 1, {0x21}, 1},
-        {"2102", 2, {0x02, 0x21}, 2},
-        {"215", 1, {0x21}, 1},  // a trailing odd digit is ignored
-        {"a1", 1, {0xA1}, 1},
-        {"", 0, {}, 7},         // nothing sent, the echo count untouched
-        {"2G", -1, {}, 7},      // not hexadecimal: nothing at all goes out
+        {"21", 1, {0x21}, 1},  {"2102", 2, {0x02, 0x21}, 2},
+        {"215", 1, {0x21}, 1},                  // a trailing odd digit is ignored
+        {"a1", 1, {0xA1}, 1},  {"", 0, {}, 7},  // nothing sent, the echo count untouched
+        {"2G", -1, {}, 7},                      // not hexadecimal: nothing at all goes out
         {"21G0", -1, {}, 7},
     };
     for (const Case& c : cases) {

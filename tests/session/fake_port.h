@@ -134,7 +134,8 @@ private:
         for (auto it = failing_.begin(); it != failing_.end(); ++it) {
             if (*it == op) {
                 failing_.erase(it);
-                return error("injected failure");
+                error("injected failure");
+                return true;
             }
         }
         return false;

@@ -24,10 +24,10 @@ TEST(HexToBinary, LittleEndianPairsOfAtMostSevenDigits) {
         std::optional<uint32_t> value;
     };
     const Case cases[] = {
-        {"0A01", 0x010A},   {"1A", 0x1A},          {"1a", 0x1A},
-        {"", 0},            {"0", 0},              {"123", 0x12},       // odd digit ignored
+        {"0A01", 0x010A},     {"1A", 0x1A},           {"1a", 0x1A},           {"", 0}, {"0", 0},
+        {"123", 0x12},                                 // odd digit ignored
         {"010203", 0x030201}, {"01020304", 0x030201},  // only three bytes are read
-        {"XY", std::nullopt}, {"1G", std::nullopt},    {"01 2", std::nullopt},
+        {"XY", std::nullopt}, {"1G", std::nullopt},   {"01 2", std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(HexToBinary(c.hex), c.value) << c.hex;
 }
@@ -62,7 +62,8 @@ TEST(GetSubStrings, SplitsTrimsAndCounts) {
     for (const Case& c : cases) {
         const uint16_t n = GetSubStrings(c.divs, c.in, table);
         ASSERT_EQ(n, c.pieces.size()) << c.in;
-        for (std::size_t i = 0; i < c.pieces.size(); ++i) EXPECT_EQ(table[int(i)], c.pieces[i]) << c.in;
+        for (std::size_t i = 0; i < c.pieces.size(); ++i)
+            EXPECT_EQ(table[int(i)], c.pieces[i]) << c.in;
         for (int i = n; i < kMaxSubStrings; ++i) EXPECT_EQ(table[i], "") << c.in;  // emptied
     }
 }

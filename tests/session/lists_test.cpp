@@ -197,7 +197,8 @@ TEST_F(ListsTest, TwentyFirstParameterIsRefused) {
     session.moveToRight(0);
     EXPECT_EQ(st().PollCount, 20);
     EXPECT_EQ(st().ParamCount, 5);
-    EXPECT_EQ(log.boxTexts(MsgKind::Warning), Texts{"No more than 20 parameters can be polled at once"});
+    EXPECT_EQ(log.boxTexts(MsgKind::Warning),
+              Texts{"No more than 20 parameters can be polled at once"});
 }
 
 TEST_F(ListsTest, RequestThatIsNotHexadecimalIsNotPolled) {
@@ -260,6 +261,23 @@ TEST_F(ListsTest, TestStartsAndRefusals) {
 
     session.endTest();  // "Stop" in the progress window
     EXPECT_EQ(st().DriverState, kDataRequest);
+}
+
+TEST_F(ListsTest, TroubleCodeQueueLeavesOutNumbersWithoutARecord) {
+    catalog->families[0].NUM_DTC = "1`5`2`";
+    identified();
+    session.readDtc();
+    EXPECT_EQ(log.boxTexts(MsgKind::Error), Texts{"Code not found"});
+    EXPECT_EQ(st().RequestSlots[0].txbyte, "40");
+    EXPECT_EQ(st().RequestSlots[1].txbyte, "41");
+    EXPECT_EQ(st().RequestSlots[2].theend, 1);
+    EXPECT_EQ(st().DriverState, kDtcRequest);
+
+    catalog->families[0].NUM_DTC = "";
+    identified();
+    session.readDtc();
+    EXPECT_EQ(log.infoTexts(), Texts{"OBD-II only"});
+    EXPECT_EQ(st().DriverState, kKeepAlive);
 }
 
 }  // namespace

@@ -48,9 +48,9 @@ TEST_F(SessionTest, FailureOutcomesShowTheirTextAndStopWithoutTouchingRts) {
         bool rtsDropped;  // Stop (codes 8, 12, 13), not StopFlow (4, 5, 6)
     };
     const Case cases[] = {
-        {4, "Adapter is not connected", false},     {5, "The invalid length of the answer", false},
-        {6, "The wrong answer", false},             {8, "No Communication", true},
-        {12, "Connection OK!", true},               {13, "Line noise detected!", true},
+        {4, "Adapter is not connected", false}, {5, "The invalid length of the answer", false},
+        {6, "The wrong answer", false},         {8, "No Communication", true},
+        {12, "Connection OK!", true},           {13, "Line noise detected!", true},
     };
     for (const Case& c : cases) {
         identified();
@@ -115,11 +115,12 @@ TEST_F(SessionTest, TestOutcomesNameTheSelectedTest) {
     st().MessageCode = 9;
     outcomes();
     EXPECT_EQ(log.infoTexts(), Texts{"Reset adaptation - Test reseet is competed"});
+    // Test names are taken in the language of the set-up.
     session.setLanguage("ru");
-    session.selectTest(0);
+    identified();
     st().MessageCode = 9;
     outcomes();
-    EXPECT_EQ(log.infoTexts().back(), "Бензонасос - Сброс теста выполнен");
+    EXPECT_EQ(log.infoTexts(), Texts{"Бензонасос - Сброс теста выполнен"});
     session.setLanguage("en");
 
     log.clear();

@@ -60,7 +60,8 @@ TEST_F(ReceiverTest, WakeupAnswerCompletesByLengthPerFamily) {
         st().EchoCount = 0;
         port.forget();
         for (const Bytes& r : c.receptions) port.receive(r);
-        EXPECT_EQ(port.written() == Bytes{0xFE}, c.requested) << c.family << "/" << c.receptions.size();
+        EXPECT_EQ(port.written() == Bytes{0xFE}, c.requested)
+            << c.family << "/" << c.receptions.size();
         EXPECT_EQ(st().DriverState, c.requested ? kFirstIdHalf : kWakeupAnswer);
         if (c.requested) {
             EXPECT_EQ(st().EchoCount, 1);
@@ -125,7 +126,7 @@ TEST_F(ReceiverTest, KnownIdentifiersAreMatchedExactly) {
         bool known;
     };
     const Case cases[] = {{"0A", "1B", true}, {"0a", "1b", false}, {"0A", "", false},
-                          {"E4", "3A", true}, {"", "E43A", true},   {"E4", "3A00", false}};
+                          {"E4", "3A", true}, {"", "E43A", true},  {"E4", "3A00", false}};
     for (const Case& c : cases) {
         st().EcuId1 = c.id1;
         st().EcuId2 = c.id2;
@@ -151,7 +152,8 @@ TEST_F(ReceiverTest, DataReplyUsesTheFirstByteOnly) {
 }
 
 TEST_F(ReceiverTest, ReceptionsInSendingStatesOnlyKeepTheSessionAlive) {
-    for (uint16_t state : {kIdle, kKeepAlive, kDtcRequest, kDataRequest, kTestRequest, kTestContinue}) {
+    for (uint16_t state :
+         {kIdle, kKeepAlive, kDtcRequest, kDataRequest, kTestRequest, kTestContinue}) {
         st().DriverState = state;
         st().IdleTicks = 50;
         st().SlotIndex = 3;
@@ -171,7 +173,8 @@ TEST_F(ReceiverTest, QueueRepliesAreStored) {
         uint16_t state, next;
         int slotAfter;
     };
-    const Case cases[] = {{kDtcReply, kDtcRequest, 1}, {kTestReply, kTestRequest, 1},
+    const Case cases[] = {{kDtcReply, kDtcRequest, 1},
+                          {kTestReply, kTestRequest, 1},
                           {kTestContinueReply, kTestContinue, 0}};
     for (const Case& c : cases) {
         st().DriverState = c.state;
@@ -222,6 +225,29 @@ TEST_F(ReceiverTest, CycleDoneRedrawsOnceOnTheNextRead) {
     port.receive({0x01});
     EXPECT_EQ(log.count<ev::CycleDone>(), 1);
     EXPECT_FALSE(st().CycleDone);
+}
+
+TEST_F(ReceiverTest, ConversionErrorsShowOneMessagePerParameterAndSession) {
+    struct Case {
+        const char* calc;
+        bool advances;  // a formula that cannot be computed leaves the parameter to be asked again
+    };
+    const Case cases[] = {{"[value]*", false}, {"[value]/0", false}, {"OFF", true}};
+    int id = 1;
+    for (const Case& c : cases) {
+        log.clear();
+        st().PollCount = 1;
+        st().PollParams[1] = TCitadel{};
+        st().PollParams[1].Id = id++;
+        st().PollParams[1].Calc = c.calc;
+        for (int i = 0; i < 3; ++i) {
+            st().PollIndex = 1;
+            st().DriverState = kDataReply;
+            port.receive({0x10});
+            EXPECT_EQ(st().PollIndex, c.advances ? 2 : 1) << c.calc;
+        }
+        EXPECT_EQ(log.boxTexts(MsgKind::Error).size(), 1u) << c.calc;
+    }
 }
 
 }  // namespace

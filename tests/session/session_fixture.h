@@ -103,7 +103,9 @@ protected:
         port.clock = [this] { return session.now(); };
         session.setLanguage("en");
         session.setCatalog(catalog);
+        port.setBaudRate(15625);
         port.open();
+        port.forget();
     }
 
     SessionState& st() { return session.mutableState(); }

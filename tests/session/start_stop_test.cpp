@@ -1,0 +1,133 @@
+// Start, the wake-up line work on the clock, Stop, and the port failing under a session.
+
+#include "session_fixture.h"
+
+namespace darvex {
+namespace {
+
+using Levels = std::vector<std::pair<int64_t, bool>>;
+
+Levels levels(const std::vector<FakePort::Level>& history) {
+    Levels out;
+    for (const auto& l : history) out.push_back({l.atMs, l.on});
+    return out;
+}
+
+TEST_F(SessionTest, KLineStartDrawsTheFamilyPatternOnTheClock) {
+    struct Case {
+        int family;
+        Levels breaks;  // relative to Start
+    };
+    const Case cases[] = {
+        {kEngine, {{800, true}, {2600, false}}},
+        {kAt, {{800, true}, {1000, false}, {1200, true}, {2600, false}}},
+        {kImmo,
+         {{800, true}, {1000, false}, {1200, true}, {1600, false}, {1800, true}, {2400, false}}},
+    };
+    for (const Case& c : cases) {
+        session.stop();
+        session.selectFamily(c.family);
+        port.forget();
+        const int64_t t0 = session.now();
+        session.start();
+        EXPECT_EQ(levels(port.rts), (Levels{{t0, true}}));
+        tick(399);
+        EXPECT_FALSE(session.timerRunning());
+        tick(1);
+        EXPECT_TRUE(session.timerRunning());
+        EXPECT_EQ(levels(port.dtr), (Levels{{t0 + 400, false}}));
+        EXPECT_EQ(st().DriverState, kWakeupAnswer);
+        tick(3000);
+        Levels expected;
+        for (const auto& [at, on] : c.breaks) expected.push_back({t0 + at, on});
+        EXPECT_EQ(levels(port.breaks), expected) << c.family;
+        EXPECT_EQ(port.bauds, std::vector<int>{}) << "already at the K-line rate";
+    }
+}
+
+TEST_F(SessionTest, StopDuringThePatternReleasesTheBreakAtOnce) {
+    session.start();
+    tick(1000);
+    ASSERT_TRUE(port.breakOn());
+    session.stop();
+    EXPECT_FALSE(port.breakOn());
+    EXPECT_FALSE(port.rtsOn());
+    EXPECT_FALSE(session.busy());
+    const std::size_t changes = port.breaks.size();
+    tick(3000);
+    EXPECT_EQ(port.breaks.size(), changes);
+    EXPECT_EQ(st().DriverState, kIdle);
+}
+
+TEST_F(SessionTest, FailedBreakEndsThePatternWithOneMessage) {
+    session.start();
+    port.failNext(FakePort::Op::Break);
+    tick(3000);
+    EXPECT_TRUE(port.breaks.empty());
+    EXPECT_EQ(log.boxTexts(MsgKind::Error).size(), 1u);
+    EXPECT_EQ(log.count<ev::PortError>(), 1);
+    // The port is still there: the wake-up time-out ends the session.
+    tick(1000);
+    EXPECT_EQ(log.infoTexts(), Texts{"Adapter is not connected"});
+}
+
+TEST_F(SessionTest, SciStartReopensThePortSlowly) {
+    session.selectFamily(kSci);
+    session.selectSciBaud(0);  // 2400
+    port.forget();
+    session.start();
+    tick(400);
+    EXPECT_EQ(port.closes, 1);
+    EXPECT_TRUE(session.timerRunning());  // closing the port itself does not stop the session
+    tick(500);
+    EXPECT_EQ(port.bauds, std::vector<int>{2400});
+    EXPECT_EQ(port.opens, 2);
+    tick(500);
+    EXPECT_EQ(levels(port.dtr).back().second, true);
+    EXPECT_EQ(port.inputPurges, 1);
+    EXPECT_EQ(st().DriverState, kIdle);
+    tick(500);
+    EXPECT_EQ(st().DriverState, kSciQuiet);
+    EXPECT_EQ(st().DelayCount, 2999);  // the tick of the same millisecond has counted
+    EXPECT_TRUE(port.breaks.empty());
+
+    // The next K-line session sets the K-line rate again before its pattern.
+    session.stop();
+    session.selectFamily(kEngine);
+    session.start();
+    tick(400);
+    EXPECT_EQ(port.bauds.back(), 15625);
+}
+
+TEST_F(SessionTest, UnpluggedAdapterEndsTheSessionWithoutTouchingThePort) {
+    identified();
+    port.unplug();
+    EXPECT_FALSE(session.timerRunning());
+    EXPECT_EQ(log.count<ev::PortError>(), 1);
+    tick(1000);
+    session.stop();  // closed port: no RTS, no second message
+    EXPECT_TRUE(port.rts.empty());
+    EXPECT_EQ(log.boxTexts(MsgKind::Error).size(), 1u);
+}
+
+TEST_F(SessionTest, ClosedPortErrorDuringTheSciReopenStopsTheSession) {
+    session.selectFamily(kSci);
+    session.start();
+    tick(400);  // the port is closed for the reopen
+    port.failNext(FakePort::Op::Baud);
+    tick(500);
+    EXPECT_EQ(log.count<ev::PortError>(), 1);
+    EXPECT_FALSE(session.timerRunning());
+    EXPECT_FALSE(session.busy());
+}
+
+TEST_F(SessionTest, StartWhileRunningDoesNothing) {
+    session.start();
+    session.start();
+    tick(400);
+    session.start();
+    EXPECT_EQ(port.rts.size(), 1u);
+}
+
+}  // namespace
+}  // namespace darvex
