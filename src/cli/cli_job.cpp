@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <cmath>
 #include <cstdio>
+#include <iostream>
 
 namespace darvex {
 
@@ -51,7 +52,8 @@ const char* stateName(TestStateKind k) {
 }  // namespace
 
 CliJob::CliJob(Session& session, const CliOptions& options, const Catalog& catalog, Reporter& reporter)
-    : session_(session), options_(options), catalog_(catalog), out_(reporter) {}
+    : session_(session), options_(options), catalog_(catalog), out_(reporter),
+      boxes_(options.lang, "Darvex", std::cerr, std::cin) {}
 
 void CliJob::finish(int code) {
     if (!exit_) exit_ = code;
@@ -121,8 +123,16 @@ void CliJob::onEvent(const Event& e) {
             },
             [&](const ev::MessageBox& m) {
                 const char* kind = m.kind == MsgKind::Error ? "error" : m.kind == MsgKind::Warning ? "warning" : "info";
-                out_.note(t(), "message", {{"kind", kind}, {"title", QString::fromStdString(m.title)}, {"text", QString::fromStdString(m.text)}},
-                          std::string(kind) + ": " + m.text);
+                if (out_.json())
+                    out_.note(t(), "message", {{"kind", kind}, {"title", QString::fromStdString(m.title)}, {"text", QString::fromStdString(m.text)}}, "");
+                else if (m.kind == MsgKind::Error) boxes_.MErr(m.title, m.text);
+                else if (m.kind == MsgKind::Warning) boxes_.MWarn(m.title, m.text);
+                else boxes_.MInfo(m.text);
+            },
+            [&](const ev::InfoWindow& w) {
+                // Outcomes print their own text; this is the information window on its own.
+                if (w.outcome == 0)
+                    out_.result(t(), "message", {{"kind", "info"}, {"title", QString::fromStdString(tr(msg::Information))}, {"text", QString::fromStdString(w.text)}}, w.text);
             },
             [&](const ev::PortError&) { finish(kExitPort); },
             [&](const ev::SessionRunning& r) {
@@ -137,7 +147,8 @@ void CliJob::onEvent(const Event& e) {
                             d.n + "  " + d.text);
             },
             [&](const ev::DtcDone& d) {
-                if (options_.command == "dtc") {
+                if (!d.read) finish(kExitUnit);
+                else if (options_.command == "dtc") {
                     if (d.lines == 0) out_.note(t(), "dtc_none", {}, "no trouble codes");
                     finish(kExitOk);
                 }
@@ -157,6 +168,7 @@ void CliJob::onEvent(const Event& e) {
             [&](const ev::TestState& s) {
                 out_.result(t(), "test", {{"name", QString::fromStdString(s.name)}, {"state", stateName(s.state)}},
                             "test " + s.name + ": " + stateName(s.state));
+                if (s.state == TestStateKind::Refused) finish(kExitUnit);
             },
             [&](const auto&) {},
         },

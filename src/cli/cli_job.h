@@ -14,6 +14,7 @@
 #include "cli/reporter.h"
 #include "database/catalog.h"
 #include "session/session.h"
+#include "shell/user_messages.h"
 
 namespace darvex {
 
@@ -47,6 +48,7 @@ private:
     const CliOptions& options_;
     const Catalog& catalog_;
     Reporter& out_;
+    TerminalMessages boxes_;  // message boxes, for people
 
     std::vector<std::function<void()>> queue_;
     std::optional<int> exit_;

@@ -34,18 +34,22 @@ void Session::runTest() {
     const std::string& text = s_.TestRequests[selectedTest_];
     bool overflow = false;
     const uint16_t n = GetSubStrings(",", text, SubStrings, &overflow);
+    auto refuse = [this] { emit(ev::TestState{selectedTestName(), TestStateKind::Refused}); };
     if (n == 0) {
         MWarn(tr(msg::Warning), tr(msg::TestEmpty));
+        refuse();
         return;
     }
     if (n >= kSlotCount || overflow) {
         MErr(Format(tr(msg::TooManyRequests), text));
+        refuse();
         return;
     }
     std::vector<std::string> requests;
     for (int i = 0; i < n; ++i) {
         if (SubStrings[i].size() < 2 || !HexToBytes(SubStrings[i])) {
             MErr(Format(tr(msg::NotHex), SubStrings[i]));
+            refuse();
             return;
         }
         requests.push_back(SubStrings[i]);

@@ -12,17 +12,9 @@ void Session::CallDriver() {
         check(port_.writeByte(0xFD));
         emit(ev::Line{true, {0xFD}});
         break;
-    case kDtcRequest: {
-        const TECU& slot = s_.RequestSlots[s_.SlotIndex];
-        if (slot.theend == 0) {
-            SendHex(slot.txbyte);
-            s_.EchoCount = 1;
-            s_.DriverState = kDtcReply;
-        } else {
-            DecodeAndFinishDtc();
-        }
+    case kDtcRequest:
+        if (!sendCurrentSlot(kDtcReply)) DecodeAndFinishDtc();
         break;
-    }
     case kDataRequest:
         s_.WaitSteps = 0;
         if (s_.PollIndex > s_.PollCount) {
@@ -41,19 +33,11 @@ void Session::CallDriver() {
             s_.DriverState = kDataRequest;
         }
         break;
-    case kTestRequest: {
-        const TECU& slot = s_.RequestSlots[s_.SlotIndex];
-        if (slot.theend == 0) {
-            SendHex(slot.txbyte);
-            s_.EchoCount = 1;
-            s_.DriverState = kTestReply;
-        } else if (s_.TestParts == 1) {
-            OneByteTest();
-        } else if (s_.TestParts == 2) {
-            TwoByteTest();
-        }
+    case kTestRequest:
+        if (sendCurrentSlot(kTestReply)) break;
+        if (s_.TestParts == 1) OneByteTest();
+        else if (s_.TestParts == 2) TwoByteTest();
         break;
-    }
     case kTestContinue:
         s_.EchoCount = 1;
         check(port_.writeByte(0xF9));
@@ -65,6 +49,15 @@ void Session::CallDriver() {
         break;
     }
     if (!sentData) emit(ev::Status{3, Format(tr(msg::Restart), static_cast<unsigned long>(s_.RestartCount))});
+}
+
+bool Session::sendCurrentSlot(uint16_t replyState) {
+    const TECU& slot = s_.RequestSlots[s_.SlotIndex];
+    if (slot.theend != 0) return false;
+    SendHex(slot.txbyte);
+    s_.EchoCount = 1;  // one echo byte, whatever the request's length
+    s_.DriverState = replyState;
+    return true;
 }
 
 void Session::WriteBytes(const Bytes& bytes) {

@@ -37,10 +37,12 @@ void Session::ReadDTCPro() {
     const uint16_t n = GetSubStrings("`", s_.DtcList, SubStrings, &overflow);
     if (n == 0) {
         Info(tr(msg::ObdOnly));
+        emit(ev::DtcDone{0, false});
         return;
     }
     if (n >= kSlotCount || overflow) {
         MErr(Format(tr(msg::TooManyRequests), "NUM_DTC"));
+        emit(ev::DtcDone{0, false});
         return;
     }
     // Numbers without a record, and records whose request is not hexadecimal, are left out
@@ -66,7 +68,7 @@ void Session::DecodeAndFinishDtc() {
     const DtcDecodeResult result = DecodeDTC(slots, *catalog_, s_.CurrentLanguage);
     for (const std::string& line : result.lines) emit(ev::DtcLine{DtcLineNumber(++dtcLineCount_), line});
     if (result.bitmatrixIncomplete) MWarn(tr(msg::BitmatrixCaption), tr(msg::BitmatrixNotFull));
-    emit(ev::DtcDone{dtcLineCount_});
+    emit(ev::DtcDone{dtcLineCount_, true});
     s_.MessageCode = 7;
     s_.DriverState = kKeepAlive;
 }

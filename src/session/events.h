@@ -56,6 +56,7 @@ struct InfoMemo {  // Memo1
 };
 struct InfoWindow {  // the information window's label, shown
     std::string text;
+    int outcome;  // the outcome code that shows it, 0 for none
 };
 struct MessageBox {
     MsgKind kind;
@@ -73,7 +74,7 @@ struct Outcome {  // an outcome carried out, with its text (empty for silent one
 struct Stage {
     WakeStage stage;
 };
-struct Line {  // bytes on the K-line: sent by us, or received (echo removed)
+struct Line {  // bytes on the K-line: sent by us, or received (our own echo included)
     bool sent;
     Bytes bytes;
 };
@@ -116,8 +117,9 @@ struct DtcLine {
     std::string n;
     std::string text;
 };
-struct DtcDone {  // a trouble-code read has been decoded
+struct DtcDone {  // a trouble-code read has ended: decoded, or not started at all
     int lines;
+    bool read;
 };
 struct TestItem {
     std::string num;

@@ -24,7 +24,7 @@ void Session::LongTimeProcedure() {
         break;
     case 3:
         if (infoWindowVisible_) break;
-        Info(tr(msg::BlockDenied));
+        Info(tr(msg::BlockDenied), code);
         enable(Widget::ComboSelTest, true);
         emit(ev::TestState{selectedTestName(), TestStateKind::Refused});
         done(tr(msg::BlockDenied));
@@ -34,7 +34,7 @@ void Session::LongTimeProcedure() {
     case 6: {
         if (infoWindowVisible_) break;
         const Msg& m = code == 4 ? msg::AdapterNotConnected : code == 5 ? msg::InvalidLength : msg::WrongAnswer;
-        Info(tr(m));
+        Info(tr(m), code);
         StopFlow();
         done(tr(m));
         break;
@@ -43,7 +43,7 @@ void Session::LongTimeProcedure() {
         if (!s_.ClearRequested) break;
         {
             const std::string text = tr(dtcLineCount_ == 0 ? msg::Cleared : msg::NotCleared);
-            Info(text);
+            Info(text, code);
             s_.ClearRequested = false;
             done(text);
         }
@@ -54,14 +54,14 @@ void Session::LongTimeProcedure() {
         const Msg& m = code == 8 ? msg::NoCommunication : code == 12 ? msg::ConnectionOk : msg::LineNoise;
         stop();
         enable(Widget::ComboSelTest, true);
-        Info(tr(m));
+        Info(tr(m), code);
         done(tr(m));
         break;
     }
     case 9: {
         enable(Widget::ComboSelTest, true);
         const std::string text = Format(tr(msg::TestReset), selectedTestName());
-        Info(text);
+        Info(text, code);
         emit(ev::TestState{selectedTestName(), TestStateKind::Reset});
         done(text);
         break;
@@ -70,7 +70,7 @@ void Session::LongTimeProcedure() {
         testProgressVisible_ = false;
         emit(ev::TestProgress{false, selectedTestName()});
         enable(Widget::ComboSelTest, true);
-        Info(tr(msg::TestCompleted));
+        Info(tr(msg::TestCompleted), code);
         emit(ev::TestState{selectedTestName(), TestStateKind::Completed});
         done(tr(msg::TestCompleted));
         break;

@@ -45,9 +45,9 @@ void Session::MInfo(const std::string& text) {
     emit(ev::MessageBox{MsgKind::Info, tr(msg::Information), text});
 }
 
-void Session::Info(const std::string& text) {
+void Session::Info(const std::string& text, int outcome) {
     infoWindowVisible_ = infoWindowPersistent_;
-    emit(ev::InfoWindow{text});
+    emit(ev::InfoWindow{text, outcome});
 }
 
 void Session::statusPort() {

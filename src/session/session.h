@@ -118,7 +118,7 @@ private:
     void MErr(const std::string& text);
     void MWarn(const std::string& title, const std::string& text);
     void MInfo(const std::string& text);
-    void Info(const std::string& text);  // the information window
+    void Info(const std::string& text, int outcome = 0);  // the information window
     void OutDTR(bool flag);
     void statusPort();
 
@@ -145,6 +145,8 @@ private:
     void fillSlots(const std::vector<std::string>& requests);
     bool sessionReady() const;
     void DecodeAndFinishDtc();
+    // Sends the current request slot and waits in `replyState`; false at the terminator.
+    bool sendCurrentSlot(uint16_t replyState);
     void ReadDTCPro();
     void SetupTest(const std::string& testseq);
     std::string selectedTestName() const;

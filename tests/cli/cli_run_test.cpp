@@ -99,7 +99,7 @@ TEST_F(CliRun, CommandsAndTheirExitStatus) {
         {"silence", R"({"unit": "ENGINE", "id": ["E4", "3A"], "requests": {"FD": "20"}, "faults": [{"at_ms": 3500, "silence_ms": 9000}]})",
          "log 1 --duration 20", 1, {"No Communication"}},
         {"unplugged", R"({"unit": "ENGINE", "id": ["E4", "3A"], "requests": {"FD": "20"}, "faults": [{"at_ms": 3500, "unplug": true}]})",
-         "log 1 --duration 20", 3, {"error: Error"}},
+         "log 1 --duration 20", 3, {"Darvex: Error"}},
         {"SCI unit", R"({"unit": "SCI", "id": ["12", "34"]})", "--unit SCI identify", 0,
          {"identifier: 1234", "Connection OK!"}},
         {"SCI unit at another rate", R"({"unit": "SCI", "id": ["12", "34"], "sci": {"baud": 488}})",
