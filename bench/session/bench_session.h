@@ -27,13 +27,13 @@ struct BenchSession {
     BenchSession() {
         session.setCatalog(catalog);
         session.setLanguage("en");
-        session.selectFamily(kEngine);
-        session.openPort("virtual-ecu");
+        session.ComboSelECUChange(kEngine);
+        session.OpenComPort("virtual-ecu");
     }
     // Puts the first n offered parameters into the poll list and shows the data tab.
     void poll(int n) {
-        for (int i = 0; i < n; ++i) session.moveToRight(0);
-        session.showDataTab();
+        for (int i = 0; i < n; ++i) session.MoveToRight(0);
+        session.TabSheet3Show();
         values = 0;
     }
 };

@@ -78,7 +78,7 @@ void CliJob::afterTick() {
         started_ = true;
         startedAt_ = session_.now();
         deadline_ = session_.now() + kIdentifyLimitMs;
-        session_.start();
+        session_.ButtonGOClick();
     }
     auto pending = std::move(queue_);
     queue_.clear();
@@ -183,9 +183,9 @@ void CliJob::runCommand() {
         printParams();
         finish(kExitOk);
     } else if (c == "dtc") {
-        session_.readDtc();
+        session_.bReadDTCClick();
     } else if (c == "clear") {
-        session_.clearDtc();
+        session_.bRefreshDTCClick();
     } else if (c == "log") {
         startLog();
     } else if (c == "test") {
@@ -194,7 +194,7 @@ void CliJob::runCommand() {
             double a = std::strtod(tests_[i].num.c_str(), nullptr), b = std::strtod(num.c_str(), nullptr);
             if (tests_[i].num == num || a == b) {
                 session_.selectTest(static_cast<int>(i));
-                session_.runTest();
+                session_.tbTestClick();
                 return;
             }
         }
@@ -230,10 +230,10 @@ void CliJob::startLog() {
         const DataRecord* d = catalog_.locateData(num);
         columns.push_back({sourceRows_[static_cast<std::size_t>(row)].name, d ? d->UNIT : ""});
         logNums_.push_back(num);
-        session_.moveToRight(row);  // the source rows event follows at once
+        session_.MoveToRight(row);  // the source rows event follows at once
     }
     if (!options_.csv.empty()) csv_ = std::make_unique<CsvLog>(options_.csv, std::move(columns));
-    session_.showDataTab();
+    session_.TabSheet3Show();
     logging_ = true;
     logStartedAt_ = session_.now();
 }

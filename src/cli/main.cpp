@@ -89,12 +89,12 @@ int runSession(const CliOptions& o, const std::string& dir, QCoreApplication& ap
     job = std::make_unique<CliJob>(session, o, catalog, reporter);
     session.setLanguage(o.lang);
     session.setCatalog(std::make_shared<const Catalog>(catalog));
-    session.selectFamily(o.unit);
+    session.ComboSelECUChange(o.unit);
     if (o.unit == kSci && o.baud != 0)
         for (int i = 0; i < 5; ++i)
             if (kSciBauds[i] == o.baud) session.selectSciBaud(i);
 
-    if (!session.openPort(o.sim.empty() ? o.port : "virtual-ecu")) return kExitPort;
+    if (!session.OpenComPort(o.sim.empty() ? o.port : "virtual-ecu")) return kExitPort;
 
     Advance advance;
     if (ecu) advance = [ecu](int64_t now) { ecu->advance(now); };

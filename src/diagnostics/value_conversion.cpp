@@ -148,17 +148,24 @@ std::string FormatOneDecimal(double value) {
     return FormatDigits(1, value);
 }
 
+CalcKind KindOfCalc(const std::string& calc) {
+    if (!calc.empty() && calc[0] == '@') return CalcKind::Table;
+    if (calc.find(kPlaceholder) != std::string::npos) return CalcKind::Formula;
+    return CalcKind::Bits;
+}
+
 Conversion ConvertAnswer(TCitadel& r, uint8_t b, const FunctionTables& tables,
                          std::string* evaluatorMessage) {
     const std::string& calc = r.Calc;
-    if (!calc.empty() && calc[0] == '@') {
+    const CalcKind kind = KindOfCalc(calc);
+    if (kind == CalcKind::Table) {
         const auto entry = tables.lookup(calc.substr(1), b);
         if (!entry) return Conversion::NoTable;
         r.LastVal = *entry;
         r.Result = cut(FormatDigits(r.Digits, r.LastVal), kResultMax);
         return Conversion::Converted;
     }
-    if (calc.find(kPlaceholder) != std::string::npos) {
+    if (kind == CalcKind::Formula) {
         double v = 0;
         try {
             v = CalcArt(XArgum(calc, b));

@@ -29,6 +29,14 @@ std::string FormatDigits(uint8_t nzero, double nval);
 // A formula value as shown: pattern "0.0".
 std::string FormatOneDecimal(double value);
 
+// The three kinds of conversion text, told apart in this order.
+enum class CalcKind {
+    Table,    // "@" and a function table name
+    Formula,  // contains "[value]"
+    Bits      // anything else: a bit description (an empty text shows an empty value)
+};
+CalcKind KindOfCalc(const std::string& calc);
+
 enum class Conversion {
     Converted,         // LastVal and Result set
     NoTable,           // "@name" matches no function table: record unchanged

@@ -23,7 +23,7 @@ std::string Session::selectedTestName() const {
     return selectedTest_ >= 0 ? testItems_[static_cast<std::size_t>(selectedTest_)].name : std::string();
 }
 
-void Session::runTest() {
+void Session::tbTestClick() {
     if (selectedTest_ < 0) return;
     // Checked before the readiness, which a running test's states do not meet.
     if (timerRunning() && s_.DriverState >= kTestRequest && s_.DriverState <= kTestContinueReply) {
@@ -64,7 +64,7 @@ void Session::runTest() {
     s_.DriverState = kTestRequest;
 }
 
-void Session::endTest() {
+void Session::bEndTestClick() {
     // After Stop there is no state to return to.
     if (timerRunning()) s_.DriverState = s_.SavedState;
     enable(Widget::ComboSelTest, true);

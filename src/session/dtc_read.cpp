@@ -25,7 +25,7 @@ void Session::fillSlots(const std::vector<std::string>& requests) {
     s_.SlotIndex = 0;
 }
 
-void Session::readDtc() {
+void Session::bReadDTCClick() {
     if (!sessionReady()) return;
     dtcLineCount_ = 0;
     emit(ev::DtcCleared{});
@@ -73,7 +73,7 @@ void Session::DecodeAndFinishDtc() {
     s_.DriverState = kKeepAlive;
 }
 
-void Session::clearDtc() {
+void Session::bRefreshDTCClick() {
     if (!sessionReady()) return;
     // The driver keeps quiet while the command is on the line.
     s_.DriverState = kIdle;
@@ -92,7 +92,7 @@ void Session::clearDtc() {
                 discardReceptions_ = false;
                 s_.EchoCount = 0;
                 s_.DriverState = kKeepAlive;
-                readDtc();
+                bReadDTCClick();
             });
         });
     });

@@ -52,7 +52,7 @@ void Session::LongTimeProcedure() {
     case 12:
     case 13: {
         const Msg& m = code == 8 ? msg::NoCommunication : code == 12 ? msg::ConnectionOk : msg::LineNoise;
-        stop();
+        ButtonEndClick();
         enable(Widget::ComboSelTest, true);
         Info(tr(m), code);
         done(tr(m));

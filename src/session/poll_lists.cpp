@@ -22,23 +22,44 @@ void Session::emitPollRows() {
     emit(rows);
 }
 
-void Session::moveToRight(int focusedRow) {
+// Appends the offered record of row k to the poll list.
+void Session::CopyToRight(int k) {
+    s_.PollParams[++s_.PollCount] = s_.SourceParams[k + 1];
+    pollShown_[s_.PollCount] = "0";
+}
+
+// Appends the polled record of row k to the offered list.
+void Session::CopyToLeft(int k) { s_.SourceParams[++s_.ParamCount] = s_.PollParams[k + 1]; }
+
+void Session::DeleteFromSource(int k) {
+    for (int i = k + 1; i < s_.ParamCount; ++i) s_.SourceParams[i] = s_.SourceParams[i + 1];
+    --s_.ParamCount;
+}
+
+// The records behind row k move up one place, their shown values and bit lines with them.
+void Session::DeleteFromDestination(int k) {
+    for (int i = k + 1; i < s_.PollCount; ++i) {
+        s_.PollParams[i] = s_.PollParams[i + 1];
+        pollShown_[i] = pollShown_[i + 1];
+        s_.BitLines[i] = s_.BitLines[i + 1];
+    }
+    s_.BitLines[s_.PollCount] = BitLineRow{};
+    --s_.PollCount;
+}
+
+void Session::MoveToRight(int focusedRow) {
     if (s_.ParamCount == 0 || focusedRow < 0 || focusedRow >= s_.ParamCount) return;
     if (s_.PollCount == kPollCapacity) {
         MWarn(tr(msg::Warning), tr(msg::PollListFull));
         return;
     }
-    const TCitadel& chosen = s_.SourceParams[focusedRow + 1];
-    if (!HexToBytes(chosen.Send)) {
-        MErr(Format(tr(msg::NotHex), chosen.Send));
+    const std::string& send = s_.SourceParams[focusedRow + 1].Send;
+    if (!HexToBytes(send)) {
+        MErr(Format(tr(msg::NotHex), send));
         return;
     }
-    // CopyToRight
-    s_.PollParams[++s_.PollCount] = chosen;
-    pollShown_[s_.PollCount] = "0";
-    // DeleteFromSource
-    for (int i = focusedRow + 1; i < s_.ParamCount; ++i) s_.SourceParams[i] = s_.SourceParams[i + 1];
-    --s_.ParamCount;
+    CopyToRight(focusedRow);
+    DeleteFromSource(focusedRow);
     DriverInitiate();
     SynchZero();
     InitBitsLines();
@@ -46,46 +67,33 @@ void Session::moveToRight(int focusedRow) {
     emitPollRows();
 }
 
-void Session::moveToLeft(int focusedRow) {
+void Session::MoveToLeft(int focusedRow) {
     if (s_.PollCount == 0 || focusedRow < 0 || focusedRow >= s_.PollCount) return;
     if (s_.ParamCount == kSourceCapacity) return;  // cannot happen: both lists share one set
-    // CopyToLeft
-    s_.SourceParams[++s_.ParamCount] = s_.PollParams[focusedRow + 1];
-    // DeleteFromDestination, with the shown values and bit lines following their parameter
-    for (int i = focusedRow + 1; i < s_.PollCount; ++i) {
-        s_.PollParams[i] = s_.PollParams[i + 1];
-        pollShown_[i] = pollShown_[i + 1];
-        s_.BitLines[i] = s_.BitLines[i + 1];
-    }
-    s_.BitLines[s_.PollCount] = BitLineRow{};
-    --s_.PollCount;
+    CopyToLeft(focusedRow);
+    DeleteFromDestination(focusedRow);
     DriverInitiate();
     emitSourceRows();
     emitPollRows();
 }
 
-void Session::removeAll() {
+void Session::bDelAllClick() {
     while (s_.PollCount > 0 && s_.ParamCount < kSourceCapacity) {
-        s_.SourceParams[++s_.ParamCount] = s_.PollParams[1];
-        for (int i = 1; i < s_.PollCount; ++i) {
-            s_.PollParams[i] = s_.PollParams[i + 1];
-            pollShown_[i] = pollShown_[i + 1];
-        }
-        --s_.PollCount;
+        CopyToLeft(0);
+        DeleteFromDestination(0);
         DriverInitiate();
     }
-    s_.BitLines.fill(BitLineRow{});
     emitSourceRows();
     emitPollRows();
 }
 
-void Session::showDataTab() {
+void Session::TabSheet3Show() {
     if (!timerRunning()) return;  // the tabs exist only in an identified session
     if (s_.DriverState == kDataRequest || s_.DriverState == kDataReply) return;
     s_.DriverState = s_.PollCount > 0 ? kDataRequest : kKeepAlive;
 }
 
-void Session::showMainTab() {
+void Session::TabSheet1Show() {
     if (s_.DriverState == kDataRequest || s_.DriverState == kDataReply) s_.DriverState = kKeepAlive;
 }
 

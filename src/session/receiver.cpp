@@ -114,7 +114,7 @@ void Session::identify() {
         emit(ev::InfoMemo{tr(msg::IdFound)});
     } else {
         emit(ev::IdentifierText{id, IdColour::Unknown});
-        stop();
+        ButtonEndClick();
         emit(ev::InfoMemo{tr(msg::IdNotFound)});
     }
 }
@@ -125,18 +125,18 @@ void Session::convertPollAnswer(const Bytes& rx) {
     TCitadel& r = s_.PollParams[row];
     const uint8_t b = rx[0];
     static const FunctionTables kNoTables;
-    const Conversion c = ConvertAnswer(r, b, catalog_ ? catalog_->functions : kNoTables);
+    std::string why;
+    const Conversion c = ConvertAnswer(r, b, catalog_ ? catalog_->functions : kNoTables, &why);
     if (c == Conversion::EvaluatorFailed || c == Conversion::BitDescriptionBad) {
         // One message per parameter and session: the same answer keeps coming many times a second.
         if (formulaErrorsShown_.insert(r.Id).second)
-            MErr(c == Conversion::EvaluatorFailed ? Format(tr(msg::FormulaFailed), r.Calc)
+            MErr(c == Conversion::EvaluatorFailed ? Format(tr(msg::FormulaFailed), why)
                                                   : tr(msg::BitDescriptionError));
         if (c == Conversion::EvaluatorFailed) return;  // not advanced: asked again
     }
     pollShown_[row] = r.Result;
     emit(ev::Value{row - 1, r.Id, r.D_en, b, r.LastVal, r.Result, r.Measure,
-                   c == Conversion::BitDescriptionBad || (!r.Calc.empty() && r.Calc[0] != '@' &&
-                                                          r.Calc.find("[value]") == std::string::npos)});
+                   KindOfCalc(r.Calc) == CalcKind::Bits});
     ++s_.PollIndex;
     s_.DriverState = kDataRequest;
 }

@@ -28,7 +28,7 @@ void Session::setCatalog(std::shared_ptr<const Catalog> catalog) {
     catalog_ = std::move(catalog);
     family_ = catalog_ && !catalog_->families.empty() ? 0 : -1;
     s_.DividerBase = 70;
-    selectFamily(comboSelEcu_);
+    ComboSelECUChange(comboSelEcu_);
 }
 
 void Session::setLanguage(const std::string& code) { s_.CurrentLanguage = code; }
@@ -93,7 +93,7 @@ void Session::clockTick() {
 
 // ---------------------------------------------------------------- port
 
-bool Session::openPort(const std::string& name) {
+bool Session::OpenComPort(const std::string& name) {
     bool ok = false;
     guarded([&] {
         if (!port_.isOpen()) port_.setDeviceName(name);
@@ -113,9 +113,9 @@ bool Session::openPort(const std::string& name) {
     return ok;
 }
 
-void Session::closePort() {
+void Session::menuitem_ClosePortClick() {
     // No session work may follow a closed port, so a running session ends here as well.
-    if (timerRunning() || pending(Group::Start)) stop();
+    if (timerRunning() || pending(Group::Start)) ButtonEndClick();
     enable(Widget::MenuOpenPort, true);
     show(Widget::PanTest, false);
     enable(Widget::ButtonGO, true);
@@ -128,16 +128,16 @@ void Session::closePort() {
     statusPort();
 }
 
-void Session::portError(int code, const std::string& message) {
+void Session::ComPortError(int code, const std::string& message) {
     emit(ev::PortError{code, message});
     MErr(tr(msg::Error) + std::to_string(code) + ": " + message);
     // An adapter that went away takes the session with it.
-    if (!port_.isOpen() && (timerRunning() || busy())) stop();
+    if (!port_.isOpen() && (timerRunning() || busy())) ButtonEndClick();
 }
 
-void Session::portAfterOpen() { s_.PortClosing = false; }
+void Session::ComPortAfterOpen() { s_.PortClosing = false; }
 
-void Session::portBeforeClose() {
+void Session::ComPortBeforeClose() {
     s_.PortClosing = true;
     // The port closes under a running session: the adapter went away (a port reports the loss
     // before or after closing). The session ends here, without touching the dying port, so
@@ -159,7 +159,7 @@ void Session::OutDTR(bool flag) {
 
 // ---------------------------------------------------------------- family
 
-void Session::selectFamily(int index) {
+void Session::ComboSelECUChange(int index) {
     comboSelEcu_ = index;
     if (index < kEngine || index > kSci) {
         show(Widget::CmbBr, false);
@@ -180,7 +180,7 @@ void Session::selectSciBaud(int index) {
 
 // ---------------------------------------------------------------- start and stop
 
-void Session::start() {
+void Session::ButtonGOClick() {
     if (timerRunning() || pending(Group::Start)) return;
     guarded([this] {
         check(port_.setRts(true));
@@ -272,7 +272,7 @@ void Session::sciReopen() {
     });
 }
 
-void Session::stop() {
+void Session::ButtonEndClick() {
     if (port_.isOpen()) {
         // Stop takes effect at once, also in the middle of a wake-up: leave the line released.
         if (breakOn_) port_.setBreak(false);
@@ -306,7 +306,7 @@ void Session::stopSession() {
 }
 
 void Session::exitProgram() {
-    if (timerRunning() || busy()) stop();
+    if (timerRunning() || busy()) ButtonEndClick();
     if (port_.isOpen()) {
         port_.writeByte(0x00);
         port_.close();

@@ -43,24 +43,24 @@ public:
     void clockTick();
     int64_t now() const { return now_; }
 
-    // --- commands from the front ends ---
-    bool openPort(const std::string& name);  // OpenComPort, after the dialog
-    void closePort();                         // menuitem_ClosePortClick
-    void selectFamily(int index);             // ComboSelECUChange
-    void selectSciBaud(int index);            // cmb_br
-    void start();                             // ButtonGOClick
-    void stop();                              // ButtonEndClick
-    void exitProgram();                       // main window closing
-    void readDtc();                           // bReadDTCClick
-    void clearDtc();                          // bRefreshDTCClick
-    void moveToRight(int focusedRow);         // MoveToRight; -1: no focused row
-    void moveToLeft(int focusedRow);          // MoveToLeft
-    void removeAll();                         // bDelAllClick
-    void showDataTab();                       // TabSheet3Show
-    void showMainTab();                       // TabSheet1Show
-    void selectTest(int index);               // ComboSelTest
-    void runTest();                           // tbTestClick
-    void endTest();                           // bEndTestClick in the progress window
+    // --- commands from the front ends, named for the controls that give them ---
+    bool OpenComPort(const std::string& name);  // the adapter dialog confirmed with this port
+    void menuitem_ClosePortClick();             // Close Port
+    void ComboSelECUChange(int index);          // the unit family list; -1: no entry
+    void selectSciBaud(int index);              // the SCI rate list cmb_br
+    void ButtonGOClick();                       // Start
+    void ButtonEndClick();                      // Stop
+    void exitProgram();                         // the main window closes
+    void bReadDTCClick();                       // Read DTC
+    void bRefreshDTCClick();                    // Clear DTC
+    void MoveToRight(int focusedRow);           // ">": -1 when no row is focused
+    void MoveToLeft(int focusedRow);            // "<"
+    void bDelAllClick();                        // "<<"
+    void TabSheet3Show();                       // the data-stream or graph tab is shown
+    void TabSheet1Show();                       // the main tab is shown
+    void selectTest(int index);                 // the test list ComboSelTest
+    void tbTestClick();                         // GO!
+    void bEndTestClick();                       // Stop in the test progress window
     void infoWindowClosed() { infoWindowVisible_ = false; }
 
     // --- read-only views for tests and benchmarks (front ends use the events) ---
@@ -90,11 +90,14 @@ public:
     void DriverInitiate();
     void SynchZero();
 
-    // PortListener
+    // PortListener: the port's events.
     void portReadyRead() override;
-    void portError(int code, const std::string& message) override;
-    void portAfterOpen() override;
-    void portBeforeClose() override;
+    void portError(int code, const std::string& message) override { ComPortError(code, message); }
+    void portAfterOpen() override { ComPortAfterOpen(); }
+    void portBeforeClose() override { ComPortBeforeClose(); }
+    void ComPortError(int code, const std::string& message);
+    void ComPortAfterOpen();
+    void ComPortBeforeClose();
 
 private:
     // A port operation failed and was reported once: the calling command ends silently.
@@ -142,6 +145,10 @@ private:
     void emitSourceRows();
     void emitPollRows();
     void InitBitsLines();
+    void CopyToRight(int k);
+    void CopyToLeft(int k);
+    void DeleteFromSource(int k);
+    void DeleteFromDestination(int k);
     void fillSlots(const std::vector<std::string>& requests);
     bool sessionReady() const;
     void DecodeAndFinishDtc();

@@ -38,9 +38,9 @@ protected:
     }
     std::string path(const std::string& name) const { return dir_ + "/" + name; }
 
-    RunResult run(const std::string& args) {
+    RunResult run(const std::string& args, const std::string& wrapper = "") {
         const std::string out = dir_ + "/out", err = dir_ + "/err";
-        const std::string cmd = std::string(DARVEX_CLI) + " --data-dir " + DARVEX_DATA_DIR + " " + args + " >" + out +
+        const std::string cmd = wrapper + DARVEX_CLI + " --data-dir " + DARVEX_DATA_DIR + " " + args + " >" + out +
                                 " 2>" + err + " </dev/null";
         const int status = std::system(cmd.c_str());
         RunResult r;
@@ -158,6 +158,20 @@ TEST_F(CliRun, LogWithoutValuesSaysSoAndWritesNoFile) {
     EXPECT_EQ(r.exit, 1);
     EXPECT_NE(r.err.find("the log got no value"), std::string::npos) << r.err;
     EXPECT_FALSE(std::ifstream(csv).good());
+}
+
+TEST_F(CliRun, CtrlCEndsARealTimeLogCleanly) {
+    const std::string csv = path("interrupted.csv");
+    // SIGINT after 5 s of real time: about 3 s go to the wake-up, the rest to the log.
+    const RunResult r = run("--sim " + scenario(kEngine) + " --realtime log 1 --duration 60 --csv " + csv,
+                            "timeout --preserve-status -s INT 5 ");
+    EXPECT_EQ(r.exit, 0) << r.err;
+    EXPECT_NE(r.err.find("interrupted: ending the log"), std::string::npos) << r.err;
+    std::istringstream lines(readFile(csv));
+    std::string line;
+    int rows = -1;  // the header
+    while (std::getline(lines, line)) ++rows;
+    EXPECT_GT(rows, 0);
 }
 
 TEST_F(CliRun, BadInputGivesUsagePortAndDatabaseStatus) {

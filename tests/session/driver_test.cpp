@@ -10,7 +10,7 @@ protected:
     // Moves the parameters at these focused rows of the offered list, one after the other.
     void poll(std::initializer_list<int> rows) {
         identified();
-        for (int row : rows) session.moveToRight(row);
+        for (int row : rows) session.MoveToRight(row);
         port.forget();
         log.clear();
     }

@@ -124,11 +124,11 @@ TEST_F(ListsTest, NoTestsHideThePanel) {
 
 TEST_F(ListsTest, RemovingFromTheMiddleKeepsOrderAndRestartsPolling) {
     identified();
-    for (int i = 0; i < 3; ++i) session.moveToRight(0);  // A=21, B=99, C=10
+    for (int i = 0; i < 3; ++i) session.MoveToRight(0);  // A=21, B=99, C=10
     ASSERT_EQ(pollIds(), (Ids{21, 99, 10}));
     EXPECT_EQ(st().ParamCount, 0);
     st().PollIndex = 3;
-    session.moveToLeft(1);
+    session.MoveToLeft(1);
     EXPECT_EQ(pollIds(), (Ids{21, 10}));
     EXPECT_EQ(sourceIds(), (Ids{99}));
     EXPECT_EQ(st().PollIndex, 1);
@@ -137,8 +137,8 @@ TEST_F(ListsTest, RemovingFromTheMiddleKeepsOrderAndRestartsPolling) {
     EXPECT_EQ(st().BitLines[2][2].label, "ON");
     EXPECT_EQ(st().BitLines[3][1].label, "");
 
-    session.moveToLeft(1);
-    session.moveToLeft(0);
+    session.MoveToLeft(1);
+    session.MoveToLeft(0);
     EXPECT_EQ(st().PollCount, 0);
     EXPECT_EQ(st().DriverState, kKeepAlive);
     port.forget();
@@ -149,27 +149,27 @@ TEST_F(ListsTest, RemovingFromTheMiddleKeepsOrderAndRestartsPolling) {
 
 TEST_F(ListsTest, ShownValuesFollowTheirParameter) {
     identified();
-    session.moveToRight(0);
-    session.moveToRight(0);
+    session.MoveToRight(0);
+    session.MoveToRight(0);
     st().DriverState = kDataReply;
     st().PollIndex = 2;
     port.receive({0x64});  // coolant 100 - 40
-    session.moveToLeft(0);
+    session.MoveToLeft(0);
     const auto rows = log.all<ev::PollRows>().back().rows;
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].num, 99);
     EXPECT_EQ(rows[0].value, "60.0");
-    session.moveToRight(0);  // a newly added parameter shows "0"
+    session.MoveToRight(0);  // a newly added parameter shows "0"
     EXPECT_EQ(log.all<ev::PollRows>().back().rows[1].value, "0");
 }
 
 TEST_F(ListsTest, RemoveAllReturnsParametersInPollOrder) {
     identified();
-    session.moveToRight(2);
-    session.moveToRight(0);
-    session.moveToRight(0);
+    session.MoveToRight(2);
+    session.MoveToRight(0);
+    session.MoveToRight(0);
     ASSERT_EQ(pollIds(), (Ids{10, 21, 99}));
-    session.removeAll();
+    session.bDelAllClick();
     EXPECT_EQ(sourceIds(), (Ids{10, 21, 99}));
     EXPECT_EQ(st().PollCount, 0);
     EXPECT_EQ(st().DriverState, kKeepAlive);
@@ -178,10 +178,10 @@ TEST_F(ListsTest, RemoveAllReturnsParametersInPollOrder) {
 
 TEST_F(ListsTest, MoveCommandsWithoutARowDoNothing) {
     identified();
-    session.moveToLeft(0);  // nothing polled
-    session.moveToRight(-1);
-    session.moveToRight(3);  // past the list
-    session.moveToLeft(-1);
+    session.MoveToLeft(0);  // nothing polled
+    session.MoveToRight(-1);
+    session.MoveToRight(3);  // past the list
+    session.MoveToLeft(-1);
     EXPECT_EQ(st().PollCount, 0);
     EXPECT_EQ(st().ParamCount, 3);
     EXPECT_EQ(st().DriverState, kKeepAlive);
@@ -191,10 +191,10 @@ TEST_F(ListsTest, MoveCommandsWithoutARowDoNothing) {
 TEST_F(ListsTest, TwentyFirstParameterIsRefused) {
     manyParameters(25);
     identified();
-    for (int i = 0; i < 20; ++i) session.moveToRight(0);
+    for (int i = 0; i < 20; ++i) session.MoveToRight(0);
     ASSERT_EQ(st().PollCount, 20);
     log.clear();
-    session.moveToRight(0);
+    session.MoveToRight(0);
     EXPECT_EQ(st().PollCount, 20);
     EXPECT_EQ(st().ParamCount, 5);
     EXPECT_EQ(log.boxTexts(MsgKind::Warning),
@@ -204,46 +204,46 @@ TEST_F(ListsTest, TwentyFirstParameterIsRefused) {
 TEST_F(ListsTest, RequestThatIsNotHexadecimalIsNotPolled) {
     catalog->data[0].SEND = "2X";
     identified();
-    session.moveToRight(0);
+    session.MoveToRight(0);
     EXPECT_EQ(st().PollCount, 0);
     EXPECT_EQ(log.boxTexts(MsgKind::Error), Texts{"Request is not hexadecimal: 2X"});
 }
 
 TEST_F(ListsTest, TabSwitchingPausesAndResumesWhereItStopped) {
     identified();
-    session.moveToRight(0);
-    session.moveToRight(0);
+    session.MoveToRight(0);
+    session.MoveToRight(0);
     st().PollIndex = 2;
-    session.showMainTab();
+    session.TabSheet1Show();
     EXPECT_EQ(st().DriverState, kKeepAlive);
-    session.showDataTab();
+    session.TabSheet3Show();
     EXPECT_EQ(st().DriverState, kDataRequest);
     EXPECT_EQ(st().PollIndex, 2);
     st().DriverState = kDataReply;
-    session.showDataTab();  // already polling: untouched
+    session.TabSheet3Show();  // already polling: untouched
     EXPECT_EQ(st().DriverState, kDataReply);
     // Showing the data tab abandons a trouble-code read.
     st().DriverState = kDtcReply;
-    session.showDataTab();
+    session.TabSheet3Show();
     EXPECT_EQ(st().DriverState, kDataRequest);
-    session.removeAll();
+    session.bDelAllClick();
     st().DriverState = kTestReply;
-    session.showDataTab();
+    session.TabSheet3Show();
     EXPECT_EQ(st().DriverState, kKeepAlive);
 }
 
 TEST_F(ListsTest, TestStartsAndRefusals) {
     identified();
     session.selectTest(2);  // empty request text
-    session.runTest();
+    session.tbTestClick();
     EXPECT_EQ(log.boxTexts(MsgKind::Warning), Texts{"The test has no request bytes"});
     EXPECT_EQ(st().DriverState, kKeepAlive);
     EXPECT_EQ(log.count<ev::Enabled>(), 0);  // the test list stays enabled
 
     log.clear();
-    session.moveToRight(0);
+    session.MoveToRight(0);
     session.selectTest(1);  // two requests
-    session.runTest();
+    session.tbTestClick();
     EXPECT_EQ(st().DriverState, kTestRequest);
     EXPECT_EQ(st().SavedState, kDataRequest);
     EXPECT_EQ(st().TestParts, 2);
@@ -254,19 +254,19 @@ TEST_F(ListsTest, TestStartsAndRefusals) {
 
     log.clear();
     session.selectTest(0);
-    session.runTest();  // a second GO! while the first test runs
+    session.tbTestClick();  // a second GO! while the first test runs
     EXPECT_EQ(log.boxTexts(MsgKind::Warning), Texts{"A test is already running"});
     EXPECT_EQ(st().SavedState, kDataRequest);
     EXPECT_EQ(st().TestParts, 2);
 
-    session.endTest();  // "Stop" in the progress window
+    session.bEndTestClick();  // "Stop" in the progress window
     EXPECT_EQ(st().DriverState, kDataRequest);
 }
 
 TEST_F(ListsTest, TroubleCodeQueueLeavesOutNumbersWithoutARecord) {
     catalog->families[0].NUM_DTC = "1`5`2`";
     identified();
-    session.readDtc();
+    session.bReadDTCClick();
     EXPECT_EQ(log.boxTexts(MsgKind::Error), Texts{"Code not found"});
     EXPECT_EQ(st().RequestSlots[0].txbyte, "40");
     EXPECT_EQ(st().RequestSlots[1].txbyte, "41");
@@ -275,7 +275,7 @@ TEST_F(ListsTest, TroubleCodeQueueLeavesOutNumbersWithoutARecord) {
 
     catalog->families[0].NUM_DTC = "";
     identified();
-    session.readDtc();
+    session.bReadDTCClick();
     EXPECT_EQ(log.infoTexts(), Texts{"OBD-II only"});
     EXPECT_EQ(st().DriverState, kKeepAlive);
 }

@@ -27,7 +27,7 @@ TEST_F(SessionTest, FailedWakeupIsExplainedByTheAnswerHeard) {
         {kImmo, {}, 0},  // no explanation for the immobiliser
     };
     for (const Case& c : cases) {
-        session.selectFamily(c.family);
+        session.ComboSelECUChange(c.family);
         st().TimerHandle = 1;
         st().FlowActive = true;
         st().DriverState = kWakeupAnswer;

@@ -25,11 +25,11 @@ TEST_F(SessionTest, KLineStartDrawsTheFamilyPatternOnTheClock) {
          {{800, true}, {1000, false}, {1200, true}, {1600, false}, {1800, true}, {2400, false}}},
     };
     for (const Case& c : cases) {
-        session.stop();
-        session.selectFamily(c.family);
+        session.ButtonEndClick();
+        session.ComboSelECUChange(c.family);
         port.forget();
         const int64_t t0 = session.now();
-        session.start();
+        session.ButtonGOClick();
         EXPECT_EQ(levels(port.rts), (Levels{{t0, true}}));
         tick(399);
         EXPECT_FALSE(session.timerRunning());
@@ -46,10 +46,10 @@ TEST_F(SessionTest, KLineStartDrawsTheFamilyPatternOnTheClock) {
 }
 
 TEST_F(SessionTest, StopDuringThePatternReleasesTheBreakAtOnce) {
-    session.start();
+    session.ButtonGOClick();
     tick(1000);
     ASSERT_TRUE(port.breakOn());
-    session.stop();
+    session.ButtonEndClick();
     EXPECT_FALSE(port.breakOn());
     EXPECT_FALSE(port.rtsOn());
     EXPECT_FALSE(session.busy());
@@ -60,7 +60,7 @@ TEST_F(SessionTest, StopDuringThePatternReleasesTheBreakAtOnce) {
 }
 
 TEST_F(SessionTest, FailedBreakEndsThePatternWithOneMessage) {
-    session.start();
+    session.ButtonGOClick();
     port.failNext(FakePort::Op::Break);
     tick(3000);
     EXPECT_TRUE(port.breaks.empty());
@@ -72,10 +72,10 @@ TEST_F(SessionTest, FailedBreakEndsThePatternWithOneMessage) {
 }
 
 TEST_F(SessionTest, SciStartReopensThePortSlowly) {
-    session.selectFamily(kSci);
+    session.ComboSelECUChange(kSci);
     session.selectSciBaud(0);  // 2400
     port.forget();
-    session.start();
+    session.ButtonGOClick();
     tick(400);
     EXPECT_EQ(port.closes, 1);
     EXPECT_TRUE(session.timerRunning());  // closing the port itself does not stop the session
@@ -92,9 +92,9 @@ TEST_F(SessionTest, SciStartReopensThePortSlowly) {
     EXPECT_TRUE(port.breaks.empty());
 
     // The next K-line session sets the K-line rate again before its pattern.
-    session.stop();
-    session.selectFamily(kEngine);
-    session.start();
+    session.ButtonEndClick();
+    session.ComboSelECUChange(kEngine);
+    session.ButtonGOClick();
     tick(400);
     EXPECT_EQ(port.bauds.back(), 15625);
 }
@@ -105,14 +105,14 @@ TEST_F(SessionTest, UnpluggedAdapterEndsTheSessionWithoutTouchingThePort) {
     EXPECT_FALSE(session.timerRunning());
     EXPECT_EQ(log.count<ev::PortError>(), 1);
     tick(1000);
-    session.stop();  // closed port: no RTS, no second message
+    session.ButtonEndClick();  // closed port: no RTS, no second message
     EXPECT_TRUE(port.rts.empty());
     EXPECT_EQ(log.boxTexts(MsgKind::Error).size(), 1u);
 }
 
 TEST_F(SessionTest, ClosedPortErrorDuringTheSciReopenStopsTheSession) {
-    session.selectFamily(kSci);
-    session.start();
+    session.ComboSelECUChange(kSci);
+    session.ButtonGOClick();
     tick(400);  // the port is closed for the reopen
     port.failNext(FakePort::Op::Baud);
     tick(500);
@@ -122,10 +122,10 @@ TEST_F(SessionTest, ClosedPortErrorDuringTheSciReopenStopsTheSession) {
 }
 
 TEST_F(SessionTest, StartWhileRunningDoesNothing) {
-    session.start();
-    session.start();
+    session.ButtonGOClick();
+    session.ButtonGOClick();
     tick(400);
-    session.start();
+    session.ButtonGOClick();
     EXPECT_EQ(port.rts.size(), 1u);
 }
 

@@ -30,9 +30,9 @@ protected:
         session = std::make_unique<Session>(*ecu, log.sink());
         session->setLanguage("en");
         session->setCatalog(MakeCatalog());
-        session->selectFamily(family);
+        session->ComboSelECUChange(family);
         clock = std::make_unique<VirtualClock>(*session, [this](int64_t t) { ecu->advance(t); });
-        ASSERT_TRUE(session->openPort("/dev/ttyVIRTUAL"));
+        ASSERT_TRUE(session->OpenComPort("/dev/ttyVIRTUAL"));
     }
     // With `scenario` plus `extra` keys added at its end.
     static std::string with(const std::string& scenario, const std::string& extra) {
@@ -47,7 +47,7 @@ protected:
     }
     // Started, identified and set up twice (the second time by the outcome procedure).
     void identified() {
-        session->start();
+        session->ButtonGOClick();
         ASSERT_TRUE(runUntil([this] { return outcome(1); }));
         ASSERT_EQ(session->state().DriverState, kKeepAlive);
     }
@@ -92,7 +92,7 @@ TEST_F(WholeSession, EngineIsIdentifiedAndKeptAlive) {
 
 TEST_F(WholeSession, UnknownIdentifierStopsTheSession) {
     make(R"({"unit": "ENGINE", "id": ["E4", "3B"]})");
-    session->start();
+    session->ButtonGOClick();
     ASSERT_TRUE(runUntil([this] { return log.count<ev::Identified>() > 0; }));
     EXPECT_FALSE(log.all<ev::Identified>()[0].known);
     EXPECT_EQ(log.all<ev::InfoMemo>().back().text, "ID ECU not found");
@@ -123,7 +123,7 @@ TEST_F(WholeSession, FailedWakeupsAreExplained) {
     for (const Case& c : cases) {
         log.clear();
         make(c.scenario, c.family);
-        session->start();
+        session->ButtonGOClick();
         // The silence limit counts from the last byte heard: the break's echo at the latest.
         runUntil([this] { return log.count<ev::Outcome>() > 0; }, 6000);
         if (*c.text != '\0') {
@@ -141,7 +141,7 @@ TEST_F(WholeSession, SilentLineMeansNoAdapter) {
     session = std::make_unique<Session>(port, log.sink());
     session->setCatalog(MakeCatalog());
     port.open();
-    session->start();
+    session->ButtonGOClick();
     VirtualClock(*session).run(3200);
     EXPECT_EQ(log.infoTexts(), Texts{"Adapter is not connected"});
     EXPECT_TRUE(stopped());
@@ -151,7 +151,7 @@ TEST_F(WholeSession, SilentLineMeansNoAdapter) {
 TEST_F(WholeSession, SciUnitIsReadAtItsSlowRate) {
     make(R"({"unit": "SCI", "id": ["E0", "22"], "sci": {"baud": 1953}})", kSci);
     session->selectSciBaud(1);
-    session->start();
+    session->ButtonGOClick();
     ASSERT_TRUE(runUntil([this] { return outcome(12); }, 20000));
     EXPECT_EQ(log.infoTexts(), Texts{"Connection OK!"});
     EXPECT_EQ(log.all<ev::IdentifierText>().back().text, "E022");
@@ -160,8 +160,8 @@ TEST_F(WholeSession, SciUnitIsReadAtItsSlowRate) {
     EXPECT_TRUE(stopped());
 
     // A K-line start after it runs at the K-line rate again.
-    session->selectFamily(kEngine);
-    session->start();
+    session->ComboSelECUChange(kEngine);
+    session->ButtonGOClick();
     clock->run(500);
     EXPECT_EQ(ecu->baudRate(), VirtualEcu::kKLineBaud);
 }
@@ -179,7 +179,7 @@ TEST_F(WholeSession, SciNoiseAndSilence) {
     for (const Case& c : cases) {
         log.clear();
         make(c.scenario, kSci);
-        session->start();
+        session->ButtonGOClick();
         ASSERT_TRUE(runUntil([this] { return log.count<ev::Outcome>() > 0; }, 20000)) << c.text;
         EXPECT_EQ(log.infoTexts(), Texts{c.text});
         EXPECT_TRUE(stopped());
@@ -200,7 +200,7 @@ TEST_F(WholeSession, UnpluggedAdapterStopsTheSessionWithOneMessage) {
         log.clear();
         make(with(kEngineUnit, R"("faults": [{"at_ms": 5000, "unplug": true}])"));
         identified();
-        if (polling) session->moveToRight(0);
+        if (polling) session->MoveToRight(0);
         ASSERT_TRUE(runUntil([this] { return log.count<ev::PortError>() > 0; }));
         clock->run(1);
         EXPECT_TRUE(stopped()) << polling;
@@ -210,7 +210,7 @@ TEST_F(WholeSession, UnpluggedAdapterStopsTheSessionWithOneMessage) {
         EXPECT_FALSE(ecu->isOpen());
         // Start on the vanished port fails once and starts nothing.
         log.clear();
-        session->start();
+        session->ButtonGOClick();
         clock->run(1000);
         EXPECT_EQ(log.count<ev::PortError>(), 1);
         EXPECT_TRUE(stopped());
@@ -220,7 +220,7 @@ TEST_F(WholeSession, UnpluggedAdapterStopsTheSessionWithOneMessage) {
 TEST_F(WholeSession, PolledValuesGoThroughTheConversion) {
     make(kEngineUnit);
     identified();
-    for (int i = 0; i < 3; ++i) session->moveToRight(0);
+    for (int i = 0; i < 3; ++i) session->MoveToRight(0);
     clock->run(2000);
     std::map<int, std::string> shown;
     for (const auto& v : log.all<ev::Value>()) shown[v.num] = v.text;
@@ -234,7 +234,7 @@ TEST_F(WholeSession, PolledValuesGoThroughTheConversion) {
 TEST_F(WholeSession, TroubleCodesAreReadAndCleared) {
     make(kEngineUnit);
     identified();
-    session->readDtc();
+    session->bReadDTCClick();
     ASSERT_TRUE(runUntil([this] { return log.count<ev::DtcDone>() > 0; }));
     std::vector<std::string> lines;
     for (const auto& l : log.all<ev::DtcLine>()) lines.push_back(l.n + " " + l.text);
@@ -242,7 +242,7 @@ TEST_F(WholeSession, TroubleCodesAreReadAndCleared) {
     EXPECT_TRUE(log.infoTexts().empty());  // a plain read shows no outcome
 
     log.clear();
-    session->clearDtc();
+    session->bRefreshDTCClick();
     ASSERT_TRUE(runUntil([this] { return outcome(7); }));
     EXPECT_TRUE(ecu->codesCleared());
     EXPECT_EQ(log.count<ev::DtcLine>(), 0);
@@ -268,7 +268,7 @@ TEST_F(WholeSession, ActuatorTests) {
         make(kEngineUnit);
         identified();
         session->selectTest(c.test);
-        session->runTest();
+        session->tbTestClick();
         ASSERT_TRUE(runUntil([this] { return log.infoTexts().size() > 0; })) << c.text;
         EXPECT_EQ(log.infoTexts(), Texts{c.text});
         EXPECT_EQ(requestsOf({0xF9}), c.continuations) << c.text;
@@ -281,10 +281,10 @@ TEST_F(WholeSession, ActuatorTests) {
 
 TEST_F(WholeSession, StopDuringTheWakeupReleasesTheBreak) {
     make(kEngineUnit);
-    session->start();
+    session->ButtonGOClick();
     clock->run(1000);  // RTS 400 ms, 400 ms idle, then the break
     ASSERT_TRUE(ecu->breakOn());
-    session->stop();
+    session->ButtonEndClick();
     EXPECT_FALSE(ecu->breakOn());
     EXPECT_FALSE(ecu->rts());
     EXPECT_TRUE(stopped());
