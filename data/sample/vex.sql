@@ -254,18 +254,20 @@ INSERT INTO Data_ECU VALUES (35, '03', 'Test-mode terminal', 'Вывод реж�
 -- byte = 24 25 31 41 42 43 44 36. Bits 11 and 12 follow E932/MMCd (41 injector, 42 fuel
 -- pump); [KKL-DTC] guesses 32 and 36 there, unverified.
 -- Meanings: [CHARM] [3000GT-SM].
+-- The shown text is what follows an entry's first "-": it repeats the two-digit code, which
+-- is what a technician looks up in the service manual.
 INSERT INTO DTC_ECU VALUES ('1', '40',
-  '11 - Oxygen sensor,12 - Air flow sensor,13 - Intake air temperature sensor,14 - Throttle position sensor,15 - ISC motor position sensor,21 - Engine coolant temperature sensor,22 - Crank angle sensor,23 - TDC sensor',
-  '11 - Датчик кислорода,12 - Датчик расхода воздуха,13 - Датчик температуры воздуха,14 - Датчик положения дроссельной заслонки,15 - Датчик положения мотора ХХ,21 - Датчик температуры ОЖ,22 - Датчик положения коленвала,23 - Датчик ВМТ');
+  '11 - 11 Oxygen sensor,12 - 12 Air flow sensor,13 - 13 Intake air temperature sensor,14 - 14 Throttle position sensor,15 - 15 ISC motor position sensor,21 - 21 Engine coolant temperature sensor,22 - 22 Crank angle sensor,23 - 23 TDC sensor',
+  '11 - 11 Датчик кислорода,12 - 12 Датчик расхода воздуха,13 - 13 Датчик температуры воздуха,14 - 14 Датчик положения дроссельной заслонки,15 - 15 Датчик положения мотора ХХ,21 - 21 Датчик температуры ОЖ,22 - 22 Датчик положения коленвала,23 - 23 Датчик ВМТ');
 INSERT INTO DTC_ECU VALUES ('2', '41',
-  '24 - Vehicle speed sensor,25 - Barometric pressure sensor,31 - Knock sensor,41 - Injector circuit,42 - Fuel pump,43 - EGR system,44 - Ignition coil / power transistor,36 - Ignition timing adjustment signal',
-  '24 - Датчик скорости автомобиля,25 - Датчик атмосферного давления,31 - Датчик детонации,41 - Цепь форсунок,42 - Топливный насос,43 - Система EGR,44 - Катушка зажигания / силовой транзистор,36 - Сигнал регулировки УОЗ');
+  '24 - 24 Vehicle speed sensor,25 - 25 Barometric pressure sensor,31 - 31 Knock sensor,41 - 41 Injector circuit,42 - 42 Fuel pump,43 - 43 EGR system,44 - 44 Ignition coil / power transistor,36 - 36 Ignition timing adjustment signal',
+  '24 - 24 Датчик скорости автомобиля,25 - 25 Датчик атмосферного давления,31 - 31 Датчик детонации,41 - 41 Цепь форсунок,42 - 42 Топливный насос,43 - 43 Система EGR,44 - 44 Катушка зажигания / силовой транзистор,36 - 36 Сигнал регулировки УОЗ');
 INSERT INTO DTC_ECU VALUES ('3', '45',
-  '11 - Oxygen sensor (stored),12 - Air flow sensor (stored),13 - Intake air temperature sensor (stored),14 - Throttle position sensor (stored),15 - ISC motor position sensor (stored),21 - Engine coolant temperature sensor (stored),22 - Crank angle sensor (stored),23 - TDC sensor (stored)',
-  '11 - Датчик кислорода (в памяти),12 - Датчик расхода воздуха (в памяти),13 - Датчик температуры воздуха (в памяти),14 - Датчик положения дроссельной заслонки (в памяти),15 - Датчик положения мотора ХХ (в памяти),21 - Датчик температуры ОЖ (в памяти),22 - Датчик положения коленвала (в памяти),23 - Датчик ВМТ (в памяти)');
+  '11 - 11 Oxygen sensor (stored),12 - 12 Air flow sensor (stored),13 - 13 Intake air temperature sensor (stored),14 - 14 Throttle position sensor (stored),15 - 15 ISC motor position sensor (stored),21 - 21 Engine coolant temperature sensor (stored),22 - 22 Crank angle sensor (stored),23 - 23 TDC sensor (stored)',
+  '11 - 11 Датчик кислорода (в памяти),12 - 12 Датчик расхода воздуха (в памяти),13 - 13 Датчик температуры воздуха (в памяти),14 - 14 Датчик положения дроссельной заслонки (в памяти),15 - 15 Датчик положения мотора ХХ (в памяти),21 - 21 Датчик температуры ОЖ (в памяти),22 - 22 Датчик положения коленвала (в памяти),23 - 23 Датчик ВМТ (в памяти)');
 INSERT INTO DTC_ECU VALUES ('4', '46',
-  '24 - Vehicle speed sensor (stored),25 - Barometric pressure sensor (stored),31 - Knock sensor (stored),41 - Injector circuit (stored),42 - Fuel pump (stored),43 - EGR system (stored),44 - Ignition coil / power transistor (stored),36 - Ignition timing adjustment signal (stored)',
-  '24 - Датчик скорости автомобиля (в памяти),25 - Датчик атмосферного давления (в памяти),31 - Датчик детонации (в памяти),41 - Цепь форсунок (в памяти),42 - Топливный насос (в памяти),43 - Система EGR (в памяти),44 - Катушка зажигания / силовой транзистор (в памяти),36 - Сигнал регулировки УОЗ (в памяти)');
+  '24 - 24 Vehicle speed sensor (stored),25 - 25 Barometric pressure sensor (stored),31 - 31 Knock sensor (stored),41 - 41 Injector circuit (stored),42 - 42 Fuel pump (stored),43 - 43 EGR system (stored),44 - 44 Ignition coil / power transistor (stored),36 - 36 Ignition timing adjustment signal (stored)',
+  '24 - 24 Датчик скорости автомобиля (в памяти),25 - 25 Датчик атмосферного давления (в памяти),31 - 31 Датчик детонации (в памяти),41 - 41 Цепь форсунок (в памяти),42 - 42 Топливный насос (в памяти),43 - 43 Система EGR (в памяти),44 - 44 Катушка зажигания / силовой транзистор (в памяти),36 - 36 Сигнал регулировки УОЗ (в памяти)');
 -- Illustrative code list, not a documented trouble-code request: byte 71 carries the
 -- intake-air (02) and throttle (40) sensor error flags on E4 3A [KKL-DOC]; read here as a
 -- list of whole answer values.

@@ -144,7 +144,6 @@ void Session::ComPortBeforeClose() {
     // the loss shows one message and no later write fails a second time.
     if (!closingPort_ && (timerRunning() || busy())) {
         breakOn_ = false;
-        rtsOn_ = false;
         stopSession();
     }
 }
@@ -184,7 +183,6 @@ void Session::ButtonGOClick() {
     if (timerRunning() || pending(Group::Start)) return;
     guarded([this] {
         check(port_.setRts(true));
-        rtsOn_ = true;
         emit(ev::Stage{WakeStage::RtsWait});
         schedule(kRtsSettleMs, Group::Start, [this] { startAfterRts(); });
     });
@@ -279,7 +277,6 @@ void Session::ButtonEndClick() {
         port_.setRts(false);
     }
     breakOn_ = false;
-    rtsOn_ = false;
     stopSession();
 }
 

@@ -165,7 +165,6 @@ private:
     SubStringTable SubStrings;
 
     int64_t now_ = 0;
-    uint64_t seq_ = 0;
     struct Job {
         Group group;
         std::function<void()> fn;
@@ -181,9 +180,7 @@ private:
     bool infoWindowPersistent_ = false;
     bool infoWindowVisible_ = false;
     bool testProgressVisible_ = false;
-    bool rtsOn_ = false;
     bool breakOn_ = false;
-    bool dtcReadRunning_ = false;
     std::vector<ev::TestItem> testItems_;
     int selectedTest_ = -1;
     std::set<int> formulaErrorsShown_;  // one message per parameter and session
