@@ -283,7 +283,7 @@ void Session::ButtonEndClick() {
 void Session::StopFlow() { stopSession(); }
 
 void Session::stopSession() {
-    for (Group g : {Group::Start, Group::Wakeup, Group::Receiver, Group::Clear, Group::Sci}) cancel(g);
+    scheduled_.clear();  // every scheduled job belongs to the session
     receiverHeld_ = false;
     discardReceptions_ = false;
     s_.FlowActive = false;
