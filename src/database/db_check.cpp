@@ -4,7 +4,7 @@
 #include "database/module.h"
 #include "diagnostics/bit_params.h"
 #include "diagnostics/value_conversion.h"
-#include "session/hex_text.h"
+#include "protocol/hex_text.h"
 
 namespace darvex {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "session/hex_text.h"
+#include "protocol/hex_text.h"
 
 namespace darvex {
 

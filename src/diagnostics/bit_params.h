@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "session/session_state.h"
+#include "protocol/records.h"
 
 namespace darvex {
 

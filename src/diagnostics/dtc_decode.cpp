@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <optional>
 
-#include "session/hex_text.h"
+#include "protocol/hex_text.h"
 
 namespace darvex {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "database/catalog.h"
-#include "session/session_state.h"
+#include "protocol/records.h"
 
 namespace darvex {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "presentation/function_tables.h"
-#include "session/session_state.h"
+#include "protocol/records.h"
 
 namespace darvex {
 

@@ -4,11 +4,10 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
+
+#include "protocol/bytes.h"
 
 namespace darvex {
-
-using Bytes = std::vector<uint8_t>;
 
 // Receives what the line does. All calls come on the thread that owns the port.
 class PortListener {

@@ -14,7 +14,7 @@
 #include "database/catalog.h"
 #include "link/port.h"
 #include "session/events.h"
-#include "session/hex_text.h"
+#include "protocol/hex_text.h"
 #include "session/session_state.h"
 #include "shell/messages.h"
 

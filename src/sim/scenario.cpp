@@ -14,7 +14,7 @@
 #include <initializer_list>
 #include <sstream>
 
-#include "session/hex_text.h"
+#include "protocol/hex_text.h"
 
 namespace darvex {
 

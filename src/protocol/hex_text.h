@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "link/port.h"
-#include "session/based_array.h"
+#include "protocol/bytes.h"
+#include "protocol/based_array.h"
 
 namespace darvex {
 
