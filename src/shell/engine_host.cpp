@@ -13,7 +13,8 @@
 
 namespace darvex {
 
-EngineHost::EngineHost(std::function<void()> eventsWaiting) : eventsWaiting_(std::move(eventsWaiting)) {}
+EngineHost::EngineHost(std::function<void()> eventsWaiting, bool virtualTime)
+    : eventsWaiting_(std::move(eventsWaiting)), virtualTime_(virtualTime) {}
 
 EngineHost::~EngineHost() { stop(); }
 
@@ -34,7 +35,7 @@ void EngineHost::start() {
         port_ = &port;
         session_ = &session;
         mailbox_ = &mailbox;
-        clock.start();
+        if (!virtualTime_) clock.start();
         ready.release();
         loop.exec();
         clock.stop();
@@ -74,6 +75,16 @@ void EngineHost::postAndWait(Command cmd) {
         done.release();
     });
     done.acquire();
+}
+
+void EngineHost::advanceVirtual(int64_t ms) {
+    postAndWait([this, ms](Session& s) {
+        for (int64_t i = 0; i < ms; ++i) {
+            port_->advance(s.now() + 1);
+            s.clockTick();
+        }
+        now_.store(s.now(), std::memory_order_relaxed);
+    });
 }
 
 void EngineHost::openPort(const std::string& device) {

@@ -32,7 +32,8 @@ public:
     using Command = std::function<void(Session&)>;
     // `eventsWaiting` runs on the engine's thread whenever the event queue turns non-empty;
     // it should only wake the window's thread (a queued call), never render.
-    explicit EngineHost(std::function<void()> eventsWaiting);
+    // With `virtualTime` the clock stands still until advanceVirtual moves it (tests).
+    explicit EngineHost(std::function<void()> eventsWaiting, bool virtualTime = false);
     ~EngineHost();
     EngineHost(const EngineHost&) = delete;
     EngineHost& operator=(const EngineHost&) = delete;
@@ -50,6 +51,10 @@ public:
     // The adapter dialog confirmed `device`: a device path, or kSimPrefix + a scenario file.
     void openPort(const std::string& device);
 
+    // Virtual time only: runs `ms` milliseconds of the session and the virtual ECU at once,
+    // and returns when they have run.
+    void advanceVirtual(int64_t ms);
+
     // Everything the engine has said since the last call, in order (the window's thread).
     std::deque<Event> takeEvents();
 
@@ -64,6 +69,7 @@ private:
     void openOnEngine(Session& s, const std::string& device);
 
     std::function<void()> eventsWaiting_;
+    bool virtualTime_ = false;
     QThread* thread_ = nullptr;
     EngineMailbox* mailbox_ = nullptr;  // lives on the engine's thread
     PortSwitch* port_ = nullptr;        // owned by the engine's thread

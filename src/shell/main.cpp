@@ -4,17 +4,20 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QMenu>
 #include <QMetaObject>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QUrl>
 
+#include "database/password.h"
 #include "diagnostics/info.h"
 #include "link/SerialNGBasic.h"
 #include "link/port_list.h"
 #include "session/session.h"
 #include "shell/about.h"
 #include "shell/formshareinfo.h"
+#include "shell/perfomance.h"
 #include "shell/program.h"
 #include "shell/translation.h"
 #include "shell/version.h"
@@ -32,10 +35,11 @@ constexpr const char* kCaptionFormat = "Darvex demo ver.%s";
 constexpr const char* kSerialCaption = "K-Line adapter connection. Select a COM-port below";
 }  // namespace
 
-TFormDarvex::TFormDarvex(Program& program)
+TFormDarvex::TFormDarvex(Program& program, bool virtualTime)
     : p_(program),
       ui(new Ui::TFormDarvex),
-      host_([this] { QMetaObject::invokeMethod(this, [this] { drainEvents(); }, Qt::QueuedConnection); }),
+      host_([this] { QMetaObject::invokeMethod(this, [this] { drainEvents(); }, Qt::QueuedConnection); },
+            virtualTime),
       boxes_([this] { return CurrentLanguage; }, [this](const std::string& t) { showInfo(QString::fromStdString(t)); }) {
     ui->setupUi(this);
     boxes_.setParent(this);
@@ -165,7 +169,11 @@ void TFormDarvex::showEvent(QShowEvent* e) {
 void TFormDarvex::FormShow() {
     // 1. The database; without it the window stays up as it is.
     try {
-        p_.dmm.ConnectToBase(p_.databasePath());
+        // The password is put together step by step while the opener waits for it.
+        PasswordBuilder password;
+        p_.dmm.ConnectToBase(p_.databasePath(), [&] {
+            if (password.Step()) p_.dmm.SetPassword(password.BuildText());
+        });
     } catch (const std::exception& e) {
         boxes_.MErr(tr2(msg::Error).toStdString(), e.what());
         return;

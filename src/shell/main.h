@@ -14,6 +14,9 @@
 #include "shell/engine_host.h"
 #include "shell/gui_messages.h"
 #include "shell/language_file.h"
+#include "shell/messages.h"
+
+class QTableWidget;
 
 namespace Ui {
 class TFormDarvex;
@@ -26,7 +29,7 @@ struct Program;
 class TFormDarvex : public QMainWindow {
 public:
     // FormCreate: the window as designed, the engine's thread started, the port closed.
-    explicit TFormDarvex(Program& program);
+    TFormDarvex(Program& program, bool virtualTime = false);
     ~TFormDarvex() override;
 
     Ui::TFormDarvex& form() { return *ui; }
@@ -74,7 +77,7 @@ private:
     void SetFontInterface(const QFont& small, const QFont& big);
     void readScheme();
     void ComboSelECUChange(int index);
-    void RszReport(class QTableWidget* TT);
+    void RszReport(QTableWidget* TT);
     void showInfo(const QString& text);
     void post(EngineHost::Command cmd) { host_.post(std::move(cmd)); }
 

@@ -13,13 +13,13 @@ namespace darvex {
 
 Program::Program(const std::string& exeDir) : paths(ResolveAppPaths(exeDir)) {
     PrepareUserFiles(paths, &prepareError);
-    create();
+    create(false);
 }
 
-Program::Program(const AppPaths& p) : paths(p) { create(); }
+Program::Program(const AppPaths& p, bool virtualTime) : paths(p) { create(virtualTime); }
 
-void Program::create() {
-    FormDarvex = new TFormDarvex(*this);
+void Program::create(bool virtualTime) {
+    FormDarvex = new TFormDarvex(*this, virtualTime);
     // The data module: the configuration is read as it is created.
     config = ReadConfig(configPath());
     const QString icons = QString::fromStdString(paths.dataDir) + "icons/";

@@ -26,7 +26,8 @@ constexpr const char* kConfigFileName = "vex.cfg";
 struct Program {
     // `exeDir` locates the data and user folders.
     explicit Program(const std::string& exeDir);
-    explicit Program(const AppPaths& paths);
+    // Tests: given folders; with `virtualTime` the engine's clock moves only when told.
+    explicit Program(const AppPaths& paths, bool virtualTime = false);
     ~Program();
 
     std::string configPath() const { return paths.configDir + kConfigFileName; }
@@ -52,7 +53,7 @@ struct Program {
     QString AdapterDescription;
 
 private:
-    void create();
+    void create(bool virtualTime);
 };
 
 }  // namespace darvex
