@@ -44,6 +44,12 @@ std::string TfSerial::chosenDevice() const {
 
 int TfSerial::entryCount() const { return int(entries_.size()); }
 
+int TfSerial::indexOfDevice(const std::string& device) const {
+    for (int i = 0; i < int(entries_.size()); ++i)
+        if (entries_[i].device == device) return i;
+    return -1;
+}
+
 void TfSerial::showEvent(QShowEvent* e) {
     if (onShow) onShow(this);
     QDialog::showEvent(e);

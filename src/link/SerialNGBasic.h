@@ -34,6 +34,8 @@ public:
     // FormClose: the device of the chosen entry, or the typed text as it stands.
     std::string chosenDevice() const;
     int entryCount() const;
+    // The list position of `device`, -1 when it is not listed.
+    int indexOfDevice(const std::string& device) const;
 
     Ui::TfSerial& form() { return *ui; }
     std::function<void(QWidget*)> onShow;  // the translation pass and the caption

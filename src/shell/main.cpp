@@ -74,7 +74,7 @@ TFormDarvex::TFormDarvex(Program& program, bool virtualTime)
     ui->ComboSelECU->setCurrentIndex(0);
     ui->MemoID->clear();
     ui->menuitem_History->setVisible(false);
-    setWindowTitle(TRANSWORD(kCaptionFormat).arg(QString::fromLatin1(kProgramVersion)));
+    setWindowTitle(QString::fromStdString(Format(TRANSWORD(kCaptionFormat).toStdString(), kProgramVersion)));
 
     // The look of a closed port.
     ui->PCmain->hide();

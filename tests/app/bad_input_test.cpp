@@ -25,6 +25,7 @@ TEST_F(BadInput, CancelInTheAdapterDialogChangesNothingButTheChoice) {
     start(true);
     EXPECT_FALSE(openPort(virtualEngine(), /*ok=*/false));
     run(5);
+    EXPECT_GE(program->fSerial->form().ComboBoxDeviceName->findText("Virtual ECU: engine"), 0);
     ExpectClosedLook(*this);
     // The dialog's close keeps what the list said, as a device, not as the text shown.
     EXPECT_EQ(program->SelectedPort(), "sim:" + std::string(DARVEX_DATA_DIR) + "scenarios/engine.json");

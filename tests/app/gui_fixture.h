@@ -92,12 +92,13 @@ public:
         w().drainEvents();
     }
 
-    // Opens the adapter dialog and answers it: picks the entry shown as `text` (or types it
-    // when it is not listed), then OK or Cancel.
-    bool openPort(const QString& text, bool ok = true) {
-        QTimer::singleShot(0, [this, text, ok] {
+    // Opens the adapter dialog and answers it: picks the entry of `device` (or types it when
+    // it is not listed), then OK or Cancel.
+    bool openPort(const QString& device, bool ok = true) {
+        QTimer::singleShot(0, [this, device, ok] {
             QComboBox* list = program->fSerial->form().ComboBoxDeviceName;
-            const int i = list->findText(text);
+            const QString text = device;
+            const int i = program->fSerial->indexOfDevice(device.toStdString());
             if (i >= 0)
                 list->setCurrentIndex(i);
             else
@@ -109,7 +110,7 @@ public:
         });
         return w().OpenComPort();
     }
-    static QString virtualEngine() { return "Virtual ECU: engine"; }
+    static QString virtualEngine() { return QString("sim:") + DARVEX_DATA_DIR + "scenarios/engine.json"; }
 
     QTemporaryDir dir_;
     std::string user_;
