@@ -54,11 +54,15 @@ bool CopyOnce(const std::string& from, const std::string& to, bool ownerOnly, st
 }  // namespace
 
 AppPaths ResolveAppPaths(const std::string& exeDir) {
+    return ResolveAppPaths(exeDir, QFileInfo(Q(WithSlash(exeDir))).isWritable());
+}
+
+AppPaths ResolveAppPaths(const std::string& exeDir, bool exeDirWritable) {
     const std::string exe = WithSlash(exeDir);
     AppPaths p;
     const std::string shared = WithSlash(QDir::cleanPath(Q(exe + "../share/darvex")).toStdString());
     p.dataDir = HoldsData(exe) || !HoldsData(shared) ? exe : shared;
-    if (QFileInfo(Q(exe)).isWritable()) {
+    if (exeDirWritable) {
         p.configDir = exe;
         p.userDataDir = exe;
     } else {
