@@ -17,6 +17,8 @@ struct AppPaths {
 
 // exeDir: the executable's folder (with or without a trailing '/').
 AppPaths ResolveAppPaths(const std::string& exeDir);
+// The same with the executable folder's writability given instead of tested.
+AppPaths ResolveAppPaths(const std::string& exeDir, bool exeDirWritable);
 
 // Creates the user folders and, on first start, copies vex.abs and vex.key from the data folder
 // into userDataDir (vex.key stays readable by its owner only). Files already there are kept.

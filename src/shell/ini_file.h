@@ -10,7 +10,8 @@ namespace darvex {
 
 class IniFile {
 public:
-    // Reads the file; a missing or unreadable file gives an empty document.
+    // Reads the file; a missing file gives an empty document. False when the file exists but
+    // cannot be read (the document is then empty, and saving it would lose the file's lines).
     bool load(const std::string& path);
     void loadText(const std::string& text);
 
@@ -29,9 +30,17 @@ public:
     bool save(const std::string& path, std::string* error) const;
 
 private:
-    std::vector<std::string> lines_;  // without their line ends
-    std::string eol_ = "\n";          // the file's own line end (CR LF files stay CR LF)
-    bool endsWithEol_ = true;
+    struct Line {
+        std::string body;  // the line as it stands, without its line end
+        std::string eol;   // "\r\n", "\n", "\r" or empty for a last line without one
+    };
+    // The section's header line and the line after its last non-blank line; npos when absent.
+    bool findSection(const std::string& section, std::size_t* header, std::size_t* end) const;
+    std::size_t findKey(std::size_t header, std::size_t end, const std::string& key) const;
+
+    std::string bom_;           // a leading UTF-8 byte-order mark, written back as found
+    std::vector<Line> lines_;
+    std::string eol_ = "\n";    // line end for added lines: the file's first one
 };
 
 // One-shot helpers in the manner of the system's private-profile calls.
