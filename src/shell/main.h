@@ -26,6 +26,9 @@ namespace darvex {
 
 struct Program;
 
+// The status bar's name of a device: a virtual ECU by its scenario's name ("engine").
+QString ShortPortName(const QString& device);
+
 class TFormDarvex : public QMainWindow {
 public:
     // FormCreate: the window as designed, the engine's thread started, the port closed.
