@@ -41,8 +41,13 @@ struct Lateness {
         const auto due = t0 + std::chrono::milliseconds(now - first);
         ms.push_back(std::chrono::duration<double, std::milli>(t - due).count());
     }
+    // A tick never runs before it is due: the earliest one marks the grid.
     void print(const char* what) {
         std::sort(ms.begin(), ms.end());
+        if (!ms.empty()) {
+            const double base = ms.front();
+            for (double& v : ms) v -= base;
+        }
         auto at = [&](double q) { return ms.empty() ? 0.0 : ms[std::size_t(q * double(ms.size() - 1))]; };
         std::printf("%-22s ticks %8zu  lateness p50 %6.3f ms  p99 %6.3f ms  max %7.3f ms\n", what, ms.size(), at(0.5),
                     at(0.99), ms.empty() ? 0.0 : ms.back());
@@ -122,14 +127,15 @@ void WithWindow(int seconds, const std::string& dataDir) {
         Pump(5);
     }
 
-    // The event loop's stalls: the longest gap between two runs of a 5 ms timer, less 5 ms.
+    // The event loop's stalls: the gaps between two runs of a 5 ms timer, less 5 ms.
     QElapsedTimer gap;
     gap.start();
-    qint64 worst = 0;
+    std::vector<double> stalls;
     QTimer probe;
     probe.setInterval(5);
+    probe.setTimerType(Qt::PreciseTimer);
     QObject::connect(&probe, &QTimer::timeout, [&] {
-        worst = std::max(worst, gap.nsecsElapsed());
+        stalls.push_back(gap.nsecsElapsed() / 1e6 - 5.0);
         gap.restart();
     });
     probe.start();
@@ -137,8 +143,12 @@ void WithWindow(int seconds, const std::string& dataDir) {
     probe.stop();
     const int polled = w.form().ListViewDestination->rowCount();
     w.close();
+    w.engine().stop();  // the probe's figures are read after the engine's thread has ended
     late.print("engine, with window");
-    std::printf("%-22s polled rows %d, longest event-loop stall %.1f ms\n", "", polled, worst / 1e6 - 5.0);
+    std::sort(stalls.begin(), stalls.end());
+    auto at = [&](double q) { return stalls.empty() ? 0.0 : stalls[std::size_t(q * double(stalls.size() - 1))]; };
+    std::printf("%-22s polled rows %d; event-loop stall p50 %.1f ms, p99 %.1f ms, longest %.1f ms\n", "", polled,
+                at(0.5), at(0.99), stalls.empty() ? 0.0 : stalls.back());
 }
 
 }  // namespace

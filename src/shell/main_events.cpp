@@ -162,6 +162,8 @@ void TFormDarvex::render(const Event& event) {
             [&](const ev::SessionRunning&) {}, [&](const ev::Outcome&) {}, [&](const ev::Stage&) {},
             [&](const ev::Line&) {}, [&](const ev::Identified&) {}, [&](const ev::DtcDone&) {},
             [&](const ev::TestState&) {},
+            // An event this window does not show yet: nothing to do.
+            [&](const auto&) {},
         },
         event);
 }

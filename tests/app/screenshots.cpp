@@ -15,6 +15,7 @@
 #include "database/password.h"
 #include "diagnostics/info.h"
 #include "link/SerialNGBasic.h"
+#include "shell/about.h"
 #include "shell/formshareinfo.h"
 #include "shell/main.h"
 #include "shell/program.h"
@@ -96,6 +97,12 @@ bool Shoot(const QString& dataDir, const QString& outDir, const char* language, 
     if (p.formInfo->isVisible()) ok &= Save(p.formInfo, outDir + "information-window" + suffix + ".png");
     else ok = false;
     p.formInfo->close();
+    QTimer::singleShot(0, [&] {
+        Pump(50);
+        ok &= Save(p.FormAbout, outDir + "about-box" + suffix + ".png");
+        p.FormAbout->accept();
+    });
+    w.menuitem_AboutClick();
     f.ButtonEnd->click();
     run(100);
     f.menuitem_ClosePort->trigger();
