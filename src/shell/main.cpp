@@ -33,6 +33,7 @@ constexpr Msg HelpNotFound{"HELP is not found: [", "Файл справки не
 constexpr Msg OptionsNotReady{"The options dialog is not available in this version.",
                               "Окно настроек в этой версии недоступно."};
 constexpr int kStatusWidths[7] = {50, 0, 70, 0, 0, 0, 0};
+constexpr int kDrainIntervalMs = 16;
 constexpr const char* kCaptionFormat = "Darvex demo ver.%s";
 constexpr const char* kSerialCaption = "K-Line adapter connection. Select a COM-port below";
 }  // namespace
@@ -40,7 +41,7 @@ constexpr const char* kSerialCaption = "K-Line adapter connection. Select a COM-
 TFormDarvex::TFormDarvex(Program& program, bool virtualTime)
     : p_(program),
       ui(new Ui::TFormDarvex),
-      host_([this] { QMetaObject::invokeMethod(this, [this] { drainEvents(); }, Qt::QueuedConnection); },
+      host_([this] { QMetaObject::invokeMethod(this, [this] { scheduleDrain(); }, Qt::QueuedConnection); },
             virtualTime),
       boxes_([this] { return CurrentLanguage; }, [this](const std::string& t) { showInfo(QString::fromStdString(t)); }) {
     ui->setupUi(this);
@@ -93,6 +94,12 @@ TFormDarvex::TFormDarvex(Program& program, bool virtualTime)
     ui->PCmain->setTabVisible(2, false);
     ui->menuitem_ClosePort->setEnabled(true);
     status_[2]->setText(tr2(msg::Closed));
+
+    // Events are rendered in batches, at most about sixty times a second: the engine may say
+    // something every millisecond, the eye does not need it.
+    drainTimer_.setSingleShot(true);
+    drainTimer_.setInterval(kDrainIntervalMs);
+    connect(&drainTimer_, &QTimer::timeout, this, [this] { drainEvents(); });
 
     connectControls();
     host_.start();
@@ -348,6 +355,10 @@ void TFormDarvex::menuitem_HistoryClick() { p_.fHistory->exec(); }
 void TFormDarvex::menuitem_ParametersClick() { boxes_.MInfo(tr2(OptionsNotReady).toStdString()); }
 
 void TFormDarvex::aPrintExecute() {}
+
+void TFormDarvex::scheduleDrain() {
+    if (!drainTimer_.isActive()) drainTimer_.start();
+}
 
 void TFormDarvex::showInfo(const QString& text) { p_.formInfo->showMessage(text); }
 

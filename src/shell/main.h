@@ -5,6 +5,7 @@
 
 #include <QLabel>
 #include <QMainWindow>
+#include <QTimer>
 #include <array>
 #include <memory>
 #include <string>
@@ -82,6 +83,7 @@ private:
     void ComboSelECUChange(int index);
     void RszReport(QTableWidget* TT);
     void showInfo(const QString& text);
+    void scheduleDrain();
     void post(EngineHost::Command cmd) { host_.post(std::move(cmd)); }
 
     Program& p_;
@@ -97,6 +99,7 @@ private:
     bool portOpen_ = false;
     int portErrors_ = 0;
     QColor graphBackground_{Qt::black};
+    QTimer drainTimer_;
 };
 
 }  // namespace darvex
