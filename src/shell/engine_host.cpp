@@ -1,7 +1,7 @@
 #include "shell/engine_host.h"
 
 #include <QEventLoop>
-#include <QSemaphore>
+#include <condition_variable>
 
 #include "link/serial_port.h"
 #include "session/realtime_clock.h"
@@ -13,6 +13,28 @@
 
 namespace darvex {
 
+namespace {
+// A one-time signal between two threads, on the standard library's primitives so that
+// ThreadSanitizer sees the hand-over (it does not see inside Qt's own).
+class Latch {
+public:
+    void release() {
+        std::lock_guard<std::mutex> lock(m_);
+        done_ = true;
+        cv_.notify_all();
+    }
+    void wait() {
+        std::unique_lock<std::mutex> lock(m_);
+        cv_.wait(lock, [this] { return done_; });
+    }
+
+private:
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool done_ = false;
+};
+}  // namespace
+
 EngineHost::EngineHost(std::function<void()> eventsWaiting, bool virtualTime)
     : eventsWaiting_(std::move(eventsWaiting)), virtualTime_(virtualTime) {}
 
@@ -20,7 +42,7 @@ EngineHost::~EngineHost() { stop(); }
 
 void EngineHost::start() {
     if (thread_) return;
-    QSemaphore ready;
+    Latch ready;
     thread_ = QThread::create([this, &ready] {
         PortSwitch port;
         Session session(port, [this](const Event& e) { pushEvent(e); });
@@ -35,7 +57,10 @@ void EngineHost::start() {
         QEventLoop loop;
         port_ = &port;
         session_ = &session;
-        mailbox_ = &mailbox;
+        {
+            std::lock_guard<std::mutex> lock(commandsMutex_);
+            mailbox_ = &mailbox;
+        }
         if (!virtualTime_) clock.start();
         ready.release();
         loop.exec();
@@ -43,11 +68,12 @@ void EngineHost::start() {
         runCommands();  // the last ones (exit) run before the session goes
         session_ = nullptr;
         port_ = nullptr;
+        std::lock_guard<std::mutex> lock(commandsMutex_);
         mailbox_ = nullptr;
     });
     thread_->setObjectName("engine");
     thread_->start(QThread::HighPriority);
-    ready.acquire();
+    ready.wait();
 }
 
 void EngineHost::stop() {
@@ -59,23 +85,21 @@ void EngineHost::stop() {
 }
 
 void EngineHost::post(Command cmd) {
-    bool wake;
-    {
-        std::lock_guard<std::mutex> lock(commandsMutex_);
-        wake = commands_.empty();
-        commands_.push_back(std::move(cmd));
-    }
+    std::lock_guard<std::mutex> lock(commandsMutex_);
+    const bool wake = commands_.empty();
+    commands_.push_back(std::move(cmd));
+    // The wake-up is queued to the engine's thread; it runs there after this lock is gone.
     if (wake && mailbox_) QMetaObject::invokeMethod(mailbox_, "runCommands", Qt::QueuedConnection);
 }
 
 void EngineHost::postAndWait(Command cmd) {
     if (!thread_) return;
-    QSemaphore done;
+    Latch done;
     post([&cmd, &done](Session& s) {
         cmd(s);
         done.release();
     });
-    done.acquire();
+    done.wait();
 }
 
 void EngineHost::advanceVirtual(int64_t ms) {
