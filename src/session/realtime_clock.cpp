@@ -7,7 +7,7 @@ namespace darvex {
 RealtimeClock::RealtimeClock(Session& session, Advance advance)
     : session_(session),
       advance_(std::move(advance)),
-      ticks_([this] { QMetaObject::invokeMethod(this, [this] { drain(); }, Qt::QueuedConnection); }) {}
+      ticks_([this] { QMetaObject::invokeMethod(this, "drain", Qt::QueuedConnection); }) {}
 
 RealtimeClock::~RealtimeClock() { ticks_.stop(); }
 

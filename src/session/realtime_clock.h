@@ -11,6 +11,7 @@
 namespace darvex {
 
 class RealtimeClock : public QObject {
+    Q_OBJECT
 public:
     // Lives in the thread that creates it: the session's thread.
     RealtimeClock(Session& session, Advance advance = nullptr);
@@ -21,8 +22,11 @@ public:
     // Called after every millisecond run, for front ends that watch the session.
     void setAfterTick(std::function<void()> fn) { afterTick_ = std::move(fn); }
 
+    // Runs every due tick; the tick thread wakes it by name, so that no closure of ours
+    // crosses threads inside Qt's queue (ThreadSanitizer cannot see Qt's hand-over).
+    Q_INVOKABLE void drain();
+
 private:
-    void drain();
 
     Session& session_;
     Advance advance_;

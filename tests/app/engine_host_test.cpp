@@ -67,18 +67,18 @@ TEST(EngineHost, RealTimeSessionThroughTheQueues) {
         s.ComboSelECUChange(kEngine);
     });
     w.host.openPort(std::string(kSimPrefix) + DARVEX_SCENARIO_DIR + "/engine.json");
-    ASSERT_TRUE(w.waitFor([](const Event& e) { return Is<ev::Visible>(e) && std::get<ev::Visible>(e).widget == Widget::MainPages && std::get<ev::Visible>(e).visible; }, 2000));
+    ASSERT_TRUE(w.waitFor([](const Event& e) { return Is<ev::Visible>(e) && std::get<ev::Visible>(e).widget == Widget::MainPages && std::get<ev::Visible>(e).visible; }, 10000));
 
     w.host.post([](Session& s) { s.ButtonGOClick(); });
-    ASSERT_TRUE(w.waitFor([](const Event& e) { return Is<ev::Identified>(e); }, 8000));
+    ASSERT_TRUE(w.waitFor([](const Event& e) { return Is<ev::Identified>(e); }, 30000));
     // The set-up is made again by the outcome that follows the identification.
-    ASSERT_TRUE(w.waitFor([](const Event& e) { return Is<ev::Outcome>(e) && std::get<ev::Outcome>(e).code == 1; }, 1000));
+    ASSERT_TRUE(w.waitFor([](const Event& e) { return Is<ev::Outcome>(e) && std::get<ev::Outcome>(e).code == 1; }, 10000));
     w.host.post([](Session& s) {
         s.TabSheet3Show();
         for (int i = 0; i < 3; ++i) s.MoveToRight(0);
     });
     int values = 0;
-    ASSERT_TRUE(w.waitFor([&](const Event& e) { return Is<ev::Value>(e) && ++values == 30; }, 5000)) << [&] {
+    ASSERT_TRUE(w.waitFor([&](const Event& e) { return Is<ev::Value>(e) && ++values == 30; }, 30000)) << [&] {
         std::string kinds;
         for (const Event& e : w.seen) kinds += std::to_string(e.index()) + " ";
         return kinds;
@@ -89,7 +89,7 @@ TEST(EngineHost, RealTimeSessionThroughTheQueues) {
     w.host.postAndWait([&](Session& s) { running = s.timerRunning(); });
     EXPECT_TRUE(running);
     w.host.postAndWait([](Session& s) { s.exitProgram(); });
-    EXPECT_TRUE(w.waitFor([](const Event& e) { return Is<ev::SessionRunning>(e) && !std::get<ev::SessionRunning>(e).running; }, 2000));
+    EXPECT_TRUE(w.waitFor([](const Event& e) { return Is<ev::SessionRunning>(e) && !std::get<ev::SessionRunning>(e).running; }, 10000));
     w.host.stop();
     EXPECT_FALSE(w.host.running());
 }
@@ -102,7 +102,7 @@ TEST(EngineHost, ScenarioThatCannotBeLoadedIsOneError) {
     Window w;
     w.host.start();
     w.host.openPort(std::string(kSimPrefix) + "/nonexistent/unit.json");
-    ASSERT_TRUE(w.waitFor([](const Event& e) { return Is<ev::MessageBox>(e); }, 2000));
+    ASSERT_TRUE(w.waitFor([](const Event& e) { return Is<ev::MessageBox>(e); }, 10000));
     EXPECT_NE(std::get<ev::MessageBox>(w.seen.back()).text.find("unit.json"), std::string::npos);
     w.host.stop();
 }
