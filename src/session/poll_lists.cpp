@@ -54,7 +54,7 @@ void Session::MoveToRight(int focusedRow) {
         return;
     }
     const std::string& send = s_.SourceParams[focusedRow + 1].Send;
-    if (!HexToBytes(send)) {
+    if (!IsRequestText(send)) {
         MErr(Format(tr(msg::NotHex), send));
         return;
     }
