@@ -266,8 +266,10 @@ TEST_F(SessionTest, PortErrorsShowTheComposedTextInBothLanguages) {
         log.clear();
         port.failNext(FakePort::Op::Rts);
         session.ButtonGOClick();
+        // The number is Qt's, whatever its version makes of the kind.
+        const std::string code = std::to_string(int(QSerialPort::NotOpenError));
         EXPECT_EQ(log.boxTexts(MsgKind::Error),
-                  Texts{std::string(*lang == 'e' ? "Error" : "Ошибка") + "13: injected failure"});
+                  Texts{std::string(*lang == 'e' ? "Error" : "Ошибка") + code + ": injected failure"});
         EXPECT_FALSE(session.busy());
     }
 }

@@ -78,6 +78,35 @@ TEST_F(WholeSession, FailedWakeupsAreExplained) {
     }
 }
 
+TEST_F(WholeSession, AdapterOffTheCar) {
+    struct Case {
+        int family;
+        const char* unit;
+        const char* text;  // empty: the immobiliser's session halts without a message
+    };
+    const Case cases[] = {
+        {kEngine, "ENGINE", "Adapter is not connected"}, {kAt, "AT", "Adapter is not connected"},
+        {kAbs, "ABS", "Adapter is not connected"},       {kImmo, "IMMO", ""},
+        {kSci, "SCI", "No Communication"},
+    };
+    for (const Case& c : cases) {
+        log.clear();
+        make(std::string(R"({"id": ["E4", "3A"], "connected": false, "unit": ")") + c.unit + "\"}", c.family);
+        session->ButtonGOClick();
+        clock->run(c.family == kSci ? 9000 : 6000);
+        if (*c.text) {
+            EXPECT_EQ(log.infoTexts(), Texts{c.text}) << c.unit;
+            EXPECT_TRUE(stopped()) << c.unit;
+        } else {
+            EXPECT_TRUE(log.infoTexts().empty());
+            EXPECT_FALSE(session->state().FlowActive);  // halted until the user presses Stop
+            session->ButtonEndClick();
+            EXPECT_TRUE(stopped());
+        }
+        EXPECT_TRUE(log.boxTexts(MsgKind::Error).empty()) << c.unit;
+    }
+}
+
 TEST_F(WholeSession, SilentLineMeansNoAdapter) {
     // Nothing at all on the line, not even the break: no adapter.
     FakePort port;
