@@ -234,6 +234,17 @@ TEST_F(SessionTest, BusySessionSaysWhyItRefusesACommand) {
     EXPECT_TRUE(st().DriverState == kDtcRequest || st().DriverState == kDtcReply);
 }
 
+TEST_F(SessionTest, DataTabAbandonsARunningTestAndFreesTheTestList) {
+    identified();
+    session.selectTest(0);
+    session.tbTestClick();
+    ASSERT_EQ(st().DriverState, kTestRequest);
+    ASSERT_FALSE(enabledLast(log, Widget::ComboSelTest, true));
+    session.TabSheet3Show();
+    EXPECT_EQ(st().DriverState, kKeepAlive);
+    EXPECT_TRUE(enabledLast(log, Widget::ComboSelTest, false));
+}
+
 TEST_F(SessionTest, TactCountsDriverStepsInTheSessionLanguage) {
     for (const char* lang : {"en", "ru"}) {
         session.setLanguage(lang);
