@@ -60,15 +60,15 @@ void Session::Setup_EngineMUT() {
             break;
         }
         TCitadel& r = s_.SourceParams[++s_.ParamCount];
-        r.Id = static_cast<int32_t>(d->NUM);
-        r.Min = static_cast<int32_t>(d->MIN);
-        r.Max = static_cast<int32_t>(d->MAX);
+        r.Id = SaturatedCast<int32_t>(d->NUM);
+        r.Min = SaturatedCast<int32_t>(d->MIN);
+        r.Max = SaturatedCast<int32_t>(d->MAX);
         r.Send = cut(d->SEND, 12);
         r.NameCh = r.D_en = cut(d->name(s_.CurrentLanguage), 255);
         r.Measure = cut(d->UNIT, 64);
         r.Calc = cut(d->CALC, 255);
         r.Bit_param = d->BIT_PARAM;
-        r.Digits = static_cast<uint8_t>(static_cast<long>(d->SING) & 0xFF);
+        r.Digits = static_cast<uint8_t>(SaturatedCast<int64_t>(d->SING) & 0xFF);
         r.LastVal = 0.0;
         r.MaxPrn = -999999.0;
         r.MinPrn = 999999.0;
