@@ -1,6 +1,8 @@
 // Building a database from a large SQL source: the sample schema and N generated parameter
 // rows (default 200,000), one INSERT statement each. Prints the seconds the build takes.
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -14,7 +16,7 @@
 int main(int argc, char** argv) {
     const long rows = argc > 1 ? std::atol(argv[1]) : 200000;
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / "darvex_bench_build";
+    const fs::path dir = fs::temp_directory_path() / ("darvex_bench_build_" + std::to_string(::getpid()));
     fs::create_directories(dir);
     const std::string sql = (dir / "big.sql").string(), out = (dir / "big.abs").string();
     {

@@ -8,6 +8,7 @@
 #include "database/db_tools.h"
 #include "diagnostics/bit_params.h"
 #include "diagnostics/value_conversion.h"
+#include "protocol/hex_text.h"
 
 using namespace darvex;
 
