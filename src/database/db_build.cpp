@@ -145,10 +145,19 @@ void checkResult(const std::string& tmp, const std::string& sqlFile, const std::
                             " does not open again with its password: " + e.what());
     }
     const std::vector<std::string> problems = SchemaProblems(conn);
-    if (problems.empty()) return;
-    std::string all;
-    for (const std::string& p : problems) all += (all.empty() ? "" : "; ") + p;
-    throw DatabaseError("The database built from " + sqlFile + " cannot be used: " + all);
+    conn.close();
+    if (!problems.empty()) {
+        std::string all;
+        for (const std::string& p : problems) all += (all.empty() ? "" : "; ") + p;
+        throw DatabaseError("The database built from " + sqlFile + " cannot be used: " + all);
+    }
+    // Then the program's own reading, as at start-up: a view or a table without rowid in
+    // place of a table has the fields but cannot be read.
+    try {
+        LoadCatalog(tmp, password);
+    } catch (const DatabaseError& e) {
+        throw DatabaseError("The database built from " + sqlFile + " cannot be used: " + e.what());
+    }
 }
 }  // namespace
 

@@ -52,6 +52,14 @@ std::vector<std::string> SchemaProblems(Connection& conn) {
             problems.push_back(std::string("the table ") + t.table + " is missing");
             continue;
         }
+        // A view has the fields but no rows of its own to edit or to count on.
+        Statement type = conn.prepare(
+            "SELECT type FROM sqlite_master WHERE name = ? COLLATE NOCASE AND type = 'table'");
+        type.bind(1, std::string(t.table));
+        if (!type.step()) {
+            problems.push_back(std::string(t.table) + " is not a table");
+            continue;
+        }
         for (const char* f : t.fields)
             if (!have.count(lower(f)))
                 problems.push_back(std::string("the table ") + t.table + " lacks the field " + f);

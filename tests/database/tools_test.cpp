@@ -158,6 +158,11 @@ TEST(BuildDatabase, RefusesEachBadSourceAndKeepsTheOldDatabase) {
     const std::string schema = testing::kSchema;
     std::string noCalc = schema;
     noCalc.replace(noCalc.find(" CALC VARCHAR(90),"), 18, "");
+    std::string setupView = schema;
+    const std::size_t setupAt = setupView.find("CREATE TABLE setup");
+    setupView.replace(setupAt, setupView.find(';', setupAt) - setupAt,
+                      "CREATE VIEW setup AS SELECT 1 AS Default_scheme, 1 AS OscRate, 0 AS "
+                      "OscTypePoint, 0 AS OscTypeSquare, '' AS language, '' AS allid");
     const struct {
         std::string source;  // file name of a source written below, or a path as it is
         std::string text;
@@ -171,6 +176,7 @@ TEST(BuildDatabase, RefusesEachBadSourceAndKeepsTheOldDatabase) {
         {dir.file("missing.sql"), "", "was not found"},
         {"drop.sql", schema + "DROP TABLE Data_ECU;", "the table Data_ECU is missing"},
         {"nocalc.sql", noCalc, "the table Data_ECU lacks the field CALC"},
+        {"view.sql", setupView, "cannot be used: setup is not a table"},
         {"rekey.sql", schema + "PRAGMA rekey = 'Other123';", "not authorized"},
         {"attach.sql", schema + "ATTACH 'other.db' AS o;", "not authorized"},
         {"rollback.sql", schema + "ROLLBACK;", "ROLLBACK cannot be used"},
