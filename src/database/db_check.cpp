@@ -148,7 +148,7 @@ class Checker {
         const std::string& calc = r.CALC;
         if (calc.size() > kCalcKept)
             add("Data_ECU", key, calc,
-                "CALC has " + std::to_string(calc.size()) + " characters; a session keeps " +
+                "CALC has " + std::to_string(calc.size()) + " characters; a session takes at most " +
                     std::to_string(kCalcKept));
         switch (KindOfCalc(calc)) {
             case CalcKind::Table:

@@ -2,9 +2,7 @@
 // The records the session engine and the diagnostic functions share: a data-stream parameter,
 // a queued request, a bit line, and the capacities of their tables.
 
-#include <cmath>
 #include <cstdint>
-#include <limits>
 #include <string>
 
 #include "protocol/based_array.h"
@@ -16,16 +14,6 @@ struct Point {
     int32_t x = 0;
     int32_t y = 0;
 };
-
-// A floating-point value as an integer, truncated toward zero as a cast is; a value beyond the
-// type is held at its nearest end and NaN is 0, where a plain cast would be undefined.
-template <typename Int>
-Int SaturatedCast(double v) {
-    if (std::isnan(v)) return 0;
-    if (v <= static_cast<double>(std::numeric_limits<Int>::min())) return std::numeric_limits<Int>::min();
-    if (v >= static_cast<double>(std::numeric_limits<Int>::max())) return std::numeric_limits<Int>::max();
-    return static_cast<Int>(v);
-}
 
 // Copies a text into a short-text field of fixed capacity.
 inline std::string cut(const std::string& s, std::size_t n) { return s.size() > n ? s.substr(0, n) : s; }

@@ -134,7 +134,7 @@ INSERT INTO Test_ECU (NUM, SEND) VALUES (3, '');
         {"2", "MIN is out of the range of a 32-bit integer"},
         {"2", "SING is not a number of decimals from 0 to 255"},
         {"3", "SEND '2102' is longer than its field of 2 characters"},
-        {"3", "CALC has 307 characters; a session keeps 255"},
+        {"3", "CALC has 307 characters; a session takes at most 255"},
         {"4", "SEND '123' has an odd number of digits"},
         {"1", "SEND 'ZZ' is not hexadecimal"},
         {"1", "entry '7h - one digit'"},
