@@ -27,17 +27,14 @@ void report(const char* what, std::vector<double> t) {
 
 int main() {
     const auto file = (std::filesystem::temp_directory_path() / "darvex_bench_vex.abs").string();
-    {
-        darvex::PasswordBuilder builder;
-        darvex::BuildDatabase(DARVEX_SAMPLE_SQL, file,
-                              darvex::RemoveFillers(builder.RunToCompletion()));
-    }
+    const std::string password = "Bench123";
+    darvex::BuildDatabase(DARVEX_SAMPLE_SQL, file, password);
     constexpr int kRuns = 20;
     std::vector<double> open, load, total;
     std::size_t params = 0;
     for (int i = 0; i < kRuns; ++i) {
         const auto t0 = Clock::now();
-        darvex::PasswordBuilder builder;
+        darvex::PasswordBuilder builder(password);
         darvex::Tdmm dm;
         dm.SetPassword(builder.RunToCompletion());
         dm.ConnectToBase(file);

@@ -1,6 +1,12 @@
 #include "cli/cli_options.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <set>
 
 #include "session/session.h"
@@ -11,25 +17,50 @@ std::string CliUsage() {
     return "usage: darvex-cli [--data-dir DIR] (--port NAME | --sim FILE [--realtime])\n"
            "                  [--unit ENGINE|AT|ABS|IMMO|SCI] [--baud N] [--lang en|ru] [--json] [--trace]\n"
            "                  COMMAND\n"
+           "       darvex-cli -h | --help | --version\n"
            "commands:\n"
            "  identify                 wake the unit, read its identifier and check it against the database\n"
            "  dtc                      identify, read and decode the trouble codes\n"
            "  clear                    identify, clear the trouble codes, read them again\n"
            "  params                   identify, list the family's parameters: number, name, unit\n"
            "  log NUM... [--duration S] [--csv FILE]\n"
-           "                           identify, poll these parameters, print every value\n"
+           "                           identify, poll up to 20 parameters, print every value\n"
+           "                           (S: 0.1 to 604800 seconds, default 10)\n"
            "  test NUM                 identify, run the actuator test with this number\n"
            "  ports                    list the serial ports\n"
            "  db build SQL [OUT]       build a database file from its SQL source (OUT: DIR/vex.abs)\n"
            "  db check [FILE]          report records and texts a session would trip over\n"
-           "  db dump [FILE]           print every table\n";
+           "  db dump [FILE]           print every table\n"
+           "the database password: DARVEX_DB_PASSWORD, otherwise the file vex.key beside vex.abs\n";
+}
+
+std::string ShortQuote(const std::string& value) {
+    constexpr std::size_t kMax = 40;
+    std::string q = value.size() > kMax ? value.substr(0, kMax) + "..." : value;
+    for (char& c : q)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    return "'" + q + "'";
 }
 
 namespace {
+constexpr double kMinDuration = 0.1;
+constexpr double kMaxDuration = 604800;  // a week
+
 bool parseNumber(const std::string& s, double& out) {
     char* end = nullptr;
     out = std::strtod(s.c_str(), &end);
-    return !s.empty() && end && *end == '\0';
+    return !s.empty() && end && *end == '\0' && std::isfinite(out);
+}
+
+// A decimal integer that fits 32 bits, optionally signed, nothing else.
+bool parseInteger(const std::string& s, long& out) {
+    if (s.empty() || s.size() > 11) return false;
+    std::size_t i = s[0] == '-' || s[0] == '+' ? 1 : 0;
+    if (i == s.size()) return false;
+    for (std::size_t k = i; k < s.size(); ++k)
+        if (s[k] < '0' || s[k] > '9') return false;
+    out = std::strtol(s.c_str(), nullptr, 10);
+    return out >= INT32_MIN && out <= INT32_MAX;
 }
 }  // namespace
 
@@ -43,7 +74,13 @@ std::string ParseCli(const std::vector<std::string>& argv, CliOptions& o) {
             return true;
         };
         std::string v;
-        if (a == "--data-dir") {
+        if (a == "-h" || a == "--help") {
+            o.help = true;
+            return "";
+        } else if (a == "--version") {
+            o.version = true;
+            return "";
+        } else if (a == "--data-dir") {
             if (!value(o.dataDir)) return "--data-dir needs a folder";
         } else if (a == "--port") {
             if (!value(o.port)) return "--port needs a device name";
@@ -56,15 +93,15 @@ std::string ParseCli(const std::vector<std::string>& argv, CliOptions& o) {
             int found = -1;
             for (int k = 0; k < kFamilyEntries; ++k)
                 if (v == kFamilyKeys[k]) found = k;
-            if (found < 0) return "unknown unit '" + v + "': use ENGINE, AT, ABS, IMMO or SCI";
+            if (found < 0) return "unknown unit " + ShortQuote(v) + ": use ENGINE, AT, ABS, IMMO or SCI";
             o.unit = found;
         } else if (a == "--baud") {
-            double d = 0;
-            if (!value(v) || !parseNumber(v, d)) return "--baud needs a number";
-            o.baud = static_cast<int>(d);
+            long b = 0;
             bool known = false;
-            for (int b : kSciBauds) known = known || b == o.baud;
+            if (value(v) && parseInteger(v, b))
+                for (int rate : kSciBauds) known = known || rate == b;
             if (!known) return "--baud must be one of the SCI rates 2400, 1953, 488, 250, 244";
+            o.baud = static_cast<int>(b);
         } else if (a == "--lang") {
             if (!value(o.lang) || (o.lang != "en" && o.lang != "ru")) return "--lang needs en or ru";
         } else if (a == "--json") {
@@ -72,39 +109,66 @@ std::string ParseCli(const std::vector<std::string>& argv, CliOptions& o) {
         } else if (a == "--trace") {
             o.trace = true;
         } else if (a == "--duration") {
-            if (!value(v) || !parseNumber(v, o.duration) || o.duration <= 0)
-                return "--duration needs a positive number of seconds";
+            if (!value(v) || !parseNumber(v, o.duration) || o.duration < kMinDuration ||
+                o.duration > kMaxDuration)
+                return "--duration needs a number of seconds from 0.1 to 604800";
         } else if (a == "--csv") {
-            if (!value(o.csv)) return "--csv needs a file name";
-        } else if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
-            return "unknown option " + a;
+            if (!value(o.csv) || o.csv.empty()) return "--csv needs a file name";
+        } else if (a.size() > 1 && a[0] == '-' && !(a[1] >= '0' && a[1] <= '9')) {
+            return "unknown option " + ShortQuote(a);
         } else if (o.command.empty()) {
-            if (!commands.count(a)) return "unknown command '" + a + "'";
+            if (!commands.count(a)) return "unknown command " + ShortQuote(a);
             o.command = a;
         } else {
             o.args.push_back(a);
         }
     }
     if (o.command.empty()) return "no command given";
-    if (o.command == "ports" || o.command == "db") {
-        if (o.command == "db" && (o.args.empty() || (o.args[0] != "build" && o.args[0] != "check" && o.args[0] != "dump")))
+    if (o.command == "ports") return o.args.empty() ? "" : "ports takes no arguments";
+    if (o.command == "db") {
+        if (o.args.empty() || (o.args[0] != "build" && o.args[0] != "check" && o.args[0] != "dump"))
             return "db needs build, check or dump";
-        if (o.command == "db" && o.args[0] == "build" && o.args.size() < 2) return "db build needs the SQL file";
+        if (o.args[0] == "build" && o.args.size() < 2) return "db build needs the SQL file";
+        if (o.args.size() > (o.args[0] == "build" ? 3u : 2u))
+            return "db " + o.args[0] + " takes " + (o.args[0] == "build" ? "SQL [OUT]" : "[FILE]") +
+                   ", not more";
         return "";
     }
     if (o.port.empty() == o.sim.empty()) return "give either --port NAME or --sim FILE";
     if (!o.port.empty() && o.realtime) return "--realtime goes with --sim";
     if (o.command == "log" && o.args.empty()) return "log needs at least one parameter number";
+    if (o.command == "log" && o.args.size() > static_cast<std::size_t>(kPollCapacity))
+        return "log polls at most " + std::to_string(kPollCapacity) + " parameters";
     if (o.command == "test" && o.args.size() != 1) return "test needs one test number";
-    if ((o.command == "log" || o.command == "test")) {
+    if (o.command == "log" || o.command == "test") {
+        std::set<long> seen;
         for (const auto& n : o.args) {
-            double d = 0;
-            if (!parseNumber(n, d)) return "'" + n + "' is not a number";
+            long k = 0;
+            if (!parseInteger(n, k)) return ShortQuote(n) + " is not a whole number";
+            if (!seen.insert(k).second) return "parameter " + n + " is given twice";
         }
     } else if (!o.args.empty()) {
         return o.command + " takes no arguments";
     }
+    if (!o.csv.empty() && o.command != "log") return "--csv goes with log";
     if (o.unit == kSci && o.command != "identify") return "an SCI unit can only be identified";
+    return "";
+}
+
+std::string CheckCsvTarget(const CliOptions& o) {
+    namespace fs = std::filesystem;
+    if (o.csv.empty()) return "";
+    std::error_code ec;
+    const fs::path csv(o.csv);
+    if (!o.sim.empty() && fs::exists(csv, ec) && fs::equivalent(csv, fs::path(o.sim), ec))
+        return "--csv " + ShortQuote(o.csv) + " is the scenario file; give another file";
+    if (fs::is_directory(csv, ec)) return "--csv " + ShortQuote(o.csv) + " is a folder";
+    const fs::path dir = csv.has_parent_path() ? csv.parent_path() : fs::path(".");
+    if (!fs::is_directory(dir, ec))
+        return "--csv: the folder " + ShortQuote(dir.string()) + " does not exist";
+    const bool exists = fs::exists(csv, ec);
+    if (::access(exists ? o.csv.c_str() : dir.c_str(), W_OK) != 0)
+        return "--csv: cannot write " + ShortQuote(o.csv) + ": " + std::strerror(errno);
     return "";
 }
 

@@ -20,10 +20,19 @@ struct CliOptions {
     std::vector<std::string> args;   // NUM... for log, NUM for test, the db sub-command and files
     double duration = 10.0;          // log, seconds
     std::string csv;                 // log
+    bool help = false;               // -h, --help: print the usage
+    bool version = false;            // --version
 };
 
 // Fills `out`; returns an empty text or what is wrong with the command line.
 std::string ParseCli(const std::vector<std::string>& argv, CliOptions& out);
 std::string CliUsage();
+
+// Whether the CSV file of a log can be written (not the scenario file, an existing writable
+// folder), before the unit is woken; empty or what is wrong, with the system's reason.
+std::string CheckCsvTarget(const CliOptions& o);
+
+// A value quoted for a message: at most 40 characters of it, control characters as "?".
+std::string ShortQuote(const std::string& value);
 
 }  // namespace darvex

@@ -2,6 +2,7 @@
 // logging, scripts and a quick check of a car.
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <iostream>
@@ -26,9 +27,20 @@ namespace {
 std::atomic<bool> interrupted{false};
 void onSignal(int) { interrupted = true; }
 
-std::string databasePassword() {
-    PasswordBuilder builder;
+// The password setting for `file`, through the builder like every opening.
+std::string databasePassword(const std::string& file) {
+    std::string password = DatabasePassword(file);
+    PasswordBuilder builder(password);
+    std::fill(password.begin(), password.end(), '\0');
     return RemoveFillers(builder.RunToCompletion());
+}
+
+// Standard output went away (a closed pipe, "| head -1"): the command ends as after Ctrl+C,
+// once, so that a log keeps every finished row.
+bool outputClosed() {
+    static bool seen = false;
+    if (seen || std::cout.good()) return false;
+    return seen = true;
 }
 
 int runDb(const CliOptions& o, const std::string& dir) {
@@ -37,15 +49,16 @@ int runDb(const CliOptions& o, const std::string& dir) {
                                              : (o.args.size() > 1 ? o.args[1] : dir + "vex.abs");
     try {
         if (what == "build") {
-            BuildDatabase(o.args[1], file, databasePassword());
+            BuildDatabase(o.args[1], file, databasePassword(file), &interrupted);
             std::cout << "built " << file << "\n";
             return kExitOk;
         }
+        CheckDatabaseFile(file);
         if (what == "dump") {
-            DumpDatabase(file, databasePassword(), std::cout);
+            DumpDatabase(file, databasePassword(file), std::cout);
             return kExitOk;
         }
-        const auto issues = CheckDatabase(file, databasePassword());
+        const auto issues = CheckDatabase(file, databasePassword(file));
         for (const auto& i : issues)
             std::cout << i.table << " " << i.key << ": " << i.problem << ": " << i.text << "\n";
         std::cout << file << ": " << (issues.empty() ? "no problems found" : std::to_string(issues.size()) + " problem(s)")
@@ -81,6 +94,11 @@ int runSession(const CliOptions& o, const std::string& dir, QCoreApplication& ap
         port = std::make_unique<SerialPort>();
     }
 
+    if (const std::string problem = CheckCsvTarget(o); !problem.empty()) {
+        std::cerr << "darvex-cli: " << problem << "\n";
+        return kExitUsage;
+    }
+
     Reporter reporter(o.json, std::cout, std::cerr);
     std::unique_ptr<CliJob> job;
     Session session(*port, [&](const Event& e) {
@@ -102,13 +120,13 @@ int runSession(const CliOptions& o, const std::string& dir, QCoreApplication& ap
         VirtualClock clock(session, advance);
         while (!job->done()) {
             clock.step();
-            if (interrupted.exchange(false)) job->interrupt();
+            if (interrupted.exchange(false) || outputClosed()) job->interrupt();
             job->afterTick();
         }
     } else {
         RealtimeClock clock(session, advance);
         clock.setAfterTick([&] {
-            if (interrupted.exchange(false)) job->interrupt();
+            if (interrupted.exchange(false) || outputClosed()) job->interrupt();
             if (!job->done()) job->afterTick();
             if (job->done()) app.quit();
         });
@@ -128,9 +146,19 @@ int main(int argc, char** argv) {
     CliOptions options;
     const std::string problem = ParseCli(args, options);
     if (!problem.empty()) {
-        std::cerr << "darvex-cli: " << problem << "\n" << CliUsage();
+        std::cerr << "darvex-cli: " << problem << " (darvex-cli --help shows the usage)\n";
         return kExitUsage;
     }
+    if (options.help) {
+        std::cout << CliUsage();
+        return kExitOk;
+    }
+    if (options.version) {
+        std::cout << "darvex-cli " << DARVEX_VERSION << "\n";
+        return kExitOk;
+    }
+    // A closed pipe shows as a failed write, not as a signal that ends the program at once.
+    std::signal(SIGPIPE, SIG_IGN);
     std::string dir = options.dataDir.empty() ? QCoreApplication::applicationDirPath().toStdString() : options.dataDir;
     if (!dir.empty() && dir.back() != '/') dir += '/';
 

@@ -1,20 +1,44 @@
-// darvex-dbbuild: builds the diagnostic database from its SQL source, keyed with the password
-// of the setting (DARVEX_DB_PASSWORD, or the built-in one).
+// darvex-dbbuild: builds the diagnostic database from its SQL source for the build system.
+// With --key-from, the password is the one line of that file and is written as the key file
+// vex.key beside the new database (readable by its owner only); otherwise it is the setting
+// for OUT-FILE (DARVEX_DB_PASSWORD, or the vex.key beside it).
 
+#include <atomic>
+#include <csignal>
 #include <iostream>
+#include <string>
 
 #include "database/db_tools.h"
 #include "database/password.h"
 #include "database/sqlite_handle.h"
 
+namespace {
+std::atomic<bool> stopRequested{false};
+void onSignal(int) {
+    stopRequested = true;
+}
+}  // namespace
+
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: darvex-dbbuild SQL-FILE OUT-FILE\n";
+    std::string keyFrom;
+    int first = 1;
+    if (argc == 5 && std::string(argv[1]) == "--key-from") {
+        keyFrom = argv[2];
+        first = 3;
+    }
+    if (argc - first != 2) {
+        std::cerr << "usage: darvex-dbbuild [--key-from KEY-FILE] SQL-FILE OUT-FILE\n";
         return 2;
     }
+    std::signal(SIGINT, onSignal);
+    std::signal(SIGTERM, onSignal);
+    const std::string sql = argv[first], out = argv[first + 1];
     try {
-        darvex::PasswordBuilder builder;
-        darvex::BuildDatabase(argv[1], argv[2], darvex::RemoveFillers(builder.RunToCompletion()));
+        std::string password = keyFrom.empty() ? darvex::DatabasePassword(out)
+                                               : darvex::ReadKeyFile(keyFrom);
+        darvex::BuildDatabase(sql, out, password, &stopRequested);
+        if (!keyFrom.empty()) darvex::WriteKeyFile(darvex::KeyFilePath(out), password);
+        std::fill(password.begin(), password.end(), '\0');
     } catch (const darvex::DatabaseError& e) {
         std::cerr << "darvex-dbbuild: " << e.what() << '\n';
         return 1;

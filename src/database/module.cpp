@@ -16,28 +16,36 @@ namespace darvex {
 namespace {
 namespace fs = std::filesystem;
 
-const char* const kRebuildHint = "rebuild it from its SQL source with darvex-dbbuild";
+const char* const kRebuildHint = "rebuild it from its SQL source with darvex-cli db build";
 
-// Why a keyed first read failed, told from the file's first bytes.
-[[noreturn]] void explainUnreadable(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::string head(512, '\0');
-    in.read(&head[0], static_cast<std::streamsize>(head.size()));
-    head.resize(static_cast<std::size_t>(in.gcount()));
+// The smallest page of an encrypted database file; the file is always whole pages.
+constexpr std::uintmax_t kCipherPage = 1024;
+
+// Why a file is plainly no database at all, told from its size and first bytes; empty when it
+// might be one.
+std::string plainDamage(const std::string& file) {
     std::error_code ec;
-    const auto size = fs::file_size(file, ec);
-    if (head.compare(0, 16, std::string("SQLite format 3\0", 16)) == 0)
-        throw DatabaseError("The database " + file + " is not encrypted, so it is not a Darvex " +
-                            "database file: " + kRebuildHint);
-    std::size_t text = 0;
-    for (unsigned char c : head)
-        if (std::isprint(c) || std::isspace(c)) ++text;
-    // An encrypted database is whole pages of bytes that look random.
-    if (ec || size < 512 || size % 512 != 0 || text * 100 >= head.size() * 95)
-        throw DatabaseError("The file " + file + " is not a database: replace it with the " +
-                            "diagnostic database vex.abs, or " + kRebuildHint);
-    throw DatabaseError(std::string("The password does not open the database ") + file + ": set " +
-                        kPasswordVariable + " to the password it was built with, or " +
+    const std::uintmax_t size = fs::file_size(file, ec);
+    if (ec) return "";
+    if (size == 0) return "it is empty";
+    if (size < kCipherPage) return "it is shorter than one page";
+    if (size % kCipherPage != 0) return "its size is not a whole number of pages";
+    std::ifstream in(file, std::ios::binary);
+    std::string head(16, '\0');
+    in.read(&head[0], static_cast<std::streamsize>(head.size()));
+    if (head == std::string("SQLite format 3\0", 16)) return "it is a plain, unencrypted SQLite file";
+    return "";
+}
+
+[[noreturn]] void throwDamaged(const std::string& file, const std::string& why) {
+    throw DatabaseError("The database file " + file + " is damaged (" + why +
+                        "): replace it with the diagnostic database vex.abs, or " + kRebuildHint);
+}
+
+[[noreturn]] void throwWontOpen(const std::string& file) {
+    throw DatabaseError("The database " + file + " does not open: wrong password or damaged " +
+                        "file. The password is taken from " + kPasswordVariable +
+                        " when it is set, otherwise from " + KeyFilePath(file) + "; or " +
                         kRebuildHint);
 }
 
@@ -84,13 +92,22 @@ struct KeepPosition {
 };
 }  // namespace
 
-Connection OpenKeyed(const std::string& file, const std::string& password, Connection::Mode mode) {
+void CheckDatabaseFile(const std::string& file) {
     std::error_code ec;
     if (!fs::exists(file, ec))
         throw DatabaseError("The database file " + file + " was not found: put vex.abs beside " +
-                            "the program, or build it with darvex-dbbuild");
+                            "the program, or build it with darvex-cli db build");
     if (fs::is_directory(file, ec))
         throw DatabaseError("The path " + file + " is a folder, not a database file");
+    if (!fs::is_regular_file(file, ec))
+        throw DatabaseError("The path " + file + " is not a file (a device or a pipe?), so it " +
+                            "is not a database file");
+    const std::string damage = plainDamage(file);
+    if (!damage.empty()) throwDamaged(file, damage);
+}
+
+Connection OpenKeyed(const std::string& file, const std::string& password, Connection::Mode mode) {
+    CheckDatabaseFile(file);
     Connection conn(file, mode);
     conn.key(password);
     // The key is only tried at the first read.
@@ -98,14 +115,14 @@ Connection OpenKeyed(const std::string& file, const std::string& password, Conne
         try {
             return conn.prepare("SELECT count(*) FROM sqlite_master");
         } catch (const DatabaseError&) {
-            if (conn.errorCode() == SQLITE_NOTADB) explainUnreadable(file);
+            if (conn.errorCode() == SQLITE_NOTADB) throwWontOpen(file);
             throw;
         }
     }();
     try {
         st.step();
     } catch (const DatabaseError&) {
-        if (conn.errorCode() == SQLITE_NOTADB) explainUnreadable(file);
+        if (conn.errorCode() == SQLITE_NOTADB) throwWontOpen(file);
         throw;
     }
     if (ValueText(st.column(0)) == "0")
@@ -337,7 +354,10 @@ double Tdmm::ReadDate(const DataSet& ds, const std::string& field) {
 }
 
 Catalog LoadCatalog(const std::string& file) {
-    PasswordBuilder builder;
+    CheckDatabaseFile(file);  // a missing file comes before a missing password
+    std::string password = DatabasePassword(file);
+    PasswordBuilder builder(password);
+    std::fill(password.begin(), password.end(), '\0');
     Tdmm dm;
     dm.SetPassword(builder.RunToCompletion());
     dm.ConnectToBase(file);

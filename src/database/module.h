@@ -94,10 +94,15 @@ class Tdmm {
     FunctionTables functionTables_;
 };
 
-// Opens `file` with the password from the setting (built at once) and loads the Catalog.
+// Opens `file` with its password setting (DARVEX_DB_PASSWORD, or the vex.key beside the file;
+// see database/password.h), built at once, and loads the Catalog.
 Catalog LoadCatalog(const std::string& file);
 // The same with a given eight-character password.
 Catalog LoadCatalog(const std::string& file, const std::string& password);
+
+// Refuses a path that is missing, a folder, not a regular file or plainly damaged (empty,
+// shorter than a page, not whole pages, an unencrypted SQLite file), with a message for each.
+void CheckDatabaseFile(const std::string& file);
 
 // Opens `file` in `mode`, keyed with `password` and checked with a first read. Used by the
 // data module and the database tools; the errors are those of Tdmm::ConnectToBase.

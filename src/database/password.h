@@ -1,29 +1,44 @@
 #pragma once
-// The database password is never kept whole in the program's data. A builder puts it
-// together at run time, one step per timer tick: each step appends a random filler and the
-// next password character. The opener then takes the fillers out again.
-//
-// The password comes from the environment variable DARVEX_DB_PASSWORD when it is set, and
-// otherwise is the built-in one. It is never logged, printed or shown.
+// The database password is a setting, never part of the program: DARVEX_DB_PASSWORD when it
+// is set, otherwise the one line of the key file vex.key beside the database file in use. It
+// is never kept whole in the program's data longer than needed: a builder puts it together at
+// run time, one step per timer tick (each step appends a random filler and the next password
+// character), and the opener takes the fillers out again. It is never logged, printed or shown.
 
-#include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace darvex {
 
-constexpr int kPasswordLength = 8;
+constexpr int kPasswordLength = 8;  // characters, not bytes
 constexpr const char* kPasswordVariable = "DARVEX_DB_PASSWORD";
+constexpr const char* kKeyFileName = "vex.key";
 // What the data module holds until the build text is ready; it can never be a build text,
 // which always has 16 characters.
 constexpr const char* kPasswordPlaceholder = "-";
 
+// The key file that belongs to `databaseFile`: vex.key in the same folder.
+std::string KeyFilePath(const std::string& databaseFile);
+
+// The password setting for `databaseFile`: DARVEX_DB_PASSWORD when it is set, otherwise the
+// first line of the key file beside it. Neither there, an empty value or one that is not eight
+// characters long is a DatabaseError that says where the password is looked for and never
+// shows the value.
+std::string DatabasePassword(const std::string& databaseFile);
+
+// The password in the key file `keyFile`: its first line, checked as above.
+std::string ReadKeyFile(const std::string& keyFile);
+
+// Refuses a password that is not eight characters long; `where` names its source.
+void CheckPassword(const std::string& password, const std::string& where);
+
+// Writes `password` as the one line of the key file `path`, readable by its owner only.
+void WriteKeyFile(const std::string& path, const std::string& password);
+
 class PasswordBuilder {
   public:
-    // From the setting: DARVEX_DB_PASSWORD or the built-in password. A set variable that does
-    // not hold exactly eight characters is a DatabaseError.
-    PasswordBuilder();
-    // A given password of eight characters (the database tools, tests).
+    // A password of eight characters (UTF-8); anything else is a DatabaseError.
     explicit PasswordBuilder(const std::string& password);
     ~PasswordBuilder();
     PasswordBuilder(const PasswordBuilder&) = delete;
@@ -40,7 +55,7 @@ class PasswordBuilder {
     const std::string& BuildText() const;
 
   private:
-    std::array<uint8_t, kPasswordLength> masked_{};
+    std::vector<std::string> masked_;  // one entry per character, its bytes XOR mask_
     uint8_t mask_ = 0;
     int tag_ = 0;
     std::string build_;

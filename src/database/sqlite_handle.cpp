@@ -12,7 +12,21 @@ namespace {
     if (db) msg += ": " + std::string(sqlite3_errmsg(db));
     throw DatabaseError(msg);
 }
+int gKeyRounds = 0;
 }  // namespace
+
+void SetKeyDerivationRounds(int rounds) {
+    gKeyRounds = rounds;
+}
+
+int KeyHandle(sqlite3* db, const std::string& key) {
+    int rc = sqlite3_key(db, key.data(), static_cast<int>(key.size()));
+    if (rc == SQLITE_OK && gKeyRounds > 0) {
+        const std::string pragma = "PRAGMA kdf_iter = " + std::to_string(gKeyRounds);
+        rc = sqlite3_exec(db, pragma.c_str(), nullptr, nullptr, nullptr);
+    }
+    return rc;
+}
 
 Connection::Connection(const std::string& path, Mode mode) : path_(path) {
     int flags = mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
@@ -48,7 +62,7 @@ void Connection::close() {
 }
 
 void Connection::key(const std::string& key) {
-    if (sqlite3_key(db_, key.data(), static_cast<int>(key.size())) != SQLITE_OK)
+    if (KeyHandle(db_, key) != SQLITE_OK)
         fail(db_, path_, "the key could not be set");
 }
 

@@ -26,6 +26,12 @@ inline bool IsNull(const DbValue& v) {
 
 class Statement;
 
+// Keys an open engine handle with `key`. The key text is never kept or reported.
+int KeyHandle(sqlite3* db, const std::string& key);
+// Key derivation rounds for the keys set from now on; 0 keeps the engine's default. Only the
+// fuzz targets lower it, so that they exercise the database and not the key derivation.
+void SetKeyDerivationRounds(int rounds);
+
 class Connection {
   public:
     enum class Mode { ReadOnly, ReadWrite, Create };

@@ -21,10 +21,9 @@ bool isHexDigit(char c) {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }
 
-// The code of a code-list entry, the hexadecimal digits before its first "h" ("1Ah - ..." is
-// 0x1A). An entry without "h", or whose code is empty, not hexadecimal, an odd number of digits
-// or longer than the reader takes whole, has no number: it matches nothing rather than 0.
-std::optional<uint32_t> entryCode(const std::string& entry) {
+}  // namespace
+
+std::optional<uint32_t> CodeListEntryCode(const std::string& entry) {
     const std::size_t h = entry.find('h');
     if (h == std::string::npos) return std::nullopt;
     const std::string code = Trim(entry.substr(0, h));
@@ -34,8 +33,6 @@ std::optional<uint32_t> entryCode(const std::string& entry) {
     }
     return HexToBinary(code);
 }
-
-}  // namespace
 
 DtcDecodeResult DecodeDTC(const std::vector<TECU>& slots, const Catalog& catalog,
                           const std::string& lang) {
@@ -53,7 +50,7 @@ DtcDecodeResult DecodeDTC(const std::vector<TECU>& slots, const Catalog& catalog
         if (text[0] == '@') {
             const uint16_t n = GetSubStrings(",", text.substr(1), entries);
             for (int i = 0; i < n; ++i) {
-                const auto code = entryCode(entries[i]);
+                const auto code = CodeListEntryCode(entries[i]);
                 if (code && *code == b) out.lines.push_back(shownText(entries[i]));
             }
             continue;

@@ -1,6 +1,8 @@
 #pragma once
 // Turning the answers of a trouble-code read into numbered text lines.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,11 @@ struct DtcDecodeResult {
 // row whose SEND equals the slot's txbyte (first in SEND order), in the language `lang`.
 DtcDecodeResult DecodeDTC(const std::vector<TECU>& slots, const Catalog& catalog,
                           const std::string& lang);
+
+// The code of a code-list entry: the hexadecimal digits before its first "h" ("1Ah - ..." is
+// 0x1A). Nothing when the entry has no "h" or its code is empty, not hexadecimal, of odd length
+// or longer than six digits: such an entry matches no answer. The checker uses it too.
+std::optional<uint32_t> CodeListEntryCode(const std::string& entry);
 
 // "01", "02", ... "99", "100".
 std::string DtcLineNumber(int n);

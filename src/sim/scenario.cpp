@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <sstream>
@@ -21,6 +22,13 @@ namespace darvex {
 namespace {
 
 constexpr int64_t kMaxMs = int64_t(1) << 40;  // far beyond any session, far from overflow
+constexpr std::uintmax_t kMaxFileSize = 64u << 20;  // scenarios are a few kilobytes
+constexpr std::size_t kQuoteMax = 40;
+
+// A value or key in a message: a short piece of it, not megabytes.
+std::string shortText(const std::string& s, std::size_t max = kQuoteMax) {
+    return s.size() > max ? s.substr(0, max) + "..." : s;
+}
 
 // JSON has no comments; ours may carry // line comments. They become blanks so that the
 // parser's offsets still point at the right line and column of the file.
@@ -115,7 +123,7 @@ public:
 
 private:
     [[noreturn]] void fail(const std::string& path, const std::string& what) const {
-        throw ScenarioError(file_ + ": " + path + ": " + what);
+        throw ScenarioError(file_ + ": " + shortText(path, 2 * kQuoteMax) + ": " + what);
     }
 
     static std::string join(const std::string& path, const std::string& key) {
@@ -162,9 +170,10 @@ private:
 
     Bytes hexText(const std::string& text, const std::string& path, bool allowEmpty) const {
         if (text.empty() && !allowEmpty) fail(path, "empty byte text");
-        if (text.size() % 2 != 0) fail(path, "\"" + text + "\" has an odd number of digits");
+        if (text.size() % 2 != 0)
+            fail(path, "\"" + shortText(text) + "\" has an odd number of digits");
         const auto bytes = HexToBytes(text);
-        if (!bytes) fail(path, "\"" + text + "\" is not hexadecimal byte text");
+        if (!bytes) fail(path, "\"" + shortText(text) + "\" is not hexadecimal byte text");
         return *bytes;
     }
     Bytes hex(const QJsonValue& v, const std::string& path, bool allowEmpty = false) const {
@@ -179,7 +188,7 @@ private:
         if (name == "ABS") return UnitFamily::Abs;
         if (name == "IMMO") return UnitFamily::Immo;
         if (name == "SCI") return UnitFamily::Sci;
-        fail(path, "unknown unit \"" + name + "\" (known: ENGINE, AT, ABS, IMMO, SCI)");
+        fail(path, "unknown unit \"" + shortText(name) + "\" (known: ENGINE, AT, ABS, IMMO, SCI)");
     }
 
     // FE and FF always answer the identifier halves, F9 drives the running tests.
@@ -346,6 +355,14 @@ Scenario ParseScenario(const std::string& jsonText, const std::string& fileName)
 }
 
 Scenario LoadScenarioFile(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_status st = fs::status(path, ec);
+    if (fs::is_directory(st)) throw ScenarioError(path + ": a folder, not a scenario file");
+    if (fs::exists(st) && !fs::is_regular_file(st))
+        throw ScenarioError(path + ": not a file (a device or a pipe?), so not a scenario file");
+    if (fs::exists(st) && fs::file_size(path, ec) > kMaxFileSize)
+        throw ScenarioError(path + ": larger than 64 MB, so not a scenario file");
     std::ifstream in(path, std::ios::binary);
     if (!in) throw ScenarioError(path + ": cannot read the file: " + std::strerror(errno));
     std::ostringstream text;

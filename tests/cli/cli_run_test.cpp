@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -263,7 +265,16 @@ TEST_F(CliRun, HostileDatabaseRecordsGiveTheRealReason) {
 
 TEST_F(CliRun, DatabaseToolsBuildCheckAndDump) {
     const std::string db = path("vex.abs");
-    RunResult r = run(std::string("db build ") + DARVEX_SOURCE_DIR + "/data/sample/vex.sql " + db);
+    const std::string sql = std::string(DARVEX_SOURCE_DIR) + "/data/sample/vex.sql";
+    // No password setting for this folder yet: the message says where it is looked for.
+    RunResult r = run("db build " + sql + " " + db);
+    EXPECT_EQ(r.exit, 4);
+    EXPECT_NE(r.err.find("DARVEX_DB_PASSWORD or put the key file vex.key beside the database (looked for " +
+                         path("vex.key") + ")"),
+              std::string::npos)
+        << r.err;
+    std::ofstream(path("vex.key")) << readFile(std::string(DARVEX_SOURCE_DIR) + "/data/sample/vex.key");
+    r = run("db build " + sql + " " + db);
     ASSERT_EQ(r.exit, 0) << r.err;
     r = run("db check " + db);
     EXPECT_EQ(r.exit, 0) << r.out << r.err;
@@ -271,6 +282,93 @@ TEST_F(CliRun, DatabaseToolsBuildCheckAndDump) {
     r = run("db dump " + db);
     EXPECT_EQ(r.exit, 0);
     EXPECT_NE(r.out.find("E43A"), std::string::npos);
+}
+
+TEST_F(CliRun, BadArgumentsAreRefusedAtOnceInOneLine) {
+    const std::string sim = scenario(kEngine);
+    std::string many;
+    for (int i = 1; i <= 21; ++i) many += " " + std::to_string(i);
+    ASSERT_EQ(std::system(("truncate -s 65M " + path("huge.json")).c_str()), 0);
+    std::filesystem::create_directories(path("folder"));
+    const struct {
+        std::string args;
+        const char* message;
+    } cases[] = {
+        {"--sim " + sim + " log 1 --duration nan", "--duration needs a number of seconds from 0.1 to 604800"},
+        {"--sim " + sim + " log 1 --duration inf", "--duration needs"},
+        {"--sim " + sim + " log 1 --duration 1e18", "--duration needs"},
+        {"--sim " + sim + " log 1 --duration 1e-9", "--duration needs"},
+        {"--sim " + sim + " log 1.5", "'1.5' is not a whole number"},
+        {"--sim " + sim + " log 1 4 1", "parameter 1 is given twice"},
+        {"--sim " + sim + " log" + many, "log polls at most 20 parameters"},
+        {"--sim " + sim + " --unit SCI --baud nan identify", "--baud must be one of the SCI rates"},
+        {"--sim " + sim + " --unit SCI --baud 1e30 identify", "--baud must be one of the SCI rates"},
+        {"ports extra", "ports takes no arguments"},
+        {"db check a b", "db check takes [FILE], not more"},
+        {"--sim " + sim + " log 1 --csv " + sim, "is the scenario file"},
+        {"--sim " + sim + " log 1 --csv " + path("nowhere/log.csv"), "does not exist"},
+        {"--sim " + sim + " log 1 --csv " + path("folder"), "is a folder"},
+        {"--sim " + path("folder") + " identify", "a folder, not a scenario file"},
+        {"--sim /dev/zero identify", "not a file (a device or a pipe?)"},
+        {"--sim " + path("huge.json") + " identify", "larger than 64 MB"},
+        {"--sim " + scenario("{\"id\": [\"" + std::string(100000, 'Z') + "\", \"00\"]}") + " identify",
+         "is not hexadecimal byte text"},
+        {"--frobnicate" + std::string(1000, 'x'), "unknown option '--frobnicatexxxx"},
+    };
+    for (const auto& c : cases) {
+        const RunResult r = run(c.args);
+        EXPECT_EQ(r.exit, 2) << c.args.substr(0, 200) << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err.substr(0, 300);
+        EXPECT_LT(r.err.size(), 400u) << "a short message";
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err.substr(0, 300);
+    }
+    EXPECT_EQ(readFile(sim).substr(0, 1), "{") << "the scenario is untouched";
+
+    for (const char* help : {"-h", "--help"}) {
+        const RunResult r = run(help);
+        EXPECT_EQ(r.exit, 0);
+        EXPECT_EQ(r.out.rfind("usage: darvex-cli", 0), 0u) << r.out;
+    }
+    const RunResult v = run("--version");
+    EXPECT_EQ(v.exit, 0);
+    EXPECT_EQ(v.out.rfind("darvex-cli ", 0), 0u) << v.out;
+}
+
+TEST_F(CliRun, ClosedPipeEndsALogAndKeepsEveryFinishedRow) {
+    const std::string csv = path("piped.csv");
+    const std::string cmd = std::string("bash -c 'set -o pipefail; ") + DARVEX_CLI + " --data-dir " +
+                            DARVEX_DATA_DIR + " --sim " + scenario(kEngine) +
+                            " log 1 28 --duration 604800 --csv " + csv + " 2>/dev/null | head -1 >/dev/null'";
+    const int status = std::system(cmd.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    std::istringstream lines(readFile(csv));
+    std::string line;
+    int rows = 0;
+    while (std::getline(lines, line)) {
+        ++rows;
+        EXPECT_EQ(std::count(line.begin(), line.end(), ','), 2) << line;
+    }
+    EXPECT_GT(rows, 1);
+}
+
+TEST_F(CliRun, SignalsStopADatabaseBuildAndLeaveTheOldFile) {
+    std::ofstream(path("vex.key")) << readFile(std::string(DARVEX_SOURCE_DIR) + "/data/sample/vex.key");
+    const std::string db = path("vex.abs");
+    ASSERT_EQ(run(std::string("db build ") + DARVEX_SOURCE_DIR + "/data/sample/vex.sql " + db).exit, 0);
+    const std::string before = readFile(db);
+    // A query that never ends on its own.
+    std::ofstream(path("endless.sql"))
+        << "CREATE TABLE t (x);\n"
+           "SELECT count(*) FROM (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) "
+           "SELECT x FROM c);\n";
+    for (const char* sig : {"INT", "TERM"}) {
+        const RunResult r = run("db build " + path("endless.sql") + " " + db,
+                                std::string("timeout --preserve-status -s ") + sig + " 1 ");
+        EXPECT_EQ(r.exit, 4) << sig << ": " << r.err;
+        EXPECT_NE(r.err.find("was stopped; the old database is unchanged"), std::string::npos) << r.err;
+        EXPECT_EQ(readFile(db), before);
+        EXPECT_FALSE(std::filesystem::exists(db + ".tmp"));
+    }
 }
 
 }  // namespace

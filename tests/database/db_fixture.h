@@ -23,7 +23,11 @@ CREATE TABLE Data_ECU (NUM REAL, SEND VARCHAR(2), DATA_EN VARCHAR(50), DATA_RU V
 CREATE TABLE DTC_ECU (Num VARCHAR(10), SEND VARCHAR(2), DTC_EN TEXT, DTC_RU TEXT);
 CREATE TABLE Test_ECU (NUM REAL, SEND VARCHAR(50), TEST_EN VARCHAR(50), TEST_RU VARCHAR(50));
 CREATE TABLE colors_scheme (sch_id INTEGER PRIMARY KEY AUTOINCREMENT, sch_name VARCHAR(20));
-CREATE TABLE colors_data (id_master INTEGER, col_bg INTEGER, font_small_name VARCHAR(64));
+CREATE TABLE colors_data (id_master INTEGER, col_bg INTEGER, col_linegrid INTEGER,
+  col_oscill INTEGER, col_title INTEGER, col_digits INTEGER, col_border INTEGER,
+  font_small_name VARCHAR(64), font_small_size SMALLINT, font_small_bold BOOLEAN,
+  font_small_color INTEGER, font_big_name VARCHAR(64), font_big_bold BOOLEAN,
+  font_big_size SMALLINT, font_big_color INTEGER, col_interface INTEGER);
 CREATE TABLE functions (hex VARCHAR(2), motor INTEGER);
 )sql";
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "database/password.h"
 #include "database/sqlite_handle.h"
 #include "db_fixture.h"
@@ -46,15 +49,21 @@ TEST(DatabaseOpen, EachFailureHasItsOwnMessage) {
     }
     dir.write("notes.txt", std::string(2048, 'x'));
     dir.write("empty.abs", "");
+    dir.write("short.abs", std::string(100, 'x'));
+    dir.write("ragged.abs", std::string(1500, 'x'));
     struct Case {
         std::string file, password, expected;
     } cases[] = {
-        {good, "Wrong123", "password does not open the database " + good},
+        {good, "Wrong123", "database " + good + " does not open: wrong password or damaged file"},
         {dir.file("missing.abs"), kTestPassword,
          "database file " + dir.file("missing.abs") + " was not found"},
-        {dir.file("notes.txt"), kTestPassword, "is not a database"},
-        {dir.file("plain.db"), kTestPassword, "is not encrypted"},
-        {dir.file("empty.abs"), kTestPassword, "holds no tables"},
+        {dir.file("notes.txt"), kTestPassword, "wrong password or damaged file"},
+        {dir.file("plain.db"), kTestPassword, "is damaged (it is a plain, unencrypted SQLite file)"},
+        {dir.file("empty.abs"), kTestPassword, "is damaged (it is empty)"},
+        {dir.file("short.abs"), kTestPassword, "is damaged (it is shorter than one page)"},
+        {dir.file("ragged.abs"), kTestPassword, "is damaged (its size is not a whole number of pages)"},
+        {dir.file(""), kTestPassword, "is a folder"},
+        {"/dev/zero", kTestPassword, "is not a file"},
     };
     for (const Case& c : cases) {
         const std::string msg = OpenError(c.file, c.password);
@@ -91,15 +100,73 @@ TEST(PasswordBuilder, InterleavesFillersAndRemovesThem) {
     EXPECT_THROW(PasswordBuilder("short"), DatabaseError);
 }
 
-TEST(PasswordBuilder, SettingOverridesTheBuiltInPassword) {
-    setenv(kPasswordVariable, "Abcd5678", 1);
-    PasswordBuilder fromSetting;
-    EXPECT_EQ(RemoveFillers(fromSetting.RunToCompletion()), "Abcd5678");
-    setenv(kPasswordVariable, "toolong-password", 1);
-    EXPECT_THROW(PasswordBuilder(), DatabaseError);
-    unsetenv(kPasswordVariable);
-    PasswordBuilder builtIn;
-    EXPECT_EQ(RemoveFillers(builtIn.RunToCompletion()).size(), 8u);
+TEST(PasswordBuilder, CountsCharactersNotBytes) {
+    const std::string cyrillic = "Пароль12";  // eight characters, fourteen bytes
+    PasswordBuilder b(cyrillic);
+    EXPECT_EQ(RemoveFillers(b.RunToCompletion()), cyrillic);
+    EXPECT_THROW(PasswordBuilder("Пароль123"), DatabaseError);
+}
+
+// The environment is the process's: each case sets or clears the variable itself.
+struct ScopedSetting {
+    explicit ScopedSetting(const char* value) {
+        if (value)
+            setenv(kPasswordVariable, value, 1);
+        else
+            unsetenv(kPasswordVariable);
+    }
+    ~ScopedSetting() { unsetenv(kPasswordVariable); }
+};
+
+TEST(DatabasePassword, SettingFirstThenTheKeyFileBesideTheDatabase) {
+    TempDir dir;
+    const std::string db = dir.file("vex.abs");
+    std::string msg;
+    {
+        ScopedSetting none(nullptr);
+        try {
+            DatabasePassword(db);
+        } catch (const DatabaseError& e) {
+            msg = e.what();
+        }
+        EXPECT_NE(msg.find(kPasswordVariable), std::string::npos) << msg;
+        EXPECT_NE(msg.find(dir.file("vex.key")), std::string::npos) << msg;
+
+        WriteKeyFile(dir.file("vex.key"), "Abcd5678");
+        EXPECT_EQ(std::filesystem::status(dir.file("vex.key")).permissions() &
+                      std::filesystem::perms::all,
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        EXPECT_EQ(DatabasePassword(db), "Abcd5678");
+    }
+    {
+        ScopedSetting set("Wxyz9876");
+        EXPECT_EQ(DatabasePassword(db), "Wxyz9876");
+    }
+    // Refused values, never shown in the message.
+    const struct {
+        const char* setting;  // nullptr: the key file holds `key`
+        const char* key;
+        const char* problem;
+    } refused[] = {
+        {"", nullptr, "is empty"},
+        {"toolong-password", nullptr, "must be exactly 8 characters long; it has 16"},
+        {nullptr, "Short12\n", "must be exactly 8 characters long; it has 7"},
+        {nullptr, "\n", "is empty"},
+    };
+    for (const auto& c : refused) {
+        ScopedSetting s(c.setting);
+        if (c.key) dir.write("vex.key", c.key);
+        try {
+            DatabasePassword(db);
+            ADD_FAILURE() << "accepted: " << c.problem;
+        } catch (const DatabaseError& e) {
+            msg = e.what();
+            EXPECT_NE(msg.find(c.problem), std::string::npos) << msg;
+            const std::string value = c.setting ? c.setting : c.key;
+            if (value.size() > 1)
+                EXPECT_EQ(msg.find(value.substr(0, value.size() - 1)), std::string::npos) << msg;
+        }
+    }
 }
 
 TEST(DatabaseReaders, NullValuesGiveDefaultsAndUnknownFieldsAreErrors) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <filesystem>
 #include <sstream>
 
 #include "database/db_tools.h"
@@ -48,11 +50,11 @@ TEST(CheckDatabase, ReportsEachBrokenReferenceAndText) {
     TempDir dir;
     const std::string file = BuildFixture(dir, R"sql(
 INSERT INTO ID_ECU (ID, NUM_DTC, NUM_DATA, NUM_TEST) VALUES ('ENGINE', '1`9`', '1`2`3`4`5`7`', '4`1');
-INSERT INTO Data_ECU (NUM, CALC) VALUES (1, '0.5*[value]');
-INSERT INTO Data_ECU (NUM, CALC) VALUES (2, '([value]*2');
-INSERT INTO Data_ECU (NUM, CALC, BIT_PARAM) VALUES (3, '0,0,0,ON,0,0,0,=OFF', 'OFF=0,ON=1');
-INSERT INTO Data_ECU (NUM, CALC, BIT_PARAM) VALUES (4, '0,0,0,ON,0,0,0,0,=OFF', 'OFF=0,ON');
-INSERT INTO Data_ECU (NUM, CALC) VALUES (5, '@nosuch');
+INSERT INTO Data_ECU (NUM, SEND, CALC) VALUES (1, '21', '0.5*[value]');
+INSERT INTO Data_ECU (NUM, SEND, CALC) VALUES (2, '21', '([value]*2');
+INSERT INTO Data_ECU (NUM, SEND, CALC, BIT_PARAM) VALUES (3, '02', '0,0,0,ON,0,0,0,=OFF', 'OFF=0,ON=1');
+INSERT INTO Data_ECU (NUM, SEND, CALC, BIT_PARAM) VALUES (4, '02', '0,0,0,ON,0,0,0,0,=OFF', 'OFF=0,ON');
+INSERT INTO Data_ECU (NUM, SEND, CALC) VALUES (5, '07', '@nosuch');
 INSERT INTO DTC_ECU VALUES ('1', '40', 'a,b,c,d,e,f,g', '@12h - x,zz - y');
 INSERT INTO Test_ECU (NUM, SEND) VALUES (1, 'D8');
 INSERT INTO functions VALUES ('00', 5);
@@ -101,6 +103,109 @@ TEST(BuildDatabase, SqlErrorNamesFileAndLineAndKeepsTheOldDatabase) {
         EXPECT_NE(std::string(e.what()).find(bad + ":5:"), std::string::npos) << e.what();
     }
     EXPECT_EQ(LoadCatalog(out, kTestPassword).setup.OscRate, 10);
+    EXPECT_FALSE(std::filesystem::exists(out + ".tmp"));
+}
+
+TEST(CheckDatabase, FlagsWhatTheSessionWouldTripOver) {
+    TempDir dir;
+    std::string many;
+    for (int i = 1; i <= 120; ++i) many += "1`";
+    std::string longCalc = "[value]";
+    for (int i = 0; i < 150; ++i) longCalc += "+1";
+    const std::string file = BuildFixture(dir, R"sql(
+INSERT INTO ID_ECU (ID, NUM_DTC, NUM_DATA, NUM_TEST) VALUES ('ENGINE', ')sql" + many + R"sql(', '1`', '1`');
+INSERT INTO Data_ECU (NUM, SEND, CALC) VALUES (1, '', '100/[value]');
+INSERT INTO Data_ECU (NUM, SEND, SING, MIN) VALUES (2, '2G', 1e300, -1e300);
+INSERT INTO Data_ECU (NUM, SEND, CALC) VALUES (3, '2102', ')sql" + longCalc + R"sql(');
+INSERT INTO Data_ECU (NUM, SEND) VALUES (4, '123');
+INSERT INTO DTC_ECU VALUES ('1', 'ZZ', '@7h - one digit,12345678h - too long,12h - fine', '');
+INSERT INTO Test_ECU (NUM, SEND) VALUES (1, 'D8,FC,FA');
+INSERT INTO Test_ECU (NUM, SEND) VALUES (2, 'D,FC');
+INSERT INTO Test_ECU (NUM, SEND) VALUES (3, '');
+)sql");
+    const struct {
+        const char* key;
+        const char* problem;
+    } expected[] = {
+        {"ENGINE", "NUM_DTC lists 120 numbers; a session reads 99"},
+        {"1", "SEND '' is empty"},
+        {"1", "does not compute for the raw value 0"},
+        {"2", "SEND '2G' is not hexadecimal"},
+        {"2", "MIN is out of the range of a 32-bit integer"},
+        {"2", "SING is not a number of decimals from 0 to 255"},
+        {"3", "SEND '2102' is longer than its field of 2 characters"},
+        {"3", "CALC has 307 characters; a session takes at most 255"},
+        {"4", "SEND '123' has an odd number of digits"},
+        {"1", "SEND 'ZZ' is not hexadecimal"},
+        {"1", "entry '7h - one digit'"},
+        {"1", "entry '12345678h - too long'"},
+        {"1", "SEND lists 3 requests; a test sends one or two"},
+        {"2", "the request 'D' has an odd number of digits"},
+        {"3", "SEND is empty"},
+    };
+    const std::vector<CheckIssue> issues = CheckDatabase(file, kTestPassword);
+    ASSERT_EQ(issues.size(), std::size(expected));
+    for (std::size_t i = 0; i < issues.size(); ++i) {
+        EXPECT_EQ(issues[i].key, expected[i].key) << i;
+        EXPECT_NE(issues[i].problem.find(expected[i].problem), std::string::npos)
+            << i << ": " << issues[i].problem;
+    }
+}
+
+TEST(BuildDatabase, RefusesEachBadSourceAndKeepsTheOldDatabase) {
+    TempDir dir;
+    const std::string out = BuildFixture(dir, "INSERT INTO setup (OscRate) VALUES (10);");
+    const std::string schema = testing::kSchema;
+    std::string noCalc = schema;
+    noCalc.replace(noCalc.find(" CALC VARCHAR(90),"), 18, "");
+    std::string setupView = schema;
+    const std::size_t setupAt = setupView.find("CREATE TABLE setup");
+    setupView.replace(setupAt, setupView.find(';', setupAt) - setupAt,
+                      "CREATE VIEW setup AS SELECT 1 AS Default_scheme, 1 AS OscRate, 0 AS "
+                      "OscTypePoint, 0 AS OscTypeSquare, '' AS language, '' AS allid");
+    const struct {
+        std::string source;  // file name of a source written below, or a path as it is
+        std::string text;
+        std::string problem;
+    } cases[] = {
+        {"nul.sql", "CREATE TABLE a (x);\nSELECT 1;\n" + std::string(1, '\0'), "nul.sql:3: a NUL byte"},
+        {"empty.sql", "", "holds no statements"},
+        {"comments.sql", "-- nothing but a comment\n", "holds no statements"},
+        {dir.file(""), "", "is a folder"},
+        {"/dev/zero", "", "is not a file"},
+        {dir.file("missing.sql"), "", "was not found"},
+        {"drop.sql", schema + "DROP TABLE Data_ECU;", "the table Data_ECU is missing"},
+        {"nocalc.sql", noCalc, "the table Data_ECU lacks the field CALC"},
+        {"view.sql", setupView, "cannot be used: setup is not a table"},
+        {"rekey.sql", schema + "PRAGMA rekey = 'Other123';", "not authorized"},
+        {"attach.sql", schema + "ATTACH 'other.db' AS o;", "not authorized"},
+        {"rollback.sql", schema + "ROLLBACK;", "ROLLBACK cannot be used"},
+    };
+    for (const auto& c : cases) {
+        const std::string sql =
+            c.source.find('/') == std::string::npos ? dir.write(c.source, c.text) : c.source;
+        try {
+            BuildDatabase(sql, out, kTestPassword);
+            ADD_FAILURE() << c.source << " built";
+        } catch (const DatabaseError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.problem), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(LoadCatalog(out, kTestPassword).setup.OscRate, 10) << c.source;
+        EXPECT_FALSE(std::filesystem::exists(out + ".tmp")) << c.source;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.file("other.db")));
+
+    // A byte-order mark and the source's own transaction are fine.
+    const std::string bom = dir.write(
+        "bom.sql", "\xEF\xBB\xBF" "BEGIN TRANSACTION;\n" + schema +
+                       "INSERT INTO setup (OscRate) VALUES (20);\nCOMMIT;\n");
+    BuildDatabase(bom, out, kTestPassword);
+    EXPECT_EQ(LoadCatalog(out, kTestPassword).setup.OscRate, 20);
+
+    // Asked to stop: nothing replaced, nothing left behind.
+    std::atomic<bool> stop{true};
+    EXPECT_THROW(BuildDatabase(DARVEX_SAMPLE_SQL, out, kTestPassword, &stop), DatabaseError);
+    EXPECT_EQ(LoadCatalog(out, kTestPassword).setup.OscRate, 20);
     EXPECT_FALSE(std::filesystem::exists(out + ".tmp"));
 }
 
