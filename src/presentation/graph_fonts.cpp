@@ -36,10 +36,20 @@ QString ResolveFamily(const QString& wanted) {
 }
 
 QFont GraphFont(const QString& family, int points, bool bold) {
-    QFont f(ResolveFamily(family));
-    f.setPixelSize(PixelSize(points));
+    const QString used = ResolveFamily(family);
+    int px = PixelSize(points);
+    QFont f(used);
+    f.setPixelSize(px);
     f.setBold(bold);
     f.setStyleStrategy(QFont::NoSubpixelAntialias);
+    // "Lucida Console" and the bitmap "Courier" have cells as tall as their pixel size, and the
+    // channel's value column is laid out for that; their stand-ins have taller cells, so they
+    // are drawn smaller until a cell fits, and the rows below the value stay in the strip.
+    const QString w = family.toLower();
+    if (used.compare(family, Qt::CaseInsensitive) != 0 && (w == "lucida console" || w == "courier")) {
+        const int cell = PixelSize(points);
+        while (px > 6 && QFontMetrics(f).height() > cell) f.setPixelSize(--px);
+    }
     return f;
 }
 

@@ -68,6 +68,18 @@ void TformGR::setImageWidth(int width) {
     Q_EMIT changed();
 }
 
+void TformGR::setColours(const GraphColours& c) {
+    if (c.bg == colours_.bg && c.grid == colours_.grid && c.ray == colours_.ray && c.title == colours_.title &&
+        c.digits == colours_.digits && c.border == colours_.border)
+        return;
+    colours_ = c;
+    GR_.fill(colours_.bg);
+    for (int i = 1; i <= PollCount; ++i)
+        if (PollParams[i].Grid) ReDrawCH(i);
+    if (PollCount >= 1 && PollCount == LastPollCount) StatPanel();
+    Q_EMIT changed();
+}
+
 void TformGR::setZoom(int z) {
     z = std::clamp(z, kMinZoom, kMaxZoom);
     if (z == zoom_) return;

@@ -51,7 +51,8 @@ class TformGR : public QObject {
     void onEvent(const Event& e);
 
     // Settings read on every drawing.
-    void setColours(const GraphColours& c) { colours_ = c; }
+    // New colours redraw every channel's frame and current sweep at once.
+    void setColours(const GraphColours& c);
     const GraphColours& colours() const { return colours_; }
     void setFlags(bool oscTypePoint, bool oscTypeSquare) {
         OscTypePoint = oscTypePoint;

@@ -143,6 +143,7 @@ QWidget* TformParameters::buildInterfacePage() {
     for (int k = 0; k < 3; ++k) {
         buttons[k]->setText(captions[k]);
         buttons[k]->setToolTip(QString::fromUtf8(hints[k]));
+        buttons[k]->setProperty("designHint", QString::fromUtf8(hints[k]));  // the translation key
         s->addWidget(buttons[k]);
     }
     s->addStretch();

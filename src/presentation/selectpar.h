@@ -55,9 +55,14 @@ class TformParameters : public QDialog {
     std::function<std::optional<QFont>(const QFont& start)> askFont;
     // The translation pass over the dialog, run each time it is shown.
     std::function<void(QWidget*)> translate;
+    // TRANSWORD, for the function page's tab, whose caption carries no kind prefix.
+    std::function<QString(const QString&)> lookup;
 
     // Operations and handlers.
     void FormShow();
+    // The setup record's choices, the scheme list, fonts and colours, as the database holds
+    // them (the main window's show, before the dialog is first shown).
+    void ReadSettings();
     void ReadColors();
     void SaveColors();
     void ReadFont();

@@ -17,6 +17,7 @@ namespace darvex {
 
 namespace {
 constexpr int kSchemeNameMax = 20;  // characters the scheme's name field holds
+const QString kFunctionsCaption = QString::fromUtf8("Функции");
 }
 
 QString TformParameters::GetLanguagePrefix() const { return dbLang->currentIndex() == 1 ? "ru" : "en"; }
@@ -59,14 +60,19 @@ void TformParameters::fillSchemes() {
 void TformParameters::FormShow() {
     PageControl->setCurrentIndex(0);
     bSave->setEnabled(false);
+    ReadSettings();
+    FillFunctions();
+    PageControl->setCurrentWidget(tabsheet_System);
+    if (translate) translate(this);
+    if (lookup) PageControl->setTabText(PageControl->indexOf(TabSheet3), lookup(kFunctionsCaption));
+}
+
+void TformParameters::ReadSettings() {
     guarded([this] { store_.followCurrentScheme(); });
     fillSchemes();
     binding_->load();
     ReadFont();
     ReadColors();
-    FillFunctions();
-    PageControl->setCurrentWidget(tabsheet_System);
-    if (translate) translate(this);
 }
 
 void TformParameters::ReadColors() {

@@ -57,6 +57,9 @@ public:
     void menuitem_ParametersClick();
     // The reports' print action; its handler belongs to the reports.
     void aPrintExecute();
+    // The options dialog and the graph, once both exist: the graph's view in the graph page,
+    // the dialog's settings to the graph, the fonts and the language.
+    void attachOptionsAndGraph();
 
     // Takes and renders everything the engine has said so far.
     void drainEvents();
@@ -69,6 +72,7 @@ protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void connectControls();
@@ -76,6 +80,7 @@ private:
     void StatPanelInfo();
     void SetFontInterface(const QFont& small, const QFont& big);
     void readScheme();
+    void fitGraphWidth();
     void ComboSelECUChange(int index);
     void RszReport(QTableWidget* TT);
     void showInfo(const QString& text);
@@ -93,7 +98,6 @@ private:
     bool draining_ = false;
     bool portOpen_ = false;
     int portErrors_ = 0;
-    QColor graphBackground_{Qt::black};
 };
 
 }  // namespace darvex

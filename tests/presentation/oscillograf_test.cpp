@@ -152,7 +152,8 @@ TEST_F(GraphTest, TextsOfTheFrame) {
         if (t.text == "    1.5") value = t;  // the value text, padded to seven characters
     EXPECT_EQ(value.cell.right() + 1, 761);
     EXPECT_EQ(value.cell.y(), 24);
-    EXPECT_EQ(value.pixelSize, 29);
+    EXPECT_LE(value.pixelSize, 29);
+    EXPECT_LE(value.cell.height(), 29);  // a stand-in's cell no taller than the designed face's
     EXPECT_TRUE(value.bold);
     EXPECT_TRUE(drew(" Param 1 "));
     EXPECT_TRUE(drew("km/h "));
@@ -163,6 +164,26 @@ TEST_F(GraphTest, TextsOfTheFrame) {
     EXPECT_TRUE(drew("ZoomX=4 PgUp/PgDn | "));
     // Opaque: the value's cell holds no pixel of another colour than text and background.
     EXPECT_EQ(px(value.cell.x(), value.cell.y()), bg);
+}
+
+TEST_F(GraphTest, TheValueColumnFitsInTheStripAndNewColoursRedrawAtOnce) {
+    SetChannels(g, {Channel(1, 100, 0), Channel(2, 100, 0)});
+    Cycle(g, {45, 45});
+    Cycle(g, {45, 45});
+    int lowest = 0;
+    for (const TextCall& t : texts)
+        if (t.text.startsWith("X=") && t.cell.y() < 140) lowest = t.cell.bottom();
+    EXPECT_GT(lowest, 100);
+    EXPECT_LT(lowest, 140);
+
+    GraphColours paper = kTestColours;
+    paper.bg = 0xFFFFFFFF;
+    paper.ray = 0xFF000080;
+    g.setColours(paper);
+    // The sweep, redrawn from its history in the new trace colour (the redraw row of 45 is 84).
+    EXPECT_EQ(px(1, 84), paper.ray);
+    EXPECT_EQ(px(1, 85), paper.bg);
+    EXPECT_EQ(px(700, 139 + 140 + 30), paper.bg);  // below the channels too
 }
 
 TEST_F(GraphTest, ZoomOutAtOneStaysAtOneAndRestartsTheHistory) {
