@@ -5,6 +5,7 @@
 
 #include <QLabel>
 #include <QMainWindow>
+#include <QTimer>
 #include <array>
 #include <memory>
 #include <string>
@@ -25,6 +26,9 @@ class TFormDarvex;
 namespace darvex {
 
 struct Program;
+
+// The status bar's name of a device: a virtual ECU by its scenario's name ("engine").
+QString ShortPortName(const QString& device);
 
 class TFormDarvex : public QMainWindow {
 public:
@@ -84,6 +88,7 @@ private:
     void ComboSelECUChange(int index);
     void RszReport(QTableWidget* TT);
     void showInfo(const QString& text);
+    void scheduleDrain();
     void post(EngineHost::Command cmd) { host_.post(std::move(cmd)); }
 
     Program& p_;
@@ -98,6 +103,7 @@ private:
     bool draining_ = false;
     bool portOpen_ = false;
     int portErrors_ = 0;
+    QTimer drainTimer_;
 };
 
 }  // namespace darvex
