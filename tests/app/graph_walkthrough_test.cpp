@@ -15,11 +15,11 @@ namespace {
 // With DARVEX_SCREENSHOT_DIR set, the graph page and the options dialog are saved there.
 void Screenshot(QWidget* w, const QString& name) {
     const QString dir = qEnvironmentVariable("DARVEX_SCREENSHOT_DIR");
-    if (!dir.isEmpty()) w->grab().save(dir + "/" + name + ".png");
+    if (!dir.isEmpty()) w->grab().save(dir + "/" + name);
 }
 
 struct Language {
-    const char* code;
+    const char* suffix;  // of the screenshots' names
     const char* setupRecord;
 };
 
@@ -52,7 +52,7 @@ TEST_P(GraphWalkthrough, FourChannelsAndAnotherScheme) {
         << graph.PollCount << " " << graph.PollParams[4].PosPoint.x;
     EXPECT_EQ(graph.PollParams[4].PosPoint0.x, -graph.zoom());
     EXPECT_EQ(graph.GR().width(), u.ScrollBox1->viewport()->width());
-    Screenshot(&w(), QString("graph-%1").arg(lang.code));
+    Screenshot(&w(), QString("graph%1").arg(lang.suffix));
 
     // The options dialog: another scheme, and the graph takes its colours.
     TformParameters& options = *program->formParameters;
@@ -62,17 +62,17 @@ TEST_P(GraphWalkthrough, FourChannelsAndAnotherScheme) {
         options.list_color->setCurrentIndex(paper);
         Q_EMIT options.list_color->activated(paper);
         QApplication::processEvents();
-        Screenshot(&options, QString("options-graphics-%1").arg(lang.code));
+        Screenshot(&options, QString("options-graphics%1").arg(lang.suffix));
         options.PageControl->setCurrentWidget(options.tabsheet_Interface);
         QApplication::processEvents();
-        Screenshot(&options, QString("options-%1").arg(lang.code));
+        Screenshot(&options, QString("options%1").arg(lang.suffix));
         options.bClose->click();
     });
     u.menuitem_Parameters->trigger();
     EXPECT_EQ(graph.colours().bg, qRgb(255, 255, 255));
     EXPECT_EQ(Tdmm::ReadStr(program->dmm.setup(), "Default_scheme"), "2");
     pump(300);
-    Screenshot(&w(), QString("graph-paper-%1").arg(lang.code));
+    Screenshot(&w(), QString("graph-paper%1").arg(lang.suffix));
 
     u.ButtonEnd->click();
     ASSERT_TRUE(waitFor([&] { return u.ButtonGO->isEnabled(); }, 2000));
@@ -81,7 +81,7 @@ TEST_P(GraphWalkthrough, FourChannelsAndAnotherScheme) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, GraphWalkthrough,
-                         ::testing::Values(Language{"en", "English"}, Language{"ru", "Русский"}));
+                         ::testing::Values(Language{".png", "English"}, Language{".ru.png", "Русский"}));
 
 }  // namespace
 }  // namespace darvex
