@@ -100,6 +100,7 @@ void Session::SynchZero() {
         s_.PollParams[i].Startcnt = 0;
         s_.PollParams[i].Grid = false;
     }
+    emit(ev::SynchZero{});
 }
 
 }  // namespace darvex

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "link/port.h"
+#include "protocol/records.h"
 
 namespace darvex {
 
@@ -112,7 +113,28 @@ struct Value {  // one converted answer, written into poll row `row` (0-based); 
     std::string unit;
     bool isBits;
 };
-struct CycleDone {};  // a pass over the poll list finished: redraw the graph
+struct CycleValue {  // a poll record's value and its text when the pass ended
+    double value;
+    std::string text;
+};
+struct CycleDone {  // a pass over the poll list finished: redraw the graph
+    std::vector<CycleValue> values;  // poll records 1..PollCount, in order
+};
+struct GraphChannel {  // one poll record as the graph draws it
+    int num;
+    std::string name;
+    std::string unit;
+    int32_t max;
+    int32_t min;
+    uint8_t digits;
+    std::string bitParam;
+    BitLineRow bitLines;
+};
+struct GraphChannels {  // the poll list changed (sent with every PollRows)
+    std::vector<GraphChannel> channels;
+};
+struct ParamsSetUp {};  // the family's lists were loaded anew: scales and extremes start again
+struct SynchZero {};    // every channel starts a new sweep and its history again
 struct DtcCleared {};  // lwCodeError emptied
 struct DtcLine {
     std::string n;
@@ -146,7 +168,8 @@ struct TestState {
 using Event = std::variant<ev::Status, ev::Visible, ev::Enabled, ev::IdentifierText, ev::InfoMemo,
                            ev::InfoWindow, ev::MessageBox, ev::PortError, ev::Outcome, ev::Stage, ev::Line,
                            ev::Identified, ev::SessionRunning, ev::SourceRows, ev::PollRows,
-                           ev::Value, ev::CycleDone, ev::DtcCleared, ev::DtcLine, ev::DtcDone,
+                           ev::Value, ev::CycleDone, ev::GraphChannels, ev::ParamsSetUp,
+                           ev::SynchZero, ev::DtcCleared, ev::DtcLine, ev::DtcDone,
                            ev::TestList, ev::TestProgress, ev::TestState>;
 
 using EventSink = std::function<void(const Event&)>;

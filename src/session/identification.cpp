@@ -48,6 +48,7 @@ bool Session::Setup_EngineMUT() {
     s_.PollCount = 0;
     s_.PollIndex = 0;
     s_.ParamCount = 0;
+    emit(ev::ParamsSetUp{});  // the poll list is empty now, whatever follows
     s_.DtcList = family->NUM_DTC;
     show(Widget::GroupBoxDTC, true);
     dtcLineCount_ = 0;

@@ -20,6 +20,12 @@ void Session::emitPollRows() {
         rows.rows.push_back({r.Id, r.D_en, pollShown_[i], r.Measure});
     }
     emit(rows);
+    ev::GraphChannels channels;
+    for (int i = 1; i <= s_.PollCount; ++i) {
+        const TCitadel& r = s_.PollParams[i];
+        channels.channels.push_back({r.Id, r.NameCh, r.Measure, r.Max, r.Min, r.Digits, r.Bit_param, s_.BitLines[i]});
+    }
+    emit(channels);
 }
 
 // Appends the offered record of row k to the poll list.

@@ -180,8 +180,11 @@ void Session::SciAnswer(const Bytes& rx) {
 
 void Session::ComPortAfterRead() {
     if (s_.CycleDone) {
-        emit(ev::CycleDone{});
+        ev::CycleDone done;
+        for (int i = 1; i <= s_.PollCount; ++i)
+            done.values.push_back({s_.PollParams[i].LastVal, s_.PollParams[i].Result});
         s_.CycleDone = false;
+        emit(done);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <QMenu>
 #include <QMetaObject>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QUrl>
@@ -16,6 +17,9 @@
 #include "diagnostics/info.h"
 #include "link/SerialNGBasic.h"
 #include "link/port_list.h"
+#include "presentation/graph_view.h"
+#include "presentation/oscillograf.h"
+#include "presentation/selectpar.h"
 #include "session/session.h"
 #include "shell/about.h"
 #include "shell/formshareinfo.h"
@@ -30,8 +34,6 @@ namespace darvex {
 namespace {
 constexpr Msg VirtualEcuEntry{"Virtual ECU: ", "Виртуальный ЭБУ: "};
 constexpr Msg HelpNotFound{"HELP is not found: [", "Файл справки не найден: ["};
-constexpr Msg OptionsNotReady{"The options dialog is not available in this version.",
-                              "Окно настроек в этой версии недоступно."};
 constexpr int kStatusWidths[7] = {50, 0, 70, 0, 0, 0, 0};
 constexpr int kDrainIntervalMs = 16;
 constexpr const char* kCaptionFormat = "Darvex demo ver.%s";
@@ -221,14 +223,10 @@ void TFormDarvex::FormShow() {
     TranslateWindow(this);
 }
 
+// The options dialog's language list, an unposted change included.
 QString TFormDarvex::GetLanguagePrefix() const {
-    if (!databaseOpen_) return QString();
-    try {
-        const QString language = QString::fromStdString(Tdmm::ReadStr(p_.dmm.setup(), "language"));
-        return language == QString::fromUtf8("Русский") ? "ru" : "en";
-    } catch (const std::exception&) {
-        return "en";
-    }
+    if (!databaseOpen_ || !p_.formParameters) return QString();
+    return p_.formParameters->GetLanguagePrefix();
 }
 
 QString TFormDarvex::TRANSWORD(const QString& strName) {
@@ -241,31 +239,52 @@ void TFormDarvex::TranslateWindow(QWidget* window) {
 
 QString TFormDarvex::tr2(const Msg& m) const { return QString::fromStdString(StringTranslate(CurrentLanguage, m)); }
 
-// Colours are stored as 0x00BBGGRR.
-static QColor StoredColour(int64_t v) { return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF)); }
-
+// The scheme's colours and fonts and the setup record's choices, as the options dialog holds
+// them; the graph starts on the scheme's background.
 void TFormDarvex::readScheme() {
-    QFont small = ui->PCmain->font(), big = ui->ListViewDestination->font();
-    try {
-        DataSet& setup = p_.dmm.setup();
-        p_.dmm.SelectScheme(static_cast<int64_t>(Tdmm::ReadDouble(setup, "Default_scheme")));
-        DataSet& c = p_.dmm.colorsData();
-        if (!c.eof()) {
-            graphBackground_ = StoredColour(static_cast<int64_t>(Tdmm::ReadDouble(c, "col_bg")));
-            small = QFont(QString::fromStdString(Tdmm::ReadStr(c, "font_small_name")),
-                          int(Tdmm::ReadDouble(c, "font_small_size")));
-            if (Tdmm::ReadBool(c, "font_small_bold")) small.setBold(true);
-            big = QFont(QString::fromStdString(Tdmm::ReadStr(c, "font_big_name")),
-                        int(Tdmm::ReadDouble(c, "font_big_size")));
-            if (Tdmm::ReadBool(c, "font_big_bold")) big.setBold(true);
-        }
-    } catch (const std::exception&) {
-        // A scheme that cannot be read leaves the design's colours and fonts.
-    }
-    QPixmap surface(760, 400);
-    surface.fill(graphBackground_);
-    ui->GR->setPixmap(surface);
-    SetFontInterface(small, big);
+    TformParameters& o = *p_.formParameters;
+    o.ReadSettings();
+    const GraphFlags flags = p_.dmm.graphFlags();
+    p_.formGR->setFlags(flags.OscTypePoint, flags.OscTypeSquare);
+    p_.formGR->CLS();
+    SetFontInterface(o.fontSmall(), o.fontBig());
+}
+
+void TFormDarvex::attachOptionsAndGraph() {
+    TformParameters& o = *p_.formParameters;
+    TformGR& g = *p_.formGR;
+    // The graph page's scroll box shows the graph's own image.
+    auto* view = new GraphView(g);
+    ui->ScrollBox1->setWidgetResizable(false);
+    ui->ScrollBox1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    ui->ScrollBox1->setWidget(view);  // the design's placeholder goes
+    ui->GR = nullptr;
+    ui->ScrollBox1->viewport()->installEventFilter(this);
+
+    connect(&o, &TformParameters::coloursChanged, &g, &TformGR::setColours);
+    connect(&o, &TformParameters::zoomChanged, &g, &TformGR::setZoom);
+    connect(&g, &TformGR::zoomChanged, &o, &TformParameters::setZoom);
+    connect(&o, &TformParameters::graphFlagsChanged, &g, &TformGR::setFlags);
+    connect(&o, &TformParameters::fontsChanged, this, [this] {
+        SetFontInterface(p_.formParameters->fontSmall(), p_.formParameters->fontBig());
+    });
+    connect(&o, &TformParameters::languageChanged, this, [this](const QString& code) {
+        CurrentLanguage = code.toStdString();
+        const std::string c = CurrentLanguage;
+        post([c](Session& s) { s.setLanguage(c); });
+    });
+    o.translate = [this](QWidget* w) { TranslateWindow(w); };
+    o.lookup = [this](const QString& key) { return TRANSWORD(key); };
+}
+
+bool TFormDarvex::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::Resize && ui->ScrollBox1 && watched == ui->ScrollBox1->viewport()) fitGraphWidth();
+    return QMainWindow::eventFilter(watched, e);
+}
+
+// The image is as wide as the page.
+void TFormDarvex::fitGraphWidth() {
+    if (p_.formGR) p_.formGR->setImageWidth(ui->ScrollBox1->viewport()->width());
 }
 
 void TFormDarvex::SetFontInterface(const QFont& small, const QFont& big) {
@@ -357,7 +376,10 @@ void TFormDarvex::menuitem_AboutClick() { p_.FormAbout->exec(); }
 
 void TFormDarvex::menuitem_HistoryClick() { p_.fHistory->exec(); }
 
-void TFormDarvex::menuitem_ParametersClick() { boxes_.MInfo(tr2(OptionsNotReady).toStdString()); }
+void TFormDarvex::menuitem_ParametersClick() {
+    if (!databaseOpen_) return;  // its settings live in the database
+    p_.formParameters->exec();
+}
 
 void TFormDarvex::aPrintExecute() {}
 

@@ -61,6 +61,9 @@ public:
     void menuitem_ParametersClick();
     // The reports' print action; its handler belongs to the reports.
     void aPrintExecute();
+    // The options dialog and the graph, once both exist: the graph's view in the graph page,
+    // the dialog's settings to the graph, the fonts and the language.
+    void attachOptionsAndGraph();
 
     // Takes and renders everything the engine has said so far.
     void drainEvents();
@@ -73,6 +76,7 @@ protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void connectControls();
@@ -80,6 +84,7 @@ private:
     void StatPanelInfo();
     void SetFontInterface(const QFont& small, const QFont& big);
     void readScheme();
+    void fitGraphWidth();
     void ComboSelECUChange(int index);
     void RszReport(QTableWidget* TT);
     void showInfo(const QString& text);
@@ -98,7 +103,6 @@ private:
     bool draining_ = false;
     bool portOpen_ = false;
     int portErrors_ = 0;
-    QColor graphBackground_{Qt::black};
     QTimer drainTimer_;
 };
 

@@ -3,6 +3,7 @@
 #include <QTableWidget>
 
 #include "diagnostics/info.h"
+#include "presentation/oscillograf.h"
 #include "session/session.h"
 #include "shell/formshareinfo.h"
 #include "shell/main.h"
@@ -137,9 +138,10 @@ void TFormDarvex::render(const Event& event) {
                 else if (cell->text() != text)
                     cell->setText(text);
             },
-            [&](const ev::CycleDone&) {
-                // The graph draws one segment per channel here.
-            },
+            [&](const ev::CycleDone& e) { p_.formGR->onEvent(e); },
+            [&](const ev::GraphChannels& e) { p_.formGR->onEvent(e); },
+            [&](const ev::ParamsSetUp& e) { p_.formGR->onEvent(e); },
+            [&](const ev::SynchZero& e) { p_.formGR->onEvent(e); },
             [&](const ev::DtcCleared&) { f.lwCodeError->setRowCount(0); },
             [&](const ev::DtcLine& e) {
                 const int r = f.lwCodeError->rowCount();

@@ -8,6 +8,8 @@
 #include "shell/perfomance.h"
 #include "session/session.h"
 #include "shell/version.h"
+#include "presentation/oscillograf.h"
+#include "presentation/selectpar.h"
 
 namespace darvex {
 
@@ -24,6 +26,9 @@ void Program::create(bool virtualTime) {
     config = ReadConfig(configPath());
     const QString icons = QString::fromStdString(paths.dataDir) + "icons/";
     fSerial = new TfSerial(FormDarvex, icons + "adapter.svg");
+    formParameters = new TformParameters(dmm, FormDarvex->messages(), FormDarvex);
+    formGR = new TformGR(FormDarvex);
+    FormDarvex->attachOptionsAndGraph();
     fHistory = new TfHistory(FormDarvex);
     fEmpty = new QDialog(FormDarvex);
     fEmpty->setObjectName("TfEmpty");

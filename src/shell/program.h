@@ -19,6 +19,8 @@ class TfHistory;
 class TfTestProgress;
 class TformInfo;
 class TFormAbout;
+class TformParameters;
+class TformGR;
 
 constexpr const char* kAppTitle = "Darvex prototype demo";
 constexpr const char* kConfigFileName = "vex.cfg";
@@ -41,7 +43,8 @@ struct Program {
     Tdmm dmm;
     VexConfig config;  // SelectedPort is config.Device
     TfSerial* fSerial = nullptr;
-    // The options dialog and the graph window come here, in this order.
+    TformParameters* formParameters = nullptr;  // the options dialog
+    TformGR* formGR = nullptr;                  // the graph's operations
     TfHistory* fHistory = nullptr;
     QDialog* fEmpty = nullptr;  // "Warning": created, never shown
     TfTestProgress* fTestProgress = nullptr;

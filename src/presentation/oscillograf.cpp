@@ -1,0 +1,374 @@
+#include "presentation/oscillograf.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+#include "diagnostics/value_conversion.h"
+#include "presentation/graph_geometry.h"
+#include "presentation/graph_raster.h"
+
+namespace darvex {
+
+using namespace graph;
+
+namespace {
+constexpr QRgb kStatusGrey = 0xFF808080;
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+TCitadel freshChannel(const ev::GraphChannel& c) {
+    TCitadel r;
+    r.Id = c.num;
+    r.Max = c.max;
+    r.Min = c.min;
+    r.MaxPrn = -999999.0;
+    r.MinPrn = 999999.0;
+    r.PosPoint = Point{-1, 0};
+    return r;
+}
+
+int32_t wholeWithin(double v) {
+    return static_cast<int32_t>(std::clamp(v, -kValueLimit, kValueLimit));
+}
+}  // namespace
+
+TformGR::TformGR(QObject* parent)
+    : QObject(parent), SampleHistory(kPollCapacity, std::vector<double>(kHistoryLength, 0.0)),
+      zoom_(kDefaultZoom) {
+    setObjectName("formGR");
+    fonts_.resize(RoleCount);
+    fonts_[RoleValue] = std::make_unique<FontRole>(GraphFont("Lucida Console", 22, true));
+    fonts_[RoleTitle] = std::make_unique<FontRole>(GraphFont("Courier", 12, true));
+    fonts_[RoleSmall] = std::make_unique<FontRole>(GraphFont("Courier", 12, false));
+    fonts_[RoleScale] = std::make_unique<FontRole>(GraphFont("arial", 7, false));
+    fonts_[RoleStatus] = std::make_unique<FontRole>(GraphFont("Arial", 8, false));
+
+    aZoomIn = new QAction("Zoom in", this);
+    aZoomIn->setObjectName("aZoomIn");
+    aZoomIn->setShortcut(QKeySequence(Qt::Key_PageUp));
+    aZoomOut = new QAction("Zoom out", this);
+    aZoomOut->setObjectName("aZoomOut");
+    aZoomOut->setShortcut(QKeySequence(Qt::Key_PageDown));
+    connect(aZoomIn, &QAction::triggered, this, [this] { aZoomInExecute(); });
+    connect(aZoomOut, &QAction::triggered, this, [this] { aZoomOutExecute(); });
+
+    GR_ = QImage(kDesignWidth, kMinImageHeight, QImage::Format_RGB32);
+    GR_.fill(colours_.bg);
+}
+
+TformGR::~TformGR() = default;
+
+void TformGR::setImageWidth(int width) {
+    width = std::max(width, kValueColumn + 10);
+    if (width == GR_.width()) return;
+    GR_ = QImage(width, GR_.height(), QImage::Format_RGB32);
+    CLS();
+    Q_EMIT resized(GR_.size());
+    Q_EMIT changed();
+}
+
+void TformGR::setColours(const GraphColours& c) {
+    if (c.bg == colours_.bg && c.grid == colours_.grid && c.ray == colours_.ray && c.title == colours_.title &&
+        c.digits == colours_.digits && c.border == colours_.border)
+        return;
+    colours_ = c;
+    GR_.fill(colours_.bg);
+    for (int i = 1; i <= PollCount; ++i)
+        if (PollParams[i].Grid) ReDrawCH(i);
+    if (PollCount >= 1 && PollCount == LastPollCount) StatPanel();
+    Q_EMIT changed();
+}
+
+void TformGR::setZoom(int z) {
+    z = std::clamp(z, kMinZoom, kMaxZoom);
+    if (z == zoom_) return;
+    zoom_ = z;
+    Q_EMIT zoomChanged(z);
+}
+
+void TformGR::aZoomInExecute() { setZoom(zoom_ + 1); }
+
+void TformGR::aZoomOutExecute() {
+    setZoom(zoom_ - 1);
+    for (int i = 1; i <= PollCount; ++i) PollParams[i].Counter = 0;
+}
+
+// --- events ---
+
+void TformGR::onEvent(const Event& e) {
+    std::visit(Overloaded{
+                   [&](const ev::GraphChannels& c) { setChannels(c.channels); },
+                   [&](const ev::ParamsSetUp&) {
+                       kept_.clear();
+                       PollCount = 0;
+                   },
+                   [&](const ev::SynchZero&) {
+                       for (int i = 1; i <= PollCount; ++i) {
+                           PollParams[i].Counter = 0;
+                           PollParams[i].Startcnt = 0;
+                           PollParams[i].Grid = false;
+                       }
+                   },
+                   [&](const ev::CycleDone& d) {
+                       const int n = std::min<int>(PollCount, static_cast<int>(d.values.size()));
+                       for (int i = 1; i <= n; ++i) {
+                           const ev::CycleValue& v = d.values[static_cast<std::size_t>(i - 1)];
+                           // A value the graph cannot place keeps the last one plotted.
+                           if (!std::isfinite(v.value)) continue;
+                           PollParams[i].LastVal = std::clamp(v.value, -kValueLimit, kValueLimit);
+                           PollParams[i].Result = v.text;
+                       }
+                       DrawAllGraphics();
+                   },
+                   [&](const auto&) {},
+               },
+               e);
+}
+
+void TformGR::setChannels(const std::vector<ev::GraphChannel>& channels) {
+    for (int i = 1; i <= PollCount; ++i) kept_[PollParams[i].Id] = PollParams[i];
+    const int n = std::min<int>(static_cast<int>(channels.size()), kPollCapacity);
+    for (int i = 1; i <= n; ++i) {
+        const ev::GraphChannel& c = channels[static_cast<std::size_t>(i - 1)];
+        auto it = kept_.find(c.num);
+        TCitadel r = it != kept_.end() ? it->second : freshChannel(c);
+        r.NameCh = c.name;
+        r.D_en = c.name;
+        r.Measure = c.unit;
+        r.Digits = c.digits;
+        r.Bit_param = c.bitParam;
+        PollParams[i] = r;
+        BitLines[i] = c.bitLines;
+    }
+    PollCount = static_cast<uint16_t>(n);
+    CLS();  // the list changed: every channel starts a new sweep
+    Q_EMIT changed();
+}
+
+// --- drawing ---
+
+void TformGR::DrawAllGraphics() {
+    if (PollCount != LastPollCount) CLS();
+    if (PollCount >= 1) {
+        for (int i = 1; i <= PollCount; ++i) DrawOsc(i);
+        LastPollCount = PollCount;
+        StatPanel();
+    }
+    Q_EMIT changed();
+}
+
+void TformGR::fitHeight() {
+    const int h = ImageHeight(PollCount);
+    if (h == GR_.height()) return;
+    GR_ = QImage(GR_.width(), h, QImage::Format_RGB32);
+    Q_EMIT resized(GR_.size());
+}
+
+void TformGR::CLS() {
+    fitHeight();
+    GR_.fill(colours_.bg);
+    for (int i = 1; i <= PollCount; ++i) PollParams[i].Grid = false;
+}
+
+void TformGR::ClearBoxChannel(int i) {
+    FillRect(GR_, 0, ChannelTop(i), GR_.width(), ChannelBottom(i), colours_.bg);
+}
+
+void TformGR::DrawOsc(int i) {
+    TCitadel& r = PollParams[i];
+    const int z = zoom_;
+    const int top = ChannelTop(i), bottom = ChannelBottom(i), right = PlotRight(GR_.width());
+
+    if (r.LastVal > r.MaxPrn) {
+        r.MaxPrn = r.LastVal;
+        if (r.MaxPrnY > 0 && r.Bit_param.empty()) PrintMax(i, r.MaxPrnY, r.MaxPrn);
+    }
+    if (r.LastVal < r.MinPrn) {
+        r.MinPrn = r.LastVal;
+        if (r.MinPrnY > 0 && r.Bit_param.empty()) PrintMin(i, r.MinPrnY, r.MinPrn);
+    }
+    if (!isBitChannel(i) && r.LastVal > r.Max) {
+        r.Max = wholeWithin(std::ceil(r.LastVal));
+        ReDrawCH(i);
+        return;
+    }
+    if (!isBitChannel(i) && r.LastVal < r.Min) {
+        r.Min = wholeWithin(std::floor(r.LastVal));
+        ReDrawCH(i);
+        return;
+    }
+
+    const double v = SymbToVal(i);
+    const int y = LiveRow(bottom, v, r.Min, ChannelScale(r.Max, r.Min));
+    if (r.PosPoint.x < 0 || r.PosPoint.x >= right || !r.Grid) {
+        ClearBoxChannel(i);
+        DrawCh(i);
+        const int x = (i > 1 ? PollParams[1].PosPoint.x : 0) - z;
+        // The history holds the current sweep only, so it never runs past its row.
+        r.Counter = 0;
+        r.Startcnt = r.Counter;
+        r.PosPoint0 = Point{x, y};
+        r.PosPoint = Point{x, y};
+        r.Grid = true;
+    }
+    const bool t = !OscTypeSquare && r.Bit_param.empty();
+    const QPoint p = TypeLine(t, QPoint(r.PosPoint.x, r.PosPoint.y), z, y);
+    r.PosPoint = Point{p.x(), p.y()};
+
+    const QString s = q(PadValue(r.Result));
+    drawText(s, GR_.width() - textWidth(s, RoleValue), top + 24, RoleValue, colours_.digits);
+
+    if (r.Counter >= 0 && r.Counter < kHistoryLength)
+        SampleHistory[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(r.Counter)] = r.LastVal;
+    ++r.Counter;
+}
+
+QPoint TformGR::TypeLine(bool t, QPoint xy0, int dx, int y) {
+    const QRgb c = colours_.ray;
+    if (t) {
+        Line(GR_, xy0.x(), xy0.y(), xy0.x() + dx, y, c);
+    } else {
+        Line(GR_, xy0.x(), xy0.y(), xy0.x(), y, c);
+        Line(GR_, xy0.x(), y, xy0.x() + dx, y, c);
+    }
+    Bagel(xy0.x() + dx, y);
+    return QPoint(xy0.x() + dx, y);
+}
+
+void TformGR::Bagel(int x, int y) {
+    if (!OscTypePoint) return;
+    const QRgb c = colours_.ray;
+    SetPixel(GR_, x - 1, y - 1, c);
+    SetPixel(GR_, x, y - 1, c);
+    SetPixel(GR_, x + 1, y - 1, c);
+    SetPixel(GR_, x + 1, y, c);
+    SetPixel(GR_, x + 1, y + 1, c);
+    SetPixel(GR_, x, y + 1, c);
+    SetPixel(GR_, x - 1, y + 1, c);
+    SetPixel(GR_, x - 1, y, c);
+    SetPixel(GR_, x, y, colours_.bg);
+}
+
+double TformGR::SymbToVal(int i) const {
+    const TCitadel& r = PollParams[i];
+    if (isBitChannel(i) && !r.Result.empty()) {
+        const QString result = q(r.Result);
+        for (int j = 1; j <= kBitLinesPerChannel; ++j)
+            if (result.compare(q(BitLines[i][j].label), Qt::CaseInsensitive) == 0) return BitLines[i][j].value;
+    }
+    return r.LastVal;
+}
+
+void TformGR::DrawCh(int i) {
+    TCitadel& r = PollParams[i];
+    const int W = GR_.width();
+    const int top = ChannelTop(i), bottom = ChannelBottom(i), right = PlotRight(W);
+    const int dx = right / 10;
+    const int dy = (bottom - top - kTitleHeight) / 10;
+    const Scale s = ChannelScale(r.Max, r.Min);
+
+    for (int j = 1; j <= 10; ++j) DottedVLine(GR_, j * dx, top + kTitleHeight, bottom, colours_.border);
+
+    const int labelHalf = textHeight(RoleScale) / 2;
+    if (r.Bit_param.empty()) {
+        for (int j = 1; j <= 9; ++j) {
+            const int y = top + kTitleHeight + j * dy;
+            DottedHLine(GR_, 0, right, y, colours_.grid);
+            drawText(q(ScaleLabel(r.Max - (j - 1) * s.R / 8)), right, y - labelHalf, RoleScale, colours_.digits);
+        }
+    } else {
+        for (int j = 1; j <= kBitLinesPerChannel && !BitLines[i][j].label.empty(); ++j) {
+            const int y = BitRow(bottom, BitLines[i][j].value, s);
+            DottedHLine(GR_, 0, right, y, colours_.border);
+            drawText(q(BitLines[i][j].label), right, y - labelHalf, RoleScale, colours_.digits);
+        }
+    }
+
+    ThickHLine(GR_, 0, W, bottom, colours_.border);
+    ThickHLine(GR_, 0, W, top + kTitleHeight, colours_.border);
+
+    drawText(q(" " + r.NameCh + " "), 5, top + 10 - textHeight(RoleTitle) / 2, RoleTitle, colours_.title);
+
+    int y = top + 24 + rightAligned("0.000", top + 24, RoleValue, colours_.digits);
+    if (!r.Bit_param.empty()) return;
+    y += rightAligned(q(r.Measure + " "), y, RoleTitle, colours_.digits);
+    r.MinPrnY = static_cast<uint16_t>(y);
+    PrintMin(i, y, r.MinPrn);
+    y += textHeight(RoleSmall);
+    r.MaxPrnY = static_cast<uint16_t>(y);
+    PrintMax(i, y, r.MaxPrn);
+    y += textHeight(RoleSmall);
+    y += rightAligned(QString("Y=%1 ").arg(dy), y, RoleSmall, colours_.digits);
+    rightAligned(QString("X=%1 ").arg(dx), y, RoleSmall, colours_.digits);
+}
+
+QString TformGR::PrintMin(int i, int y, double n) {
+    const QString s = "Min. " + q(FormatDigits(PollParams[i].Digits, n)) + " ";
+    rightAligned(s, y, RoleSmall, colours_.digits);
+    return s;
+}
+
+QString TformGR::PrintMax(int i, int y, double n) {
+    const QString s = "Max. " + q(FormatDigits(PollParams[i].Digits, n)) + " ";
+    rightAligned(s, y, RoleSmall, colours_.digits);
+    return s;
+}
+
+void TformGR::ReDrawCH(int i) {
+    if (PollCount == 0) return;
+    TCitadel& r = PollParams[i];
+    const int z = zoom_;
+    const int bottom = ChannelBottom(i);
+    const Scale s = ChannelScale(r.Max, r.Min);
+    ClearBoxChannel(i);
+    DrawCh(i);
+    if (r.Counter - r.Startcnt < 2) return;
+    const bool t = !OscTypeSquare && r.Bit_param.empty();
+    QPoint p(r.PosPoint0.x, r.PosPoint0.y);
+    const auto& history = SampleHistory[static_cast<std::size_t>(i - 1)];
+    const int end = std::min(r.Counter, kHistoryLength);
+    for (int j = std::max(r.Startcnt, 0); j < end; ++j)
+        p = TypeLine(t, p, z, RedrawRow(bottom, history[static_cast<std::size_t>(j)], r.Min, s));
+    r.PosPoint = Point{p.x(), p.y()};
+}
+
+void TformGR::StatPanel() {
+    const int W = GR_.width();
+    const int y1 = kChannelHeight * PollCount + kTitleHeight;
+    const int y2 = y1 + kStatusHeight;
+    ThickHLine(GR_, 0, W, y2, colours_.border);
+    ThickHLine(GR_, 0, W, y1, colours_.border);
+    drawText(QString("ZoomX=%1 PgUp/PgDn | ").arg(zoom_), 0,
+             y1 + fonts_[RoleStatus]->metrics.height() / 4, RoleStatus, kStatusGrey);
+}
+
+// --- texts ---
+
+int TformGR::textWidth(const QString& s, Role role) const {
+    return fonts_[static_cast<std::size_t>(role)]->metrics.horizontalAdvance(s);
+}
+
+int TformGR::textHeight(Role role) const {
+    return fonts_[static_cast<std::size_t>(role)]->metrics.height();
+}
+
+int TformGR::rightAligned(const QString& s, int y, Role role, QRgb colour) {
+    drawText(s, GR_.width() - textWidth(s, role), y, role, colour);
+    return textHeight(role);
+}
+
+// Texts are opaque: the cell is filled with the background first.
+void TformGR::drawText(const QString& s, int x, int y, Role role, QRgb colour) {
+    const FontRole& f = *fonts_[static_cast<std::size_t>(role)];
+    const QRect cell(x, y, f.metrics.horizontalAdvance(s), f.metrics.height());
+    QPainter p(&GR_);
+    p.fillRect(cell, QColor::fromRgb(colours_.bg));
+    p.setFont(f.font);
+    p.setPen(QColor::fromRgb(colour));
+    p.drawText(x, y + f.metrics.ascent(), s);
+    if (textLog)
+        textLog->push_back({s, cell, f.font.family(), f.font.pixelSize(), f.font.bold(), colour});
+}
+
+}  // namespace darvex

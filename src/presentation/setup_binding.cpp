@@ -1,0 +1,77 @@
+#include "presentation/setup_binding.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace darvex {
+
+namespace {
+QString text(const DbValue& v) { return QString::fromStdString(ValueText(v)); }
+
+bool truth(const DbValue& v) {
+    const QString t = text(v).trimmed().toLower();
+    if (t == "true" || t == "t" || t == "yes" || t == "y") return true;
+    bool ok = false;
+    const double d = t.toDouble(&ok);
+    return ok && d != 0;
+}
+}  // namespace
+
+void SetupBinding::write(const std::string& field, const DbValue& v) {
+    if (loading_) return;
+    try {
+        store_.setSetupValue(field, v);
+    } catch (const DatabaseError&) {
+        return;  // a column the setup table lacks cannot hold the choice
+    }
+    Q_EMIT edited(QString::fromStdString(field));
+}
+
+void SetupBinding::bindEdit(QLineEdit* edit, const std::string& field) {
+    bound_.push_back({Kind::Edit, edit, field});
+    connect(edit, &QLineEdit::textEdited, this, [this, field](const QString& t) {
+        bool ok = false;
+        const int n = t.trimmed().toInt(&ok);
+        if (t.trimmed().isEmpty()) write(field, DbValue{});
+        else if (ok) write(field, static_cast<int64_t>(n));
+    });
+}
+
+void SetupBinding::bindCheck(QCheckBox* box, const std::string& field) {
+    bound_.push_back({Kind::Check, box, field});
+    connect(box, &QCheckBox::toggled, this, [this, field](bool on) {
+        const DbValue now = store_.setupValue(field);
+        if (std::holds_alternative<std::string>(now)) write(field, std::string(on ? "True" : "False"));
+        else write(field, static_cast<int64_t>(on ? 1 : 0));
+    });
+}
+
+void SetupBinding::bindListText(QComboBox* list, const std::string& field) {
+    bound_.push_back({Kind::ListText, list, field});
+    connect(list, qOverload<int>(&QComboBox::activated), this,
+            [this, list, field](int) { write(field, list->currentText().toStdString()); });
+}
+
+void SetupBinding::load() {
+    loading_ = true;
+    for (const Bound& b : bound_) {
+        const DbValue v = store_.setupValue(b.field);
+        switch (b.kind) {
+        case Kind::Edit:
+            static_cast<QLineEdit*>(b.widget)->setText(text(v));
+            break;
+        case Kind::Check:
+            static_cast<QCheckBox*>(b.widget)->setChecked(truth(v));
+            break;
+        case Kind::ListText: {
+            auto* list = static_cast<QComboBox*>(b.widget);
+            list->setCurrentIndex(list->findText(text(v)));  // no match: no selection
+            break;
+        }
+        }
+    }
+    loading_ = false;
+}
+
+}  // namespace darvex

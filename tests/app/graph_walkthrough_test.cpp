@@ -1,0 +1,87 @@
+// The graph page and the options dialog on a real X server, in real time against the virtual
+// engine unit: four channels drawn, then another colour scheme chosen in the options dialog.
+
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+
+#include "gui_fixture.h"
+#include "presentation/oscillograf.h"
+#include "presentation/selectpar.h"
+
+namespace darvex {
+namespace {
+
+// With DARVEX_SCREENSHOT_DIR set, the graph page and the options dialog are saved there.
+void Screenshot(QWidget* w, const QString& name) {
+    const QString dir = qEnvironmentVariable("DARVEX_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) w->grab().save(dir + "/" + name);
+}
+
+struct Language {
+    const char* suffix;  // of the screenshots' names
+    const char* setupRecord;
+};
+
+class GraphWalkthrough : public GuiFixture, public ::testing::WithParamInterface<Language> {};
+
+TEST_P(GraphWalkthrough, FourChannelsAndAnotherScheme) {
+    const Language& lang = GetParam();
+    setDatabaseLanguage(lang.setupRecord);
+    start(/*virtualTime=*/false);
+    auto& u = f();
+    w().resize(1000, 760);
+
+    ASSERT_TRUE(openPort(virtualEngine()));
+    ASSERT_TRUE(waitFor([&] { return w().portOpen(); }, 3000));
+    u.ButtonGO->click();
+    ASSERT_TRUE(waitFor([&] { return u.PCmain->isTabVisible(1); }, 10000)) << boxes.join("\n").toStdString();
+    pump(400);  // the set-up is made again by the outcome that follows the identification
+
+    // Four channels from the top of the offered list, then the graph page: every channel
+    // sweeps, level with the first.
+    u.PCmain->setCurrentWidget(u.TabSheet3);
+    for (int i = 0; i < 4; ++i) {
+        u.ListViewSource->setCurrentCell(0, 0);
+        u.bAddSingle->click();
+        ASSERT_TRUE(waitFor([&] { return u.ListViewDestination->rowCount() == i + 1; }, 2000));
+    }
+    u.PCmain->setCurrentWidget(u.TabSheet4);
+    TformGR& graph = *program->formGR;
+    ASSERT_TRUE(waitFor([&] { return graph.PollCount == 4 && graph.PollParams[4].PosPoint.x > 300; }, 20000))
+        << graph.PollCount << " " << graph.PollParams[4].PosPoint.x;
+    EXPECT_EQ(graph.PollParams[4].PosPoint0.x, -graph.zoom());
+    EXPECT_EQ(graph.GR().width(), u.ScrollBox1->viewport()->width());
+    Screenshot(&w(), QString("graph%1").arg(lang.suffix));
+
+    // The options dialog: another scheme, and the graph takes its colours.
+    TformParameters& options = *program->formParameters;
+    QTimer::singleShot(0, [&] {
+        options.PageControl->setCurrentWidget(options.tabsheet_Graph);
+        const int paper = options.list_color->findText("Paper");
+        options.list_color->setCurrentIndex(paper);
+        Q_EMIT options.list_color->activated(paper);
+        QApplication::processEvents();
+        Screenshot(&options, QString("options-graphics%1").arg(lang.suffix));
+        options.PageControl->setCurrentWidget(options.tabsheet_Interface);
+        QApplication::processEvents();
+        Screenshot(&options, QString("options%1").arg(lang.suffix));
+        options.bClose->click();
+    });
+    u.menuitem_Parameters->trigger();
+    EXPECT_EQ(graph.colours().bg, qRgb(255, 255, 255));
+    EXPECT_EQ(Tdmm::ReadStr(program->dmm.setup(), "Default_scheme"), "2");
+    pump(300);
+    Screenshot(&w(), QString("graph-paper%1").arg(lang.suffix));
+
+    u.ButtonEnd->click();
+    ASSERT_TRUE(waitFor([&] { return u.ButtonGO->isEnabled(); }, 2000));
+    EXPECT_TRUE(w().close());
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join("\n").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, GraphWalkthrough,
+                         ::testing::Values(Language{".png", "English"}, Language{".ru.png", "Русский"}));
+
+}  // namespace
+}  // namespace darvex
