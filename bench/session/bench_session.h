@@ -12,7 +12,7 @@ namespace darvex {
 
 struct BenchSession {
     std::shared_ptr<const Catalog> catalog = std::make_shared<const Catalog>(LoadCatalog(DARVEX_DATABASE));
-    VirtualEcu ecu{LoadScenarioFile(DARVEX_SCENARIO)};
+    VirtualEcu ecu;
     std::vector<ev::SourceRow> rows;
     bool setUp = false;  // the second set-up after identification has run
     long values = 0;
@@ -24,7 +24,14 @@ struct BenchSession {
                         if (extra) extra(e);
                     }};
 
-    BenchSession() {
+    // The shipped engine scenario; a turnaround given in ms replaces its own.
+    static Scenario scenario(double replyDelayMs) {
+        Scenario sc = LoadScenarioFile(DARVEX_SCENARIO);
+        if (replyDelayMs >= 0) sc.replyDelayMs = replyDelayMs;
+        return sc;
+    }
+
+    explicit BenchSession(double replyDelayMs = -1) : ecu(scenario(replyDelayMs)) {
         session.setCatalog(catalog);
         session.setLanguage("en");
         session.ComboSelECUChange(kEngine);

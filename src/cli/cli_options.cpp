@@ -15,7 +15,7 @@ namespace darvex {
 
 std::string CliUsage() {
     return "usage: darvex-cli [--data-dir DIR] (--port NAME | --sim FILE [--realtime])\n"
-           "                  [--unit ENGINE|AT|ABS|IMMO|SCI] [--baud N] [--lang en|ru] [--json] [--trace]\n"
+           "                  [--unit ENGINE|AT|ABS|IMMO|SCI] [--baud N] [--lang en|ru] [--json] [--trace] [--fast]\n"
            "                  COMMAND\n"
            "       darvex-cli -h | --help | --version\n"
            "commands:\n"
@@ -106,6 +106,8 @@ std::string ParseCli(const std::vector<std::string>& argv, CliOptions& o) {
             if (!value(o.lang) || (o.lang != "en" && o.lang != "ru")) return "--lang needs en or ru";
         } else if (a == "--json") {
             o.json = true;
+        } else if (a == "--fast") {
+            o.fast = true;
         } else if (a == "--trace") {
             o.trace = true;
         } else if (a == "--duration") {

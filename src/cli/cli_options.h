@@ -16,6 +16,7 @@ struct CliOptions {
     std::string lang = "en";
     bool json = false;
     bool trace = false;
+    bool fast = false;  // fast polling
     std::string command;             // identify, dtc, clear, params, log, test, ports, db
     std::vector<std::string> args;   // NUM... for log, NUM for test, the db sub-command and files
     double duration = 10.0;          // log, seconds

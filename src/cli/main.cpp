@@ -108,6 +108,7 @@ int runSession(const CliOptions& o, const std::string& dir, QCoreApplication& ap
     session.setLanguage(o.lang);
     session.setCatalog(std::make_shared<const Catalog>(catalog));
     session.ComboSelECUChange(o.unit);
+    session.setFastPolling(o.fast);
     if (o.unit == kSci && o.baud != 0)
         for (int i = 0; i < 5; ++i)
             if (kSciBauds[i] == o.baud) session.selectSciBaud(i);
@@ -124,7 +125,12 @@ int runSession(const CliOptions& o, const std::string& dir, QCoreApplication& ap
             job->afterTick();
         }
     } else {
-        RealtimeClock clock(session, advance);
+        RealtimeClock::Fine fine;
+        if (ecu) {
+            fine.advanceNs = [ecu](int64_t ns) { ecu->advanceNs(ns); };
+            fine.nextDueNs = [ecu] { return ecu->nextDueNs(); };
+        }
+        RealtimeClock clock(session, advance, RealtimeClock::Mode::Waking, fine);
         clock.setAfterTick([&] {
             if (interrupted.exchange(false) || outputClosed()) job->interrupt();
             if (!job->done()) job->afterTick();

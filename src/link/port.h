@@ -49,6 +49,9 @@ public:
     virtual bool writeByte(uint8_t byte) = 0;
     // Everything received so far; removes it from the port's buffer.
     virtual Bytes readAll() = 0;
+    // Asks the adapter to hand over received bytes at once (an FTDI chip's 1 ms latency
+    // timer) or gives its own setting back. False, and no error, where there is no such thing.
+    virtual bool setLowLatency(bool) { return false; }
 
 protected:
     void reportError(int code, const std::string& message) {

@@ -1,5 +1,7 @@
 #include "link/serial_port.h"
 
+#include "link/low_latency.h"
+
 #include <QByteArray>
 #include <QSerialPort>
 #include <QString>
@@ -96,7 +98,28 @@ void SerialPort::close() {
     if (isOpen()) closeQuietly();
 }
 
+bool SerialPort::setLowLatency(bool on) {
+#if defined(__linux__)
+    const int fd = int(port_->handle());
+#else
+    const int fd = -1;  // the flag is the Linux tty's
+#endif
+    if (fd < 0 || !isOpen() || (on && !IsFtdiTty(name_))) return false;
+    if (on) {
+        if (lowLatencySet_) return true;
+        bool before = false;
+        if (!SetTtyLowLatency(fd, true, &before)) return false;
+        lowLatencySet_ = true;
+        lowLatencyBefore_ = before;
+        return true;
+    }
+    if (!lowLatencySet_) return false;
+    lowLatencySet_ = false;
+    return SetTtyLowLatency(fd, lowLatencyBefore_);
+}
+
 void SerialPort::closeQuietly() {
+    if (lowLatencySet_) setLowLatency(false);
     muted_ = true;
     port_->close();
     muted_ = false;

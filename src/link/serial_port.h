@@ -41,6 +41,9 @@ class SerialPort : public Port {
     bool clearOutput() override;
     bool writeByte(uint8_t byte) override;
     Bytes readAll() override;
+    // FTDI adapters only; the setting found at the first call is given back with false and
+    // when the port closes.
+    bool setLowLatency(bool on) override;
 
   private:
     // A Qt error as one number and a text naming the port.
@@ -67,6 +70,8 @@ class SerialPort : public Port {
     Failure pending_;
     // Set while closing or releasing the lines at open: those errors are of no use to anyone.
     bool muted_ = false;
+    bool lowLatencySet_ = false;
+    bool lowLatencyBefore_ = false;
 };
 
 }  // namespace darvex

@@ -16,6 +16,7 @@ void Session::SetupTest(const std::string& testseq) {
 }
 
 void Session::selectTest(int index) {
+    const Entry entry(*this);
     if (index >= 0 && index < static_cast<int>(testItems_.size())) selectedTest_ = index;
 }
 
@@ -24,6 +25,7 @@ std::string Session::selectedTestName() const {
 }
 
 void Session::tbTestClick() {
+    const Entry entry(*this);
     if (selectedTest_ < 0) return;
     // Checked before the readiness, which a running test's states do not meet.
     if (timerRunning() && s_.DriverState >= kTestRequest && s_.DriverState <= kTestContinueReply) {
@@ -73,6 +75,7 @@ void Session::tbTestClick() {
 }
 
 void Session::bEndTestClick() {
+    const Entry entry(*this);
     // After Stop there is no state to return to.
     if (timerRunning()) s_.DriverState = s_.SavedState;
     enable(Widget::ComboSelTest, true);

@@ -16,6 +16,7 @@ void Session::CallDriver() {
         if (!sendCurrentSlot(kDtcReply)) DecodeAndFinishDtc();
         break;
     case kDataRequest:
+        if (fastPolling_) break;  // the fast steps send, every tick
         s_.WaitSteps = 0;
         if (s_.PollIndex > s_.PollCount) {
             s_.PollIndex = 1;
@@ -27,6 +28,7 @@ void Session::CallDriver() {
         }
         break;
     case kDataReply:
+        if (fastPolling_) break;  // the fast steps time the answer
         if (++s_.WaitSteps > 1) {
             s_.WaitSteps = 0;
             ++s_.RestartCount;

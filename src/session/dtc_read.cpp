@@ -40,6 +40,7 @@ void Session::fillSlots(const std::vector<std::string>& requests) {
 }
 
 void Session::bReadDTCClick() {
+    const Entry entry(*this);
     // A read while one runs restarts it; while a test runs or the clear is on the line the
     // read is refused with the reason (the buttons stay enabled meanwhile).
     if (refusedWhileBusy()) return;
@@ -96,6 +97,7 @@ void Session::DecodeAndFinishDtc() {
 }
 
 void Session::bRefreshDTCClick() {
+    const Entry entry(*this);
     if (refusedWhileBusy()) return;
     if (!sessionReady()) return;
     // The driver keeps quiet while the command is on the line.

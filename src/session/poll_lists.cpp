@@ -54,6 +54,7 @@ void Session::DeleteFromDestination(int k) {
 }
 
 void Session::MoveToRight(int focusedRow) {
+    const Entry entry(*this);
     if (s_.ParamCount == 0 || focusedRow < 0 || focusedRow >= s_.ParamCount) return;
     if (s_.PollCount == kPollCapacity) {
         MWarn(tr(msg::Warning), tr(msg::PollListFull));
@@ -74,6 +75,7 @@ void Session::MoveToRight(int focusedRow) {
 }
 
 void Session::MoveToLeft(int focusedRow) {
+    const Entry entry(*this);
     if (s_.PollCount == 0 || focusedRow < 0 || focusedRow >= s_.PollCount) return;
     if (s_.ParamCount == kSourceCapacity) return;  // cannot happen: both lists share one set
     CopyToLeft(focusedRow);
@@ -84,6 +86,7 @@ void Session::MoveToLeft(int focusedRow) {
 }
 
 void Session::bDelAllClick() {
+    const Entry entry(*this);
     while (s_.PollCount > 0 && s_.ParamCount < kSourceCapacity) {
         CopyToLeft(0);
         DeleteFromDestination(0);
@@ -94,6 +97,7 @@ void Session::bDelAllClick() {
 }
 
 void Session::TabSheet3Show() {
+    const Entry entry(*this);
     if (!timerRunning()) return;  // the tabs exist only in an identified session
     if (s_.DriverState == kDataRequest || s_.DriverState == kDataReply) return;
     // A read or a test under way is abandoned; an abandoned test frees the test list and
@@ -110,6 +114,7 @@ void Session::TabSheet3Show() {
 }
 
 void Session::TabSheet1Show() {
+    const Entry entry(*this);
     if (s_.DriverState == kDataRequest || s_.DriverState == kDataReply) s_.DriverState = kKeepAlive;
 }
 

@@ -14,6 +14,7 @@ constexpr std::size_t kSyncReplyMax = 16;
 }
 
 void Session::portReadyRead() {
+    const Entry entry(*this);
     guarded([this] { ComPortRxChar(); });
     ComPortAfterRead();
 }
@@ -151,6 +152,7 @@ void Session::convertPollAnswer(const Bytes& rx) {
                    KindOfCalc(r.Calc) == CalcKind::Bits});
     ++s_.PollIndex;
     s_.DriverState = kDataRequest;
+    if (fastPolling_) sendPoll();
 }
 
 void Session::SciAnswer(const Bytes& rx) {

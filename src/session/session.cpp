@@ -80,6 +80,7 @@ bool Session::pending(Group g) const {
 }
 
 void Session::clockTick() {
+    const Entry entry(*this, false);
     ++now_;
     while (!scheduled_.empty() && scheduled_.begin()->first <= now_) {
         Job job = std::move(scheduled_.begin()->second);
@@ -93,11 +94,13 @@ void Session::clockTick() {
 // ---------------------------------------------------------------- port
 
 bool Session::OpenComPort(const std::string& name) {
+    const Entry entry(*this);
     bool ok = false;
     guarded([&] {
         if (!port_.isOpen()) port_.setDeviceName(name);
         check(port_.setBaudRate(kKLineBaud));
         check(port_.open());
+        if (fastPolling_) port_.setLowLatency(true);
         show(Widget::PanTest, false);
         show(Widget::GroupBoxDTC, false);
         enable(Widget::ComboSelECU, true);
@@ -113,6 +116,7 @@ bool Session::OpenComPort(const std::string& name) {
 }
 
 void Session::menuitem_ClosePortClick() {
+    const Entry entry(*this);
     // No session work may follow a closed port, so a running session ends here as well.
     if (timerRunning() || pending(Group::Start)) ButtonEndClick();
     enable(Widget::MenuOpenPort, true);
@@ -128,6 +132,7 @@ void Session::menuitem_ClosePortClick() {
 }
 
 void Session::ComPortError(int code, const std::string& message) {
+    const Entry entry(*this);
     emit(ev::PortError{code, message});
     MErr(tr(msg::Error) + std::to_string(code) + ": " + message);
     // An adapter that went away takes the session with it.
@@ -158,6 +163,7 @@ void Session::OutDTR(bool flag) {
 // ---------------------------------------------------------------- family
 
 void Session::ComboSelECUChange(int index) {
+    const Entry entry(*this);
     comboSelEcu_ = index;
     if (index < kEngine || index > kSci) {
         show(Widget::CmbBr, false);
@@ -173,12 +179,14 @@ void Session::ComboSelECUChange(int index) {
 }
 
 void Session::selectSciBaud(int index) {
+    const Entry entry(*this);
     if (index >= 0 && index < 5) sciBaudIndex_ = index;
 }
 
 // ---------------------------------------------------------------- start and stop
 
 void Session::ButtonGOClick() {
+    const Entry entry(*this);
     if (timerRunning() || pending(Group::Start)) return;
     guarded([this] {
         check(port_.setRts(true));
@@ -276,6 +284,7 @@ void Session::sciReopen() {
 }
 
 void Session::ButtonEndClick() {
+    const Entry entry(*this);
     if (port_.isOpen()) {
         // Stop takes effect at once, also in the middle of a wake-up: leave the line released.
         if (breakOn_) port_.setBreak(false);
@@ -313,6 +322,7 @@ void Session::stopSession() {
 }
 
 void Session::exitProgram() {
+    const Entry entry(*this);
     if (timerRunning() || busy()) ButtonEndClick();
     if (port_.isOpen()) {
         port_.writeByte(0x00);

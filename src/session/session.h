@@ -44,6 +44,15 @@ public:
     // --- the clock: one call per millisecond, whether or not a session runs ---
     void clockTick();
     int64_t now() const { return now_; }
+    // How many of the coming ticks change nothing that anyone outside sees (no line traffic,
+    // no event, no job) as long as no bytes and no command arrive: a clock may sleep through
+    // them and run them late, in one go, before the next input.
+    int64_t quietTicks() const;
+    // Called when bytes or a command arrive from outside, before they are handled, so that a
+    // clock that slept can first run the ticks that have come due.
+    void setInputHook(std::function<void()> fn) { inputHook_ = std::move(fn); }
+    // Events emitted so far: a tick that emits one was not quiet.
+    uint64_t eventCount() const { return events_; }
 
     // --- commands from the front ends, named for the controls that give them ---
     bool OpenComPort(const std::string& name);  // the adapter dialog confirmed with this port
@@ -64,6 +73,13 @@ public:
     void tbTestClick();                         // GO!
     void bEndTestClick();                       // Stop in the test progress window
     void infoWindowClosed() {}
+    // Fast polling: the next data-stream request goes out as soon as the answer to the last
+    // one has been converted, not at the next divider step; a request without an answer for
+    // kFastRetryMs is sent again and counts as a restart. Everything else keeps its timing.
+    // With an FTDI adapter the port is asked for its low latency while the mode is on.
+    void setFastPolling(bool on);
+    bool fastPolling() const { return fastPolling_; }
+    static constexpr int kFastRetryMs = 25;
 
     // --- read-only views for tests and benchmarks (front ends use the events) ---
     const SessionState& state() const { return s_; }
@@ -119,7 +135,19 @@ private:
     bool pending(Group g) const;
 
     std::string tr(const Msg& m) const { return StringTranslate(s_.CurrentLanguage, m); }
-    void emit(Event e) { sink_(e); }
+    void emit(Event e) {
+        ++events_;
+        sink_(e);
+    }
+    // Marks the entry of bytes or a command from outside; nested entries and the engine's own
+    // calls of its commands do not count.
+    struct Entry {
+        explicit Entry(Session& s, bool fromOutside = true) : s_(s) {
+            if (s_.depth_++ == 0 && fromOutside && s_.inputHook_) s_.inputHook_();
+        }
+        ~Entry() { --s_.depth_; }
+        Session& s_;
+    };
     void show(Widget w, bool v) { emit(ev::Visible{w, v}); }
     void enable(Widget w, bool v) { emit(ev::Enabled{w, v}); }
     void MErr(const std::string& text);
@@ -144,6 +172,10 @@ private:
     void receiveIdentifierHalf2(const Bytes& rx);
     void identify();
     void convertPollAnswer(const Bytes& rx);
+
+    // fast polling
+    void fastPollStep();
+    void sendPoll();
 
     // lists
     void emitSourceRows();
@@ -171,6 +203,9 @@ private:
     SubStringTable SubStrings;
 
     int64_t now_ = 0;
+    int depth_ = 0;  // inside a tick, a reception or a command
+    uint64_t events_ = 0;
+    std::function<void()> inputHook_;
     struct Job {
         Group group;
         std::function<void()> fn;
@@ -189,6 +224,8 @@ private:
     bool dtcReadComplete_ = true;      // the last trouble-code read decoded every answer
     bool testProgressVisible_ = false;
     bool breakOn_ = false;
+    bool fastPolling_ = false;
+    int64_t pollSentAt_ = 0;  // fast polling: when the awaited request went out
     std::vector<ev::TestItem> testItems_;
     int selectedTest_ = -1;
     std::set<int> formulaErrorsShown_;  // one message per parameter and session

@@ -1,5 +1,7 @@
 // The 1 ms tick: silence counting, the SCI countdowns, the time-outs and the driver step.
 
+#include <algorithm>
+
 #include "session/session.h"
 
 namespace darvex {
@@ -34,6 +36,7 @@ void Session::TickProc() {
         s_.MessageCode = 8;
         return;
     }
+    if (fastPolling_ && (s_.DriverState == kDataRequest || s_.DriverState == kDataReply)) fastPollStep();
     if (s_.DividerCount > 0) {
         --s_.DividerCount;
         return;
@@ -42,6 +45,39 @@ void Session::TickProc() {
     CallDriver();
     ++s_.StepCounter;
     emit(ev::Status{4, Format(tr(msg::Tact), s_.StepCounter)});
+}
+
+int64_t Session::quietTicks() const {
+    // Far enough to save nearly every wake-up, near enough to stay cheap to reason about.
+    int64_t quiet = 1000;
+    if (!scheduled_.empty()) quiet = std::min(quiet, scheduled_.begin()->first - now_ - 1);
+    // The outcome procedure acts every 250 ms, and only on a waiting outcome.
+    if (s_.MessageCode != 0) quiet = std::min(quiet, 249 - now_ % 250);
+    if (s_.TimerHandle != 0 && s_.FlowActive) {
+        const int64_t idle = s_.IdleTicks;
+        switch (s_.DriverState) {
+        case kWakeupAnswer:
+            quiet = std::min(quiet, int64_t(s_.ReplyTimeout) - idle);
+            if (answerAwaitedSince_ >= 0)
+                quiet = std::min(quiet, answerAwaitedSince_ + s_.ReplyTimeout - now_);
+            break;
+        case kSciQuiet:
+        case kSciAttempts:
+        case kSciPause:
+            quiet = 0;  // the SCI countdowns: every tick may act
+            break;
+        case kDataRequest:
+        case kDataReply:
+            if (fastPolling_)
+                quiet = s_.DriverState == kDataRequest ? 0 : std::min(quiet, pollSentAt_ + kFastRetryMs - now_ - 1);
+            [[fallthrough]];
+        default:
+            quiet = std::min(quiet, int64_t(s_.ReplyTimeout) + 500 - idle);
+            quiet = std::min(quiet, int64_t(s_.DividerCount));
+            break;
+        }
+    }
+    return std::max<int64_t>(0, quiet);
 }
 
 void Session::SciStep() {

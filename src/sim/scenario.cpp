@@ -108,7 +108,7 @@ public:
             s.connected = root["connected"].toBool();
         }
         if (root.contains("reply_delay_ms"))
-            s.replyDelayMs = number(root["reply_delay_ms"], "reply_delay_ms", 0, kMaxMs);
+            s.replyDelayMs = fraction(root["reply_delay_ms"], "reply_delay_ms", 0, 1e9);
         if (root.contains("requests")) parseRequests(root["requests"], s);
         if (root.contains("clear")) parseClear(root["clear"], s);
         if (root.contains("tests")) parseTests(root["tests"], s);
@@ -166,6 +166,15 @@ private:
         }
         if (d > double(max)) fail(path, "must be at most " + std::to_string(max));
         return int64_t(d);
+    }
+
+    double fraction(const QJsonValue& v, const std::string& path, double min, double max) const {
+        if (!v.isDouble()) fail(path, "must be a number");
+        const double d = v.toDouble();
+        if (!std::isfinite(d)) fail(path, "must be a number");
+        if (d < min) fail(path, "must not be negative");
+        if (d > max) fail(path, "must be at most " + std::to_string(int64_t(max)));
+        return d;
     }
 
     Bytes hexText(const std::string& text, const std::string& path, bool allowEmpty) const {

@@ -73,7 +73,7 @@ struct Scenario {
     Bytes id2;                      // answer to 0xFF
     bool echo = true;
     bool connected = true;  // false: the adapter is not on a car, the tester hears nothing
-    int64_t replyDelayMs = 2;
+    double replyDelayMs = 2;  // turnaround, from the end of a request's last byte; fractions allowed
     // Keys are request bytes in line order (the order they travel on the wire).
     std::map<Bytes, ValueSource> requests;
     std::vector<Bytes> clearCommand;  // consecutive requests that clear the codes

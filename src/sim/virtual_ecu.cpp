@@ -19,7 +19,7 @@ VirtualEcu::VirtualEcu(Scenario scenario)
     : sc_(std::move(scenario)), responder_(sc_), faults_(sc_.faults), faultFired_(faults_.size(), false) {}
 
 void VirtualEcu::injectFault(Fault fault) {
-    fault.atMs = everOpened_ ? now_ - originMs_ : 0;
+    fault.atMs = everOpened_ ? (nowNs_ - originNs_) / kNsPerMs : 0;
     faults_.push_back(std::move(fault));
     faultFired_.push_back(false);
     fireFaults();
@@ -55,7 +55,7 @@ bool VirtualEcu::open() {
     open_ = true;
     if (!everOpened_) {
         everOpened_ = true;
-        originMs_ = now_;
+        originNs_ = nowNs_;
     }
     rts_ = dtr_ = break_ = false;
     decoder_.reset();
@@ -78,6 +78,7 @@ void VirtualEcu::close() {
     queue_.clear();
     rx_.clear();
     request_.clear();
+    echo_.clear();
 }
 
 bool VirtualEcu::setRts(bool on) {
@@ -96,9 +97,9 @@ bool VirtualEcu::setBreak(bool on) {
     if (!open_) return failClosed();
     if (on == break_) return true;
     break_ = on;
-    decoder_.lineChanged(now_, on);
+    decoder_.lineChanged(nowNs_ / kNsPerMs, on);
     // The adapter hears its own break: one zero byte (a framing error) when it ends.
-    if (!on && hearsLine(now_)) schedule(now_ + 1, Bytes{0x00});
+    if (!on && hearsLine(nowNs_)) schedule(nowNs_ + byteNs(baud_), Bytes{0x00});
     return true;
 }
 
@@ -116,11 +117,14 @@ bool VirtualEcu::clearOutput() {
 bool VirtualEcu::writeByte(uint8_t byte) {
     if (!open_) return failClosed();
     if (request_.empty()) {
-        requestAtMs_ = now_;
+        requestAtNs_ = nowNs_;
         requestBaud_ = baud_;
     }
     request_.push_back(byte);
-    if (sc_.echo && hearsLine(now_)) schedule(now_ + 1, Bytes{byte});
+    // Bytes written together leave back to back, each when the one before it has gone.
+    requestEndNs_ = std::max(nowNs_, txFreeNs_) + byteNs(baud_);
+    txFreeNs_ = requestEndNs_;
+    if (sc_.echo && hearsLine(nowNs_)) echo_.push_back(byte);
     return true;
 }
 
@@ -130,61 +134,82 @@ Bytes VirtualEcu::readAll() {
     return out;
 }
 
-void VirtualEcu::schedule(int64_t dueMs, Bytes bytes) {
+void VirtualEcu::schedule(int64_t dueNs, Bytes bytes) {
     // Equal due times keep their order of scheduling: an echo stays ahead of its answer.
-    const auto at = std::upper_bound(queue_.begin(), queue_.end(), dueMs,
-                                     [](int64_t t, const Pending& p) { return t < p.dueMs; });
-    queue_.insert(at, Pending{dueMs, std::move(bytes)});
+    const auto at = std::upper_bound(queue_.begin(), queue_.end(), dueNs,
+                                     [](int64_t t, const Pending& p) { return t < p.dueNs; });
+    queue_.insert(at, Pending{dueNs, std::move(bytes)});
 }
 
-void VirtualEcu::scheduleFromUnit(int64_t dueMs, Bytes bytes) {
-    if (bytes.empty() || silentAt(dueMs) || !hearsLine(dueMs)) return;
-    if (during(Fault::Kind::Wrong, dueMs))
+void VirtualEcu::scheduleFromUnit(int64_t startNs, Bytes bytes) {
+    if (bytes.empty()) return;
+    const bool longer = during(Fault::Kind::Long, startNs);
+    const int64_t dueNs = startNs + byteNs(unitBaud()) * int64_t(bytes.size() + (longer ? 1 : 0));
+    if (silentAt(dueNs) || !hearsLine(dueNs)) return;
+    if (during(Fault::Kind::Wrong, dueNs))
         for (uint8_t& b : bytes) b = static_cast<uint8_t>(~b);
-    if (during(Fault::Kind::Long, dueMs)) bytes.push_back(0x00);
-    schedule(dueMs, std::move(bytes));
+    if (longer) bytes.push_back(0x00);
+    schedule(dueNs, std::move(bytes));
 }
 
-bool VirtualEcu::silentAt(int64_t atMs) const { return during(Fault::Kind::Silence, atMs); }
+bool VirtualEcu::silentAt(int64_t atNs) const { return during(Fault::Kind::Silence, atNs); }
 
-bool VirtualEcu::during(Fault::Kind kind, int64_t atMs) const {
+bool VirtualEcu::during(Fault::Kind kind, int64_t atNs) const {
     if (!everOpened_) return false;
     for (const Fault& f : faults_) {
-        const int64_t from = originMs_ + f.atMs;
-        if (f.kind == kind && atMs >= from && atMs < from + f.forMs) return true;
+        const int64_t from = originNs_ + f.atMs * kNsPerMs;
+        if (f.kind == kind && atNs >= from && atNs < from + f.forMs * kNsPerMs) return true;
     }
     return false;
 }
 
-void VirtualEcu::advance(int64_t nowMs) {
-    if (nowMs > now_) now_ = nowMs;
+void VirtualEcu::settle() {
     fireFaults();
     if (!open_) return;
     handleRequest();
     readAddressFrames();
+}
 
-    bool delivered = false;
-    std::size_t n = 0;
-    while (n < queue_.size() && queue_[n].dueMs <= now_) {
-        rx_.insert(rx_.end(), queue_[n].bytes.begin(), queue_[n].bytes.end());
-        delivered = true;
-        ++n;
+int64_t VirtualEcu::nextDueNs() {
+    settle();
+    return queue_.empty() ? INT64_MAX : queue_.front().dueNs;
+}
+
+void VirtualEcu::advanceNs(int64_t nowNs) {
+    for (;;) {
+        settle();
+        if (!open_ || queue_.empty() || queue_.front().dueNs > nowNs) break;
+        // The next delivery, at its own moment: the tester's answer to it is timed from there.
+        const int64_t due = queue_.front().dueNs;
+        if (due > nowNs_) nowNs_ = due;
+        std::size_t n = 0;
+        while (n < queue_.size() && queue_[n].dueNs <= nowNs_) {
+            rx_.insert(rx_.end(), queue_[n].bytes.begin(), queue_[n].bytes.end());
+            ++n;
+        }
+        queue_.erase(queue_.begin(), queue_.begin() + std::ptrdiff_t(n));
+        if (listener_) listener_->portReadyRead();
     }
-    queue_.erase(queue_.begin(), queue_.begin() + std::ptrdiff_t(n));
-    if (delivered && listener_) listener_->portReadyRead();
+    if (nowNs > nowNs_) nowNs_ = nowNs;
+    settle();
 }
 
 void VirtualEcu::fireFaults() {
     if (!everOpened_) return;
     for (std::size_t i = 0; i < faults_.size(); ++i) {
         const Fault& f = faults_[i];
-        const int64_t from = originMs_ + f.atMs;
+        const int64_t from = originNs_ + f.atMs * kNsPerMs;
         // A noise flood puts its bytes on the line every millisecond while it lasts.
         if (f.kind == Fault::Kind::Noise && f.forMs > 0) {
-            if (open_ && now_ >= from && now_ < from + f.forMs && hearsLine(now_)) schedule(now_, f.noise);
+            const int64_t ms = nowNs_ / kNsPerMs;
+            if (open_ && nowNs_ >= from && nowNs_ < from + f.forMs * kNsPerMs && hearsLine(nowNs_) &&
+                floodMs_ != ms) {
+                floodMs_ = ms;
+                schedule(nowNs_, f.noise);
+            }
             continue;
         }
-        if (faultFired_[i] || from > now_) continue;
+        if (faultFired_[i] || from > nowNs_) continue;
         faultFired_[i] = true;
         if (f.kind == Fault::Kind::Noise && open_ && hearsLine(from)) schedule(from, f.noise);
         if (f.kind == Fault::Kind::Unplug) unplug();
@@ -202,23 +227,25 @@ void VirtualEcu::unplug() {
 }
 
 void VirtualEcu::readAddressFrames() {
-    for (const AddressDecoder::Frame& frame : decoder_.poll(now_)) {
+    for (const AddressDecoder::Frame& frame : decoder_.poll(nowNs_ / kNsPerMs)) {
         if (!frame.byte) continue;
         heardAddresses_.push_back(*frame.byte);
+        const int64_t endNs = frame.endMs * kNsPerMs;
         if (isSci() || *frame.byte != sc_.address || baud_ != sc_.baud) continue;
-        if (silentAt(frame.endMs) || !hearsLine(frame.endMs) || during(Fault::Kind::Rate, frame.endMs)) continue;
+        if (silentAt(endNs) || !hearsLine(endNs) || during(Fault::Kind::Rate, endNs)) continue;
         // Awake: a new conversation starts with the wake-up answer.
-        const int64_t answerAt = frame.endMs + sc_.wakeupDelayMs;
+        const int64_t answerAt = endNs + sc_.wakeupDelayMs * kNsPerMs;
         awake_ = true;
-        awakeFromMs_ = answerAt;
+        awakeFromNs_ = answerAt;
         responder_.wokeUp();
         std::size_t pos = 0;
         int64_t at = answerAt;
         for (int size : sc_.wakeupChunks) {
             if (pos >= sc_.wakeupReply.size()) break;
             const std::size_t end = std::min(sc_.wakeupReply.size(), pos + std::size_t(size));
-            scheduleFromUnit(at++, Bytes(sc_.wakeupReply.begin() + std::ptrdiff_t(pos),
-                                         sc_.wakeupReply.begin() + std::ptrdiff_t(end)));
+            scheduleFromUnit(at, Bytes(sc_.wakeupReply.begin() + std::ptrdiff_t(pos),
+                                       sc_.wakeupReply.begin() + std::ptrdiff_t(end)));
+            at += byteNs(sc_.baud) * int64_t(end - pos);
             pos = end;
         }
         if (pos < sc_.wakeupReply.size())
@@ -228,19 +255,25 @@ void VirtualEcu::readAddressFrames() {
 }
 
 void VirtualEcu::handleRequest() {
+    if (!echo_.empty()) {
+        Bytes echo;
+        echo.swap(echo_);
+        schedule(requestEndNs_, std::move(echo));
+    }
     if (request_.empty()) return;
     Bytes request;
     request.swap(request_);
-    const int64_t at = requestAtMs_;
-    requests_.push_back({at, request});
+    const int64_t at = requestAtNs_;
+    requests_.push_back({at / kNsPerMs, request});
     if (requests_.size() > kRequestLog) requests_.pop_front();
 
     const bool listening = isSci() ? requestBaud_ == sc_.sciBaud
-                                   : (awake_ && at >= awakeFromMs_ && requestBaud_ == sc_.baud);
+                                   : (awake_ && at >= awakeFromNs_ && requestBaud_ == sc_.baud);
     if (!listening || silentAt(at) || !hearsLine(at) || during(Fault::Kind::Rate, at)) return;
-    const auto answer = responder_.answer(request, at - originMs_);
-    // Never ahead of the echo, which comes 1 ms after the request.
-    if (answer) scheduleFromUnit(at + std::max<int64_t>(sc_.replyDelayMs, 1), *answer);
+    const auto answer = responder_.answer(request, (at - originNs_) / kNsPerMs);
+    // The turnaround counts from the end of the request's last byte.
+    const int64_t turnaround = int64_t(sc_.replyDelayMs * double(kNsPerMs) + 0.5);
+    if (answer) scheduleFromUnit(requestEndNs_ + turnaround, *answer);
 }
 
 }  // namespace darvex

@@ -47,6 +47,10 @@ TEST(CliOptions, ReadsALogCommand) {
     EXPECT_TRUE(o.json);
     EXPECT_DOUBLE_EQ(o.duration, 2.5);
     EXPECT_EQ(o.csv, "out.csv");
+    EXPECT_FALSE(o.fast);  // the polling schedule unless asked
+    CliOptions f;
+    ASSERT_EQ(ParseCli({"--port", "/dev/ttyUSB0", "--fast", "log", "21"}, f), "");
+    EXPECT_TRUE(f.fast);
 }
 
 TEST(CsvLog, QuotesCellsThatNeedIt) {

@@ -13,6 +13,7 @@ namespace {
 struct Reception {
     int64_t atMs;
     Bytes bytes;
+    int64_t atNs = 0;
 };
 
 // Records what the port tells its listener; reads every reception at once.
@@ -24,7 +25,7 @@ public:
     std::vector<int> errors;
     std::vector<std::string> events;
 
-    void portReadyRead() override { receptions.push_back({ecu->now(), ecu->readAll()}); }
+    void portReadyRead() override { receptions.push_back({ecu->now(), ecu->readAll(), ecu->nowNs()}); }
     void portError(int code, const std::string&) override {
         errors.push_back(code);
         events.push_back("error");
@@ -75,6 +76,11 @@ protected:
     std::optional<Bytes> receivedAt(int64_t at) const {
         for (const Reception& r : rec.receptions)
             if (r.atMs == at) return r.bytes;
+        return std::nullopt;
+    }
+    std::optional<Bytes> receivedAtNs(int64_t at) const {
+        for (const Reception& r : rec.receptions)
+            if (r.atNs == at) return r.bytes;
         return std::nullopt;
     }
     // Woken engine unit; `t` left just after the wake-up answer.
@@ -138,27 +144,31 @@ TEST_F(VirtualEcuTest, WakeUpTimingAndChunks) {
     make(R"({"id": ["E4", "3A"], "wakeup_chunks": [1, 1], "wakeup_reply": "55EF8501"})");
     const int64_t start = wake({1800});
     runTo(start + 3000);
-    EXPECT_EQ(receivedAt(start + 1801), Bytes{0x00});  // the break's own zero byte
-    const int64_t answerAt = start + 2000 + 20;
-    EXPECT_FALSE(receivedAt(answerAt - 1));
-    EXPECT_EQ(receivedAt(answerAt), Bytes{0x55});
-    EXPECT_EQ(receivedAt(answerAt + 1), Bytes{0xEF});
-    EXPECT_EQ(receivedAt(answerAt + 2), (Bytes{0x85, 0x01}));  // the rest in one piece
+    // One byte is 0.64 ms at 15625 bit/s; each chunk arrives with its last byte.
+    constexpr int64_t kMs = 1000000, kByte = 640000;
+    EXPECT_EQ(receivedAtNs((start + 1800) * kMs + kByte), Bytes{0x00});  // the break's own zero byte
+    const int64_t answerAt = (start + 2000 + 20) * kMs;
+    EXPECT_EQ(rec.receptions.size(), 4u);
+    EXPECT_EQ(receivedAtNs(answerAt + kByte), Bytes{0x55});
+    EXPECT_EQ(receivedAtNs(answerAt + 2 * kByte), Bytes{0xEF});
+    EXPECT_EQ(receivedAtNs(answerAt + 4 * kByte), (Bytes{0x85, 0x01}));  // the rest in one piece
 }
 
 TEST_F(VirtualEcuTest, EchoThenAnswer) {
     struct Case {
         const char* extra;
         Bytes request;
-        std::vector<Reception> expected;  // times relative to the write
+        std::vector<std::pair<int64_t, Bytes>> expected;  // microseconds after the write
     };
+    // 640 us a byte at 15625 bit/s; the turnaround counts from the request's last byte.
     const Case cases[] = {
-        {"", {0x21}, {{1, {0x21}}, {2, {0x14}}}},
-        {"", {0x21, 0x02}, {{1, {0x21, 0x02}}, {2, {0x14, 0x15}}}},
-        {R"(, "echo": false)", {0x21}, {{2, {0x14}}}},
-        {R"(, "reply_delay_ms": 0)", {0x21}, {{1, {0x21, 0x14}}}},  // never ahead of the echo
-        {R"(, "reply_delay_ms": 7)", {0x21}, {{1, {0x21}}, {7, {0x14}}}},
-        {"", {0x55}, {{1, {0x55}}}},  // unknown request: echo only
+        {"", {0x21}, {{640, {0x21}}, {3280, {0x14}}}},
+        {"", {0x21, 0x02}, {{1280, {0x21, 0x02}}, {4560, {0x14, 0x15}}}},
+        {R"(, "echo": false)", {0x21}, {{3280, {0x14}}}},
+        {R"(, "reply_delay_ms": 0)", {0x21}, {{640, {0x21}}, {1280, {0x14}}}},
+        {R"(, "reply_delay_ms": 0.5)", {0x21}, {{640, {0x21}}, {1780, {0x14}}}},
+        {R"(, "reply_delay_ms": 7)", {0x21}, {{640, {0x21}}, {8280, {0x14}}}},
+        {"", {0x55}, {{640, {0x55}}}},  // unknown request: echo only
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.extra);
@@ -169,8 +179,8 @@ TEST_F(VirtualEcuTest, EchoThenAnswer) {
         runTo(at + 20);
         ASSERT_EQ(rec.receptions.size(), c.expected.size());
         for (std::size_t i = 0; i < c.expected.size(); ++i) {
-            EXPECT_EQ(rec.receptions[i].atMs - at, c.expected[i].atMs);
-            EXPECT_EQ(rec.receptions[i].bytes, c.expected[i].bytes);
+            EXPECT_EQ(rec.receptions[i].atNs - at * 1000000, c.expected[i].first * 1000);
+            EXPECT_EQ(rec.receptions[i].bytes, c.expected[i].second);
         }
     }
     ASSERT_FALSE(ecu->requests().empty());
@@ -213,8 +223,8 @@ TEST_F(VirtualEcuTest, SilenceMutesTheUnitButNotTheEcho) {
         runTo(at);
         rec.receptions.clear();
         send({0x21});
-        runTo(at + 3);
-        const bool silent = at + 2 >= 3000 && at < 4000;
+        runTo(at + 4);
+        const bool silent = at + 3 >= 3000 && at < 4000;  // the answer would arrive 3.28 ms after
         EXPECT_EQ(received(0, t), silent ? Bytes{0x21} : (Bytes{0x21, 0x14})) << at;
     }
 }
@@ -262,7 +272,7 @@ TEST_F(VirtualEcuTest, AnswersSpoiledForAWhile) {
         {R"({"at_ms": 3000, "wrong_ms": 500})", {0x21, 0xEB}},
         {R"({"at_ms": 3000, "long_ms": 500})", {0x21, 0x14, 0x00}},
         {R"({"at_ms": 2990, "rate_ms": 500})", {0x21}},  // the request falls in it
-        {R"({"at_ms": 3000, "noise": "A5", "repeat_ms": 3})", {0x21, 0xA5, 0x14, 0xA5, 0xA5}},
+        {R"({"at_ms": 3000, "noise": "A5", "repeat_ms": 3})", {0x21, 0xA5, 0xA5, 0xA5, 0x14}},  // answer at 3002.28
     };
     for (const Case& c : cases) {
         t = 0;
