@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <iostream>
 
+#include "cli/report_command.h"
+
 namespace darvex {
 
 namespace {
@@ -53,7 +55,12 @@ const char* stateName(TestStateKind k) {
 
 CliJob::CliJob(Session& session, const CliOptions& options, const Catalog& catalog, Reporter& reporter)
     : session_(session), options_(options), catalog_(catalog), out_(reporter),
-      boxes_(options.lang, "Darvex", std::cerr, std::cin) {}
+      boxes_(options.lang, "Darvex", std::cerr, std::cin) {
+    if (options.command == "report")
+        report_ = std::make_unique<ReportCommand>(session, options, reporter, [this] { return t(); });
+}
+
+CliJob::~CliJob() = default;
 
 void CliJob::finish(int code) {
     if (!exit_) exit_ = code;
@@ -84,6 +91,8 @@ void CliJob::afterTick() {
     queue_.clear();
     for (auto& fn : pending) fn();
     if (done()) return;
+    if (report_)
+        if (auto code = report_->poll()) finish(*code);
     const int64_t now = session_.now();
     if (logging_ && now - logStartedAt_ >= static_cast<int64_t>(std::llround(options_.duration * 1000))) {
         if (values_ == 0) fail("the log got no value: the unit did not answer the requests");
@@ -96,6 +105,7 @@ void CliJob::afterTick() {
 }
 
 void CliJob::onEvent(const Event& e) {
+    if (report_) report_->onEvent(e);
     std::visit(
         Overloaded{
             [&](const ev::Stage& s) { out_.note(t(), "stage", {{"stage", stageText(s.stage)}}, stageText(s.stage)); },
@@ -188,6 +198,8 @@ void CliJob::runCommand() {
         session_.bRefreshDTCClick();
     } else if (c == "log") {
         startLog();
+    } else if (c == "report") {
+        if (auto code = report_->start(sourceRows_)) finish(*code);
     } else if (c == "test") {
         const std::string& num = options_.args[0];
         for (std::size_t i = 0; i < tests_.size(); ++i) {

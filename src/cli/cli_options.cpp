@@ -19,6 +19,10 @@ std::string CliUsage() {
            "  log NUM... [--duration S] [--csv FILE]\n"
            "                           identify, poll these parameters, print every value\n"
            "  test NUM                 identify, run the actuator test with this number\n"
+           "  report dtc --pdf FILE [--template DIR]\n"
+           "                           identify, read the trouble codes, write the trouble-code report\n"
+           "  report params NUM... --pdf FILE [--template DIR]\n"
+           "                           identify, poll these parameters for one cycle, write their report\n"
            "  ports                    list the serial ports\n"
            "  db build SQL [OUT]       build a database file from its SQL source (OUT: DIR/vex.abs)\n"
            "  db check [FILE]          report records and texts a session would trip over\n"
@@ -31,10 +35,22 @@ bool parseNumber(const std::string& s, double& out) {
     out = std::strtod(s.c_str(), &end);
     return !s.empty() && end && *end == '\0';
 }
+
+std::string CheckReportArgs(const CliOptions& o) {
+    if (o.args.empty() || (o.args[0] != "dtc" && o.args[0] != "params")) return "report needs dtc or params";
+    if (o.args[0] == "dtc" && o.args.size() > 1) return "report dtc takes no parameter numbers";
+    if (o.args[0] == "params" && o.args.size() < 2) return "report params needs at least one parameter number";
+    for (std::size_t k = 1; k < o.args.size(); ++k) {
+        double d = 0;
+        if (!parseNumber(o.args[k], d)) return "'" + o.args[k] + "' is not a number";
+    }
+    if (o.pdf.empty()) return "report needs --pdf FILE";
+    return "";
+}
 }  // namespace
 
 std::string ParseCli(const std::vector<std::string>& argv, CliOptions& o) {
-    const std::set<std::string> commands = {"identify", "dtc", "clear", "params", "log", "test", "ports", "db"};
+    const std::set<std::string> commands = {"identify", "dtc", "clear", "params", "log", "test", "report", "ports", "db"};
     for (std::size_t i = 0; i < argv.size(); ++i) {
         const std::string& a = argv[i];
         auto value = [&](std::string& out) -> bool {
@@ -76,6 +92,10 @@ std::string ParseCli(const std::vector<std::string>& argv, CliOptions& o) {
                 return "--duration needs a positive number of seconds";
         } else if (a == "--csv") {
             if (!value(o.csv)) return "--csv needs a file name";
+        } else if (a == "--pdf") {
+            if (!value(o.pdf)) return "--pdf needs a file name";
+        } else if (a == "--template") {
+            if (!value(o.templateDir)) return "--template needs a Reports folder";
         } else if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
             return "unknown option " + a;
         } else if (o.command.empty()) {
@@ -96,7 +116,10 @@ std::string ParseCli(const std::vector<std::string>& argv, CliOptions& o) {
     if (!o.port.empty() && o.realtime) return "--realtime goes with --sim";
     if (o.command == "log" && o.args.empty()) return "log needs at least one parameter number";
     if (o.command == "test" && o.args.size() != 1) return "test needs one test number";
-    if ((o.command == "log" || o.command == "test")) {
+    if (o.command == "report") {
+        const std::string problem = CheckReportArgs(o);
+        if (!problem.empty()) return problem;
+    } else if ((o.command == "log" || o.command == "test")) {
         for (const auto& n : o.args) {
             double d = 0;
             if (!parseNumber(n, d)) return "'" + n + "' is not a number";

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "cli/cli_job.h"
+#include "cli/report_app.h"
 #include "database/db_tools.h"
 #include "database/module.h"
 #include "database/password.h"
@@ -123,7 +124,6 @@ int runSession(const CliOptions& o, const std::string& dir, QCoreApplication& ap
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
     std::vector<std::string> args(argv + 1, argv + argc);
     CliOptions options;
     const std::string problem = ParseCli(args, options);
@@ -131,6 +131,10 @@ int main(int argc, char** argv) {
         std::cerr << "darvex-cli: " << problem << "\n" << CliUsage();
         return kExitUsage;
     }
+    // Only the report command paints, and it needs no display; every other command runs
+    // without Qt's GUI module.
+    const std::unique_ptr<QCoreApplication> application = MakeCliApplication(options, argc, argv);
+    QCoreApplication& app = *application;
     std::string dir = options.dataDir.empty() ? QCoreApplication::applicationDirPath().toStdString() : options.dataDir;
     if (!dir.empty() && dir.back() != '/') dir += '/';
 
