@@ -9,7 +9,8 @@
 
 namespace darvex {
 
-bool WritePdf(const Report& report, const QString& file, const std::string& language, std::string& error) {
+bool WritePdf(const Report& report, const QString& file, const std::string& language, std::string& error,
+              const QPageLayout* layout) {
     auto failed = [&](const QString& why) {
         error = Format(StringTranslate(language, msg::PdfNotWritten), QFileInfo(file).absoluteFilePath().toStdString()) +
                 (why.isEmpty() ? "" : " (" + why.toStdString() + ")");
@@ -23,7 +24,7 @@ bool WritePdf(const Report& report, const QString& file, const std::string& lang
     {
         QPdfWriter pdf(&out);
         pdf.setResolution(600);
-        pdf.setPageLayout(report.templ().page.layout());
+        pdf.setPageLayout(layout ? *layout : report.templ().page.layout());
         pdf.setTitle(QStringLiteral("Darvex"));
         pdf.setCreator(QStringLiteral("Darvex"));
         pages = report.Paint(pdf);
@@ -33,7 +34,8 @@ bool WritePdf(const Report& report, const QString& file, const std::string& lang
         return failed(QStringLiteral("nothing could be painted"));
     }
     if (out.error() != QFileDevice::NoError) {
-        const QString why = out.errorString();
+        QString why = QStringLiteral("writing stopped; the disk may be full");
+        if (out.errorString() != QLatin1String("Unknown error")) why += QStringLiteral(": ") + out.errorString();
         out.cancelWriting();
         out.commit();  // removes the temporary file
         return failed(why);

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "recording_messages.h"
+#include "report/print_command.h"
 #include "report/print_data.h"
 #include "report/report_printer.h"
 
@@ -42,6 +43,26 @@ TEST(PrintCommand, ChoosesTheReportByThePageShown) {
         ReportKind kind;
     } cases[] = {{0, ReportKind::Dtc}, {1, ReportKind::Params}, {2, ReportKind::None}, {-1, ReportKind::None}};
     for (const auto& c : cases) EXPECT_EQ(ReportForPage(c.page), c.kind) << c.page;
+}
+
+TEST(PrintCommand, PrintsWhatTheVisiblePageShows) {
+    PrintSources shown;
+    shown.codeLines = {"11 Oxygen sensor"};
+    shown.polledRows = {{"Engine speed", "781.3", "rpm"}};
+    shown.memoId = "E43A";
+    const struct {
+        int page;
+        ReportKind printed;
+        const char* templ;
+    } cases[] = {{0, ReportKind::Dtc, "dtc.fr3"}, {1, ReportKind::Params, "params.fr3"}, {2, ReportKind::None, ""}};
+    for (const auto& c : cases) {
+        PrintFixture f;
+        shown.activePage = c.page;
+        EXPECT_EQ(aPrintExecute(f.printer, shown), c.printed) << c.page;
+        EXPECT_EQ(f.printed.shown, c.printed == ReportKind::None ? 0 : 1) << c.page;
+        EXPECT_EQ(f.printed.templatePath.section('/', -1), c.templ) << c.page;
+        EXPECT_TRUE(f.boxes.boxes.empty()) << c.page;  // the graph page: nothing at all
+    }
 }
 
 TEST(PrintCommand, FillsOneRecordPerRowOfTheList) {
