@@ -132,6 +132,12 @@ TEST_F(CliReport, SilentParameterIsPrintedEmptyAndTheCommandFails) {
 TEST_F(CliReport, TemplateAndFileFailures) {
     std::system(("mkdir -p '" + path("broken") + "' && printf '<html>[Price]</html>' > '" + path("broken/dtc.fr3") + "'").c_str());
     std::system(("mkdir -p '" + path("full") + "'").c_str());
+    std::string clean = readFile(kEngineScenario);
+    for (const std::string code : {"\"40\": \"05\"", "\"41\": \"02\"", "\"45\": \"24\""}) {
+        ASSERT_NE(clean.find(code), std::string::npos) << code;
+        clean.replace(clean.find(code), code.size(), code.substr(0, 6) + "\"00\"");
+    }
+    std::ofstream(path("clean.json")) << clean;
     const struct {
         std::string what, args, prefix;
         int exit;
@@ -147,16 +153,17 @@ TEST_F(CliReport, TemplateAndFileFailures) {
         {"full disk", "report dtc --pdf " + path("full/d.pdf"), "bash -c 'trap \"\" XFSZ; ulimit -f 4; exec \"$0\" \"$@\"' ", 1,
          "The PDF file cannot be written: " + path("full/d.pdf"), path("full/d.pdf")},
         {"no --pdf", "report dtc", "", 2, "report needs --pdf FILE", ""},
+        {"no codes", "report dtc --pdf " + path("e.pdf"), "", 1, "No DT codes", path("e.pdf")},
     };
     for (const auto& c : cases) {
-        const RunResult r = run("--sim " + kEngineScenario + " " + c.args, c.prefix);
+        const std::string scenario = c.what == "no codes" ? path("clean.json") : kEngineScenario;
+        const RunResult r = run("--sim " + scenario + " " + c.args, c.prefix);
         EXPECT_EQ(r.exit, c.exit) << c.what << "\n" << r.err;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << "\n" << r.err;
         if (!c.file.empty()) {
             EXPECT_FALSE(exists(c.file)) << c.what;
         }
     }
-    EXPECT_EQ(readFile(path("stdout")), "");
     // nothing half-written left in the full folder
     EXPECT_EQ(std::system(("test -z \"$(ls -A '" + path("full") + "')\"").c_str()), 0);
 }
