@@ -11,6 +11,32 @@
 namespace darvex {
 
 namespace {
+
+// The report's message boxes: for people, the terminal's; with --json, "message" lines.
+class ReportMessages : public TerminalMessages {
+public:
+    ReportMessages(const CliOptions& o, Reporter& out, std::function<int64_t()> clock)
+        : TerminalMessages(o.lang, "Darvex", std::cerr, std::cin), out_(out), clock_(std::move(clock)) {}
+    void MErr(const std::string& title, const std::string& mess) override {
+        if (!json("error", title, mess)) TerminalMessages::MErr(title, mess);
+    }
+    void MWarn(const std::string& title, const std::string& mess) override {
+        if (!json("warning", title, mess)) TerminalMessages::MWarn(title, mess);
+    }
+    void MInfo(const std::string& mess) override {
+        if (!json("info", "", mess)) TerminalMessages::MInfo(mess);
+    }
+
+private:
+    bool json(const char* kind, const std::string& title, const std::string& text) {
+        if (!out_.json()) return false;
+        out_.note(clock_(), "message", {{"kind", kind}, {"title", QString::fromStdString(title)}, {"text", QString::fromStdString(text)}}, "");
+        return true;
+    }
+    Reporter& out_;
+    std::function<int64_t()> clock_;
+};
+
 // A full cycle of 20 parameters takes well under a second; a parameter still silent after
 // this long will not answer (the session itself gives up a second later).
 constexpr int64_t kCycleLimitMs = 2000;
@@ -80,7 +106,7 @@ std::optional<int> ReportCommand::poll() {
 }
 
 int ReportCommand::write() {
-    TerminalMessages boxes(options_.lang, "Darvex", std::cerr, std::cin);
+    ReportMessages boxes(options_, out_, clock_);
     const std::string folder = CliReportsFolder(options_);
     ReportPrinter printer(boxes, options_.lang, QString::fromStdString(folder));
     std::string error;

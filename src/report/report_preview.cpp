@@ -11,6 +11,7 @@
 #include <QSpinBox>
 #include <QStyle>
 #include <QToolBar>
+#include <QToolButton>
 #include <functional>
 
 #include "report/report_pdf.h"
@@ -35,34 +36,41 @@ ReportPreview::ReportPreview(const Report& report, std::string language, QWidget
     QToolBar* bar = addToolBar(tr2("Report", "Отчет"));
     bar->setObjectName(QStringLiteral("PreviewToolBar"));
     bar->setMovable(false);
+    // Theme icons where the desktop has them, the style's own otherwise.
     auto add = [&](const char* name, QStyle::StandardPixmap icon, const QString& text, const QKeySequence& key,
-                   std::function<void()> slot) {
-        QAction* a = bar->addAction(style()->standardIcon(icon), text);
+                   std::function<void()> slot, const char* themeIcon = nullptr) {
+        QAction* a = bar->addAction(
+            themeIcon ? QIcon::fromTheme(QLatin1String(themeIcon), style()->standardIcon(icon)) : style()->standardIcon(icon),
+            text);
         a->setObjectName(QLatin1String(name));
         a->setToolTip(text);
         if (!key.isEmpty()) a->setShortcut(key);
         connect(a, &QAction::triggered, this, [slot] { slot(); });
         return a;
     };
-    add("aPreviewPrint", QStyle::SP_DialogOkButton, tr2("Print...", "Печать..."), QKeySequence::Print,
-        [this] { printWithDialog(); });
-    add("aPreviewPageSetup", QStyle::SP_FileDialogDetailedView, tr2("Page setup...", "Параметры страницы..."),
-        QKeySequence(), [this] { pageSetupWithDialog(); });
-    add("aPreviewExportPdf", QStyle::SP_DialogSaveButton, tr2("Export to PDF...", "Экспорт в PDF..."),
-        QKeySequence::Save, [this] { exportWithDialog(); });
+    // The three commands that leave the window carry their names beside their icons.
+    for (QAction* a : {add("aPreviewPrint", QStyle::SP_DialogOkButton, tr2("Print...", "Печать..."), QKeySequence::Print,
+                           [this] { printWithDialog(); }, "document-print"),
+                       add("aPreviewPageSetup", QStyle::SP_FileDialogDetailedView,
+                           tr2("Page setup...", "Параметры страницы..."), QKeySequence(),
+                           [this] { pageSetupWithDialog(); }, "document-page-setup"),
+                       add("aPreviewExportPdf", QStyle::SP_DialogSaveButton, tr2("Export to PDF...", "Экспорт в PDF..."),
+                           QKeySequence::Save, [this] { exportWithDialog(); }, "document-save-as")})
+        if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(a)))
+            button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     bar->addSeparator();
-    add("aPreviewZoomIn", QStyle::SP_ArrowUp, tr2("Zoom in", "Крупнее"), QKeySequence::ZoomIn, [this] { zoomIn(); });
+    add("aPreviewZoomIn", QStyle::SP_ArrowUp, tr2("Zoom in", "Крупнее"), QKeySequence::ZoomIn, [this] { zoomIn(); }, "zoom-in");
     add("aPreviewZoomOut", QStyle::SP_ArrowDown, tr2("Zoom out", "Мельче"), QKeySequence::ZoomOut,
-        [this] { zoomOut(); });
+        [this] { zoomOut(); }, "zoom-out");
     add("aPreviewFitWidth", QStyle::SP_TitleBarMaxButton, tr2("Fit width", "По ширине"), QKeySequence(),
-        [this] { fitWidth(); });
+        [this] { fitWidth(); }, "zoom-fit-width");
     add("aPreviewFitPage", QStyle::SP_TitleBarNormalButton, tr2("Whole page", "Страница целиком"), QKeySequence(),
-        [this] { fitPage(); });
+        [this] { fitPage(); }, "zoom-fit-best");
     bar->addSeparator();
     add("aPreviewFirstPage", QStyle::SP_MediaSkipBackward, tr2("First page", "Первая страница"),
-        QKeySequence(Qt::CTRL | Qt::Key_Home), [this] { setCurrentPage(1); });
+        QKeySequence(Qt::CTRL | Qt::Key_Home), [this] { setCurrentPage(1); }, "go-first");
     add("aPreviewPrevPage", QStyle::SP_MediaSeekBackward, tr2("Previous page", "Предыдущая страница"),
-        QKeySequence(Qt::Key_PageUp), [this] { setCurrentPage(std::max(1, currentPage() - 1)); });
+        QKeySequence(Qt::Key_PageUp), [this] { setCurrentPage(std::max(1, currentPage() - 1)); }, "go-previous");
     pageBox_ = new QSpinBox(this);
     pageBox_->setObjectName(QStringLiteral("PreviewPageNumber"));
     pageBox_->setMinimum(1);
@@ -71,15 +79,23 @@ ReportPreview::ReportPreview(const Report& report, std::string language, QWidget
     bar->addWidget(pagesLabel_);
     connect(pageBox_, QOverload<int>::of(&QSpinBox::valueChanged), this, [this](int p) { setCurrentPage(p); });
     add("aPreviewNextPage", QStyle::SP_MediaSeekForward, tr2("Next page", "Следующая страница"),
-        QKeySequence(Qt::Key_PageDown), [this] { setCurrentPage(std::min(pageCount(), currentPage() + 1)); });
+        QKeySequence(Qt::Key_PageDown), [this] { setCurrentPage(std::min(pageCount(), currentPage() + 1)); }, "go-next");
     add("aPreviewLastPage", QStyle::SP_MediaSkipForward, tr2("Last page", "Последняя страница"),
-        QKeySequence(Qt::CTRL | Qt::Key_End), [this] { setCurrentPage(pageCount()); });
+        QKeySequence(Qt::CTRL | Qt::Key_End), [this] { setCurrentPage(pageCount()); }, "go-last");
 
     view_->setZoomMode(QPrintPreviewWidget::FitToWidth);
     resize(820, 1000);
 }
 
 ReportPreview::~ReportPreview() { delete printer_; }
+
+ReportPreview* ReportPreview::Open(const Report& report, const std::string& language, QWidget* parent) {
+    auto* preview = new ReportPreview(report, language, parent);
+    preview->setWindowFlag(Qt::Window);
+    preview->setAttribute(Qt::WA_DeleteOnClose);
+    preview->show();
+    return preview;
+}
 
 QString ReportPreview::tr2(const char* en, const char* ru) const {
     return QString::fromUtf8(StringTranslate(language_, Msg{en, ru}).c_str());

@@ -21,6 +21,10 @@ public:
     ReportPreview(const Report& report, std::string language, QWidget* parent = nullptr);
     ~ReportPreview() override;
 
+    // Opens a preview of `report` beside `parent` and returns at once; the window deletes
+    // itself when closed.
+    static ReportPreview* Open(const Report& report, const std::string& language, QWidget* parent);
+
     int pageCount() const;
     int currentPage() const;
     void setCurrentPage(int page);

@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include "cli/cli_options.h"
+
 namespace {
 
 const std::string kEngineScenario = DARVEX_SOURCE_DIR "/data/scenarios/engine.json";
@@ -64,6 +66,32 @@ std::vector<std::string> lines(const std::string& text) {
     std::istringstream in(text);
     for (std::string l; std::getline(in, l);) out.push_back(l);
     return out;
+}
+
+TEST(ReportCommandLine, ArgumentsAreChecked) {
+    std::string twentyOne;
+    for (int i = 1; i <= 21; ++i) twentyOne += " " + std::to_string(i);
+    const struct {
+        std::string args, problem;
+    } cases[] = {
+        {"report dtc --pdf a.pdf", ""},
+        {"report params 1 4 --pdf a.pdf --template /x", ""},
+        {"report dtc", "report needs --pdf FILE"},
+        {"report --pdf a.pdf", "report needs dtc or params"},
+        {"report params --pdf a.pdf", "report params needs at least one parameter number"},
+        {"report dtc 4 --pdf a.pdf", "report dtc takes no parameter numbers"},
+        {"report params x --pdf a.pdf", "'x' is not a number"},
+        {"report params 4 4.0 --pdf a.pdf", "parameter 4.0 is given twice"},
+        {"report params" + twentyOne + " --pdf a.pdf", "report params takes at most 20 parameters: the polled list holds no more"},
+        {"report dtc --pdf", "--pdf needs a file name"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> argv = {"--sim", "s.json"};
+        std::istringstream in(c.args);
+        for (std::string w; in >> w;) argv.push_back(w);
+        darvex::CliOptions o;
+        EXPECT_EQ(darvex::ParseCli(argv, o), c.problem) << c.args;
+    }
 }
 
 TEST_F(CliReport, TroubleCodeReportHoldsIdentifierCodesAndDate) {

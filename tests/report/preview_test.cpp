@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
+#include <QPointer>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -64,6 +65,17 @@ TEST(ReportPreview, PagesZoomPageSetupPrintAndExport) {
     printer.setOutputFileName(dir.filePath("printed.pdf"));
     preview.printTo(&printer);
     EXPECT_GT(QFileInfo(dir.filePath("printed.pdf")).size(), 1000);
+}
+
+TEST(ReportPreview, OpensWithoutWaitingAndGoesWhenClosed) {
+    QWidget owner;
+    QPointer<ReportPreview> preview = ReportPreview::Open(LongReport(3), "en", &owner);
+    ASSERT_TRUE(preview);
+    EXPECT_TRUE(preview->isVisible());
+    EXPECT_FALSE(preview->isModal());
+    preview->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(preview);
 }
 
 TEST(ReportPreview, PrintDialogIsAnsweredAndTheWindowStaysUsable) {
