@@ -81,6 +81,9 @@ void CliJob::interrupt() {
 }
 
 void CliJob::afterTick() {
+    if (report_)  // first before Start: a broken template or an unwritable folder ends it there
+        if (auto code = report_->poll()) finish(*code);
+    if (done()) return;
     if (!started_) {
         started_ = true;
         startedAt_ = session_.now();
@@ -91,8 +94,6 @@ void CliJob::afterTick() {
     queue_.clear();
     for (auto& fn : pending) fn();
     if (done()) return;
-    if (report_)
-        if (auto code = report_->poll()) finish(*code);
     const int64_t now = session_.now();
     if (logging_ && now - logStartedAt_ >= static_cast<int64_t>(std::llround(options_.duration * 1000))) {
         if (values_ == 0) fail("the log got no value: the unit did not answer the requests");

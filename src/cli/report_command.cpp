@@ -2,9 +2,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <iostream>
 
 #include "cli/cli_job.h"
+#include "report/report_messages.h"
 #include "report/report_pdf.h"
 #include "report/report_printer.h"
 
@@ -96,7 +98,29 @@ std::optional<int> ReportCommand::start(const std::vector<ev::SourceRow>& source
     return std::nullopt;
 }
 
+std::optional<int> ReportCommand::precheck() {
+    // What can be seen before the unit is woken: the template and the PDF's folder.
+    ReportMessages boxes(options_, out_, clock_);
+    ReportPrinter printer(boxes, options_.lang, QString::fromStdString(CliReportsFolder(options_)));
+    if (!printer.PrintReprt(options_.args[0] == "dtc" ? "dtc.fr3" : "params.fr3", false)) return kExitTemplate;
+    const QFileInfo pdf(QString::fromStdString(options_.pdf));
+    const QFileInfo folder(pdf.absolutePath());
+    QString why;
+    if (!folder.isDir()) why = QStringLiteral("the folder does not exist");
+    else if (!folder.isWritable()) why = QStringLiteral("the folder is not writable");
+    else if (pdf.isDir()) why = QStringLiteral("a folder of that name exists");
+    if (why.isEmpty()) return std::nullopt;
+    const std::string text = Format(StringTranslate(options_.lang, msg::PdfNotWritten), pdf.absoluteFilePath().toStdString()) +
+                             " (" + why.toStdString() + ")";
+    out_.note(t(), "error", {{"text", QString::fromStdString(text)}}, "error: " + text);
+    return kExitUsage;
+}
+
 std::optional<int> ReportCommand::poll() {
+    if (!checked_) {
+        checked_ = true;
+        if (auto code = precheck()) return code;
+    }
     if (options_.args[0] == "dtc") {
         if (!dtcRead_) return std::nullopt;
         return write();

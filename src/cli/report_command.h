@@ -29,6 +29,7 @@ public:
     std::optional<int> poll();
 
 private:
+    std::optional<int> precheck();
     int write();
     int64_t t() const { return clock_(); }
 
@@ -38,6 +39,7 @@ private:
     std::function<int64_t()> clock_;
     std::string identifier_;
 
+    bool checked_ = false;
     bool dtcRead_ = false;
     std::vector<std::string> codeLines_;
 

@@ -176,7 +176,7 @@ TEST_F(CliReport, TemplateAndFileFailures) {
          "Print impossible: " + path("none") + "/dtc.fr3", path("a.pdf")},
         {"broken template", "report dtc --template " + path("broken") + " --pdf " + path("b.pdf"), "", 5,
          "has no data band", path("b.pdf")},
-        {"missing folder", "report dtc --pdf " + path("no/such/c.pdf"), "", 1,
+        {"missing folder", "report dtc --pdf " + path("no/such/c.pdf"), "", 2,
          "The PDF file cannot be written: " + path("no/such/c.pdf"), path("no/such/c.pdf")},
         {"full disk", "report dtc --pdf " + path("full/d.pdf"), "bash -c 'trap \"\" XFSZ; ulimit -f 4; exec \"$0\" \"$@\"' ", 1,
          "The PDF file cannot be written: " + path("full/d.pdf"), path("full/d.pdf")},
@@ -188,6 +188,9 @@ TEST_F(CliReport, TemplateAndFileFailures) {
         const RunResult r = run("--sim " + scenario + " " + c.args, c.prefix);
         EXPECT_EQ(r.exit, c.exit) << c.what << "\n" << r.err;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << "\n" << r.err;
+        if (c.exit == 5 || c.exit == 2) {
+            EXPECT_EQ(r.err.find("RTS raised"), std::string::npos) << c.what << ": the unit was woken";
+        }
         if (!c.file.empty()) {
             EXPECT_FALSE(exists(c.file)) << c.what;
         }
