@@ -86,7 +86,7 @@ QString Report::Fill(const QString& text, const PrintRecord* record, int page, i
     QString out;
     int at = 0;
     ForEachField(text, [&](int start, int length, const QString& inner) {
-        out += QStringView(text).mid(at, start - at);
+        out += text.mid(at, start - at);
         at = start + length;
         QString v;
         switch (FieldOf(inner)) {
@@ -103,7 +103,7 @@ QString Report::Fill(const QString& text, const PrintRecord* record, int page, i
         }
         out += v.toHtmlEscaped();
     });
-    out += QStringView(text).mid(at);
+    out += text.mid(at);
     return out;
 }
 
