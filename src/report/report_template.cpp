@@ -75,7 +75,7 @@ QString ScriptLike(const QString& text) {
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression tag(QStringLiteral("<[A-Za-z][^>]*>"));
     static const QRegularExpression active(
-        QStringLiteral("(\\son[a-z]+\\s*=|javascript:|vbscript:|http-equiv)"),
+        QStringLiteral("(\\son[a-z]+\\s*=|javascript:|vbscript:|http-equiv\\s*=\\s*[\"']?refresh)"),
         QRegularExpression::CaseInsensitiveOption);
     auto m = element.match(text);
     if (m.hasMatch()) return m.captured(0) + QLatin1Char('>');

@@ -35,6 +35,7 @@ TEST(Template, BadTemplatesAreRefusedWithTheReasonAndTheFile) {
         {"event attribute", Template("<p onclick=\"x()\">a</p>" + kRow), "script"},
         {"script link", Template("<a href=\"javascript:x()\">a</a>" + kRow), "script"},
         {"embedded object", Template("<object data=\"x.swf\"></object>" + kRow), "script"},
+        {"refresh", Template("<meta http-equiv=\"refresh\" content=\"0; url=x\">" + kRow), "script"},
         {"unknown fields",
          Template("<p>[Price] [IIF(1,2)]</p><table><tr data-band=\"data\"><td>[frxDBDataset.\"DTC_Cost\"]</td></tr></table>"),
          "names unknown fields: " + std::string("/") },
@@ -100,7 +101,11 @@ TEST(Template, FieldsAnyCaseObjectsAndPageSetup) {
     EXPECT_EQ(page.orientation(), QPageLayout::Landscape);
     EXPECT_EQ(page.margins(), QMarginsF(5, 6, 7, 8));
 
-    ASSERT_EQ(r.LoadFromText(QString::fromStdString("<html><body>" + kRow + "</body></html>"), "d.fr3").error,
+    // What an HTML editor writes into a page is no reason to refuse it.
+    ASSERT_EQ(r.LoadFromText(QString::fromStdString("<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
+                                                    "charset=utf-8\"></head><body>" + kRow + "</body></html>"),
+                             "d.fr3")
+                  .error,
               TemplateError::None);
     EXPECT_EQ(r.templ().page.layout().pageSize().id(), QPageSize::A4);  // A4 portrait, 10 mm by default
     EXPECT_EQ(r.templ().page.layout().orientation(), QPageLayout::Portrait);
