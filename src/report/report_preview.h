@@ -25,6 +25,7 @@ public:
     // itself when closed.
     static ReportPreview* Open(const Report& report, const std::string& language, QWidget* parent);
 
+    const Report& report() const { return report_; }
     int pageCount() const;
     int currentPage() const;
     void setCurrentPage(int page);
