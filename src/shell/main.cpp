@@ -4,6 +4,8 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <cstring>
 #include <QMenu>
 #include <QMetaObject>
 #include <QStatusBar>
@@ -31,6 +33,7 @@ constexpr Msg HelpNotFound{"HELP is not found: [", "Файл справки не
 constexpr Msg OptionsNotReady{"The options dialog is not available in this version.",
                               "Окно настроек в этой версии недоступно."};
 constexpr int kStatusWidths[7] = {50, 0, 70, 0, 0, 0, 0};
+constexpr int kDrainIntervalMs = 16;
 constexpr const char* kCaptionFormat = "Darvex demo ver.%s";
 constexpr const char* kSerialCaption = "K-Line adapter connection. Select a COM-port below";
 }  // namespace
@@ -38,7 +41,7 @@ constexpr const char* kSerialCaption = "K-Line adapter connection. Select a COM-
 TFormDarvex::TFormDarvex(Program& program, bool virtualTime)
     : p_(program),
       ui(new Ui::TFormDarvex),
-      host_([this] { QMetaObject::invokeMethod(this, [this] { drainEvents(); }, Qt::QueuedConnection); },
+      host_([this] { QMetaObject::invokeMethod(this, [this] { scheduleDrain(); }, Qt::QueuedConnection); },
             virtualTime),
       boxes_([this] { return CurrentLanguage; }, [this](const std::string& t) { showInfo(QString::fromStdString(t)); }) {
     ui->setupUi(this);
@@ -68,6 +71,12 @@ TFormDarvex::TFormDarvex(Program& program, bool virtualTime)
         ui->StatusBar1->addWidget(status_[i]);
     }
 
+    // Column widths in the design's proportions; RszReport fits them to the views.
+    ui->lwCodeError->setColumnWidth(0, 44);
+    ui->ListViewSource->setColumnWidth(0, 340);
+    ui->ListViewDestination->setColumnWidth(0, 340);
+    ui->ListViewDestination->setColumnWidth(1, 98);
+
     // FormCreate
     ui->aPrint->setEnabled(false);
     ui->aNewProject->setEnabled(false);
@@ -85,6 +94,12 @@ TFormDarvex::TFormDarvex(Program& program, bool virtualTime)
     ui->PCmain->setTabVisible(2, false);
     ui->menuitem_ClosePort->setEnabled(true);
     status_[2]->setText(tr2(msg::Closed));
+
+    // Events are rendered in batches, at most about sixty times a second: the engine may say
+    // something every millisecond, the eye does not need it.
+    drainTimer_.setSingleShot(true);
+    drainTimer_.setInterval(kDrainIntervalMs);
+    connect(&drainTimer_, &QTimer::timeout, this, [this] { drainEvents(); });
 
     connectControls();
     host_.start();
@@ -254,11 +269,19 @@ void TFormDarvex::SetFontInterface(const QFont& small, const QFont& big) {
     ui->ListViewSource->setFont(small);
     ui->ListViewDestination->setFont(big);
     ui->lwCodeError->setFont(big);
+    // Report rows as high as their font, measured in the font actually used.
+    for (QTableWidget* view : {ui->ListViewSource, ui->ListViewDestination, ui->lwCodeError})
+        view->verticalHeader()->setDefaultSectionSize(QFontMetrics(view->font()).height() + 4);
+}
+
+QString ShortPortName(const QString& device) {
+    if (!device.startsWith(kSimPrefix)) return device;
+    return QFileInfo(device.mid(int(strlen(kSimPrefix)))).completeBaseName();
 }
 
 void TFormDarvex::StatPanelInfo() {
     const QString port = QString::fromStdString(p_.SelectedPort());
-    if (status_[0]->text() != port) status_[0]->setText(port);
+    if (status_[0]->text() != ShortPortName(port)) status_[0]->setText(ShortPortName(port));
     status_[0]->setToolTip(port);
     const QString state = tr2(portOpen_ ? msg::Opened : msg::Closed);
     if (status_[2]->text() != state) status_[2]->setText(state);
@@ -330,6 +353,10 @@ void TFormDarvex::menuitem_AboutClick() { p_.FormAbout->exec(); }
 void TFormDarvex::menuitem_HistoryClick() { p_.fHistory->exec(); }
 
 void TFormDarvex::menuitem_ParametersClick() { boxes_.MInfo(tr2(OptionsNotReady).toStdString()); }
+
+void TFormDarvex::scheduleDrain() {
+    if (!drainTimer_.isActive()) drainTimer_.start();
+}
 
 void TFormDarvex::showInfo(const QString& text) { p_.formInfo->showMessage(text); }
 

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QPointer>
+#include <QTimer>
 #include <array>
 #include <memory>
 #include <string>
@@ -28,6 +29,9 @@ class TFormDarvex;
 namespace darvex {
 
 struct Program;
+
+// The status bar's name of a device: a virtual ECU by its scenario's name ("engine").
+QString ShortPortName(const QString& device);
 
 class TFormDarvex : public QMainWindow {
 public:
@@ -87,6 +91,7 @@ private:
     void ComboSelECUChange(int index);
     void RszReport(QTableWidget* TT);
     void showInfo(const QString& text);
+    void scheduleDrain();
     void post(EngineHost::Command cmd) { host_.post(std::move(cmd)); }
 
     Program& p_;
@@ -102,6 +107,7 @@ private:
     bool portOpen_ = false;
     int portErrors_ = 0;
     QColor graphBackground_{Qt::black};
+    QTimer drainTimer_;
     QPointer<ReportPreview> lastPreview_;
 };
 
