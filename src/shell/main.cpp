@@ -182,6 +182,11 @@ void TFormDarvex::showEvent(QShowEvent* e) {
 }
 
 void TFormDarvex::FormShow() {
+    // The user's copies of the database could not be made: that is the cause to name.
+    if (!p_.prepareError.empty()) {
+        boxes_.MErr(tr2(msg::Error).toStdString(), p_.prepareError);
+        return;
+    }
     // 1. The database; without it the window stays up as it is.
     try {
         // The password is put together step by step while the opener waits for it.
