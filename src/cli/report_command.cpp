@@ -59,7 +59,10 @@ void ReportCommand::onEvent(const Event& e) {
                    [&](const ev::IdentifierText& i) { identifier_ = i.text; },
                    [&](const ev::DtcCleared&) { codeLines_.clear(); },
                    [&](const ev::DtcLine& d) { codeLines_.push_back(d.text); },
-                   [&](const ev::DtcDone& d) { dtcRead_ = d.read; },
+                   [&](const ev::DtcDone& d) {
+                       dtcRead_ = d.read;
+                       dtcComplete_ = d.complete;
+                   },
                    [&](const ev::PollRows& r) { rows_ = r.rows; },
                    [&](const ev::Value& v) {
                        if (polling_) values_[v.num] = v.text;
@@ -123,6 +126,11 @@ std::optional<int> ReportCommand::poll() {
     }
     if (options_.args[0] == "dtc") {
         if (!dtcRead_) return std::nullopt;
+        if (!dtcComplete_) {  // a sheet that may hide codes is not handed to a customer
+            out_.note(t(), "error", {{"text", "the trouble-code read is incomplete"}},
+                      "error: the trouble-code read is incomplete: no report written");
+            return kExitUnit;
+        }
         return write();
     }
     if (!polling_ || (!cycleDone_ && session_.now() - pollStartedAt_ < kCycleLimitMs)) return std::nullopt;

@@ -41,6 +41,7 @@ private:
 
     bool checked_ = false;
     bool dtcRead_ = false;
+    bool dtcComplete_ = false;
     std::vector<std::string> codeLines_;
 
     bool polling_ = false;
