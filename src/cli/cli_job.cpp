@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <iostream>
 
+#include "cli/report_command.h"
+
 namespace darvex {
 
 namespace {
@@ -53,7 +55,12 @@ const char* stateName(TestStateKind k) {
 
 CliJob::CliJob(Session& session, const CliOptions& options, const Catalog& catalog, Reporter& reporter)
     : session_(session), options_(options), catalog_(catalog), out_(reporter),
-      boxes_(options.lang, "Darvex", std::cerr, std::cin) {}
+      boxes_(options.lang, "Darvex", std::cerr, std::cin) {
+    if (options.command == "report")
+        report_ = std::make_unique<ReportCommand>(session, options, reporter, [this] { return t(); });
+}
+
+CliJob::~CliJob() = default;
 
 void CliJob::finish(int code) {
     if (!exit_) exit_ = code;
@@ -74,6 +81,8 @@ void CliJob::interrupt() {
 }
 
 void CliJob::afterTick() {
+    if (report_)  // first before Start: a broken template or an unwritable folder ends it there
+        if (auto code = report_->poll()) finish(*code);
     // A command that has ended (an adapter gone before Start) gives the session nothing more.
     if (done()) return;
     if (!started_) {
@@ -98,6 +107,7 @@ void CliJob::afterTick() {
 }
 
 void CliJob::onEvent(const Event& e) {
+    if (report_) report_->onEvent(e);
     std::visit(
         Overloaded{
             [&](const ev::Stage& s) { out_.note(t(), "stage", {{"stage", stageText(s.stage)}}, stageText(s.stage)); },
@@ -210,6 +220,8 @@ void CliJob::runCommand() {
         session_.bRefreshDTCClick();
     } else if (c == "log") {
         startLog();
+    } else if (c == "report") {
+        if (auto code = report_->start(sourceRows_)) finish(*code);
     } else if (c == "test") {
         const std::string& num = options_.args[0];
         for (std::size_t i = 0; i < tests_.size(); ++i) {

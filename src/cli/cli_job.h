@@ -18,11 +18,14 @@
 
 namespace darvex {
 
-enum ExitStatus { kExitOk = 0, kExitUnit = 1, kExitUsage = 2, kExitPort = 3, kExitDatabase = 4 };
+class ReportCommand;
+
+enum ExitStatus { kExitOk = 0, kExitUnit = 1, kExitUsage = 2, kExitPort = 3, kExitDatabase = 4, kExitTemplate = 5 };
 
 class CliJob {
 public:
     CliJob(Session& session, const CliOptions& options, const Catalog& catalog, Reporter& reporter);
+    ~CliJob();
 
     void onEvent(const Event& e);
     // After every millisecond: runs queued commands and watches the deadlines.
@@ -72,6 +75,8 @@ private:
     std::map<int, ev::Value> cycle_;  // this cycle's values by parameter number
     int values_ = 0;
     std::unique_ptr<CsvLog> csv_;
+
+    std::unique_ptr<ReportCommand> report_;  // the report command
 };
 
 }  // namespace darvex

@@ -27,6 +27,10 @@ std::string CliUsage() {
            "                           identify, poll up to 20 parameters, print every value\n"
            "                           (S: 0.1 to 604800 seconds, default 10)\n"
            "  test NUM                 identify, run the actuator test with this number\n"
+           "  report dtc --pdf FILE [--template DIR]\n"
+           "                           identify, read the trouble codes, write the trouble-code report\n"
+           "  report params NUM... --pdf FILE [--template DIR]\n"
+           "                           identify, poll these parameters for one cycle, write their report\n"
            "  ports                    list the serial ports\n"
            "  db build SQL [OUT]       build a database file from its SQL source (OUT: DIR/vex.abs)\n"
            "  db check [FILE]          report records and texts a session would trip over\n"
@@ -62,10 +66,25 @@ bool parseInteger(const std::string& s, long& out) {
     out = std::strtol(s.c_str(), nullptr, 10);
     return out >= INT32_MIN && out <= INT32_MAX;
 }
+
+std::string CheckReportArgs(const CliOptions& o) {
+    if (o.args.empty() || (o.args[0] != "dtc" && o.args[0] != "params")) return "report needs dtc or params";
+    if (o.args[0] == "dtc" && o.args.size() > 1) return "report dtc takes no parameter numbers";
+    if (o.args[0] == "params" && o.args.size() < 2) return "report params needs at least one parameter number";
+    if (o.args.size() > 21) return "report params takes at most 20 parameters: the polled list holds no more";
+    std::set<double> seen;
+    for (std::size_t k = 1; k < o.args.size(); ++k) {
+        double d = 0;
+        if (!parseNumber(o.args[k], d)) return "'" + o.args[k] + "' is not a number";
+        if (!seen.insert(d).second) return "parameter " + o.args[k] + " is given twice";
+    }
+    if (o.pdf.empty()) return "report needs --pdf FILE";
+    return "";
+}
 }  // namespace
 
 std::string ParseCli(const std::vector<std::string>& argv, CliOptions& o) {
-    const std::set<std::string> commands = {"identify", "dtc", "clear", "params", "log", "test", "ports", "db"};
+    const std::set<std::string> commands = {"identify", "dtc", "clear", "params", "log", "test", "report", "ports", "db"};
     for (std::size_t i = 0; i < argv.size(); ++i) {
         const std::string& a = argv[i];
         auto value = [&](std::string& out) -> bool {
@@ -116,6 +135,10 @@ std::string ParseCli(const std::vector<std::string>& argv, CliOptions& o) {
                 return "--duration needs a number of seconds from 0.1 to 604800";
         } else if (a == "--csv") {
             if (!value(o.csv) || o.csv.empty()) return "--csv needs a file name";
+        } else if (a == "--pdf") {
+            if (!value(o.pdf)) return "--pdf needs a file name";
+        } else if (a == "--template") {
+            if (!value(o.templateDir)) return "--template needs a Reports folder";
         } else if (a.size() > 1 && a[0] == '-' && !(a[1] >= '0' && a[1] <= '9')) {
             return "unknown option " + ShortQuote(a);
         } else if (o.command.empty()) {
@@ -142,7 +165,10 @@ std::string ParseCli(const std::vector<std::string>& argv, CliOptions& o) {
     if (o.command == "log" && o.args.size() > static_cast<std::size_t>(kPollCapacity))
         return "log polls at most " + std::to_string(kPollCapacity) + " parameters";
     if (o.command == "test" && o.args.size() != 1) return "test needs one test number";
-    if (o.command == "log" || o.command == "test") {
+    if (o.command == "report") {
+        const std::string problem = CheckReportArgs(o);
+        if (!problem.empty()) return problem;
+    } else if (o.command == "log" || o.command == "test") {
         std::set<long> seen;
         for (const auto& n : o.args) {
             long k = 0;

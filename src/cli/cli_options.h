@@ -17,10 +17,12 @@ struct CliOptions {
     bool json = false;
     bool trace = false;
     bool fast = false;  // fast polling
-    std::string command;             // identify, dtc, clear, params, log, test, ports, db
+    std::string command;             // identify, dtc, clear, params, log, test, report, ports, db
     std::vector<std::string> args;   // NUM... for log, NUM for test, the db sub-command and files
     double duration = 10.0;          // log, seconds
     std::string csv;                 // log
+    std::string pdf;                 // report: the PDF file to write
+    std::string templateDir;         // report: another Reports folder
     bool help = false;               // -h, --help: print the usage
     bool version = false;            // --version
 };

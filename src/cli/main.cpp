@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "cli/cli_job.h"
+#include "cli/report_app.h"
 #include "database/db_tools.h"
 #include "database/module.h"
 #include "database/password.h"
@@ -147,7 +148,6 @@ int runSession(const CliOptions& o, const std::string& dir, QCoreApplication& ap
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
     std::vector<std::string> args(argv + 1, argv + argc);
     CliOptions options;
     const std::string problem = ParseCli(args, options);
@@ -165,6 +165,10 @@ int main(int argc, char** argv) {
     }
     // A closed pipe shows as a failed write, not as a signal that ends the program at once.
     std::signal(SIGPIPE, SIG_IGN);
+    // Only the report command paints, and it needs no display; every other command runs
+    // without Qt's GUI module.
+    const std::unique_ptr<QCoreApplication> application = MakeCliApplication(options, argc, argv);
+    QCoreApplication& app = *application;
     std::string dir = options.dataDir.empty() ? QCoreApplication::applicationDirPath().toStdString() : options.dataDir;
     if (!dir.empty() && dir.back() != '/') dir += '/';
 

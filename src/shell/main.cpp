@@ -381,8 +381,6 @@ void TFormDarvex::menuitem_ParametersClick() {
     p_.formParameters->exec();
 }
 
-void TFormDarvex::aPrintExecute() {}
-
 void TFormDarvex::scheduleDrain() {
     if (!drainTimer_.isActive()) drainTimer_.start();
 }

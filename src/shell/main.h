@@ -5,12 +5,15 @@
 
 #include <QLabel>
 #include <QMainWindow>
+#include <QPointer>
 #include <QTimer>
 #include <array>
 #include <memory>
 #include <string>
 
 #include "database/module.h"
+#include "report/print_command.h"
+#include "report/report_preview.h"
 #include "session/events.h"
 #include "shell/engine_host.h"
 #include "shell/gui_messages.h"
@@ -59,11 +62,16 @@ public:
     void menuitem_AboutClick();
     void menuitem_HistoryClick();
     void menuitem_ParametersClick();
-    // The reports' print action; its handler belongs to the reports.
+    // The print action and the offered list's pop-up entry: the report of the visible page,
+    // in a preview window of its own (main_print.cpp).
     void aPrintExecute();
     // The options dialog and the graph, once both exist: the graph's view in the graph page,
     // the dialog's settings to the graph, the fonts and the language.
     void attachOptionsAndGraph();
+    // What the print command takes from the window: the page shown and its lists.
+    PrintSources printSources() const;
+    // The preview the last print command opened, while it is open.
+    ReportPreview* lastPreview() const { return lastPreview_; }
 
     // Takes and renders everything the engine has said so far.
     void drainEvents();
@@ -104,6 +112,7 @@ private:
     bool portOpen_ = false;
     int portErrors_ = 0;
     QTimer drainTimer_;
+    QPointer<ReportPreview> lastPreview_;
 };
 
 }  // namespace darvex

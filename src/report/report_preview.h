@@ -1,0 +1,62 @@
+#pragma once
+// The report's preview window: the pages as they will print, zoom, page navigation, the
+// system's print dialog, page set-up and export to PDF. It keeps its own copy of the report,
+// so the next report or the session go on while it is open; it never blocks them.
+
+#include <QMainWindow>
+#include <QPageLayout>
+#include <string>
+
+#include "report/report.h"
+
+class QLabel;
+class QPrinter;
+class QPrintPreviewWidget;
+class QSpinBox;
+
+namespace darvex {
+
+class ReportPreview : public QMainWindow {
+public:
+    ReportPreview(const Report& report, std::string language, QWidget* parent = nullptr);
+    ~ReportPreview() override;
+
+    // Opens a preview of `report` beside `parent` and returns at once; the window deletes
+    // itself when closed.
+    static ReportPreview* Open(const Report& report, const std::string& language, QWidget* parent);
+
+    const Report& report() const { return report_; }
+    int pageCount() const;
+    int currentPage() const;
+    void setCurrentPage(int page);
+    qreal zoomFactor() const;
+    QPageLayout pageLayout() const;
+    // Page set-up without the dialog; the pages are laid out again.
+    void setPageLayout(const QPageLayout& layout);
+    // Export without the dialog; false with `error` naming the file.
+    bool exportPdf(const QString& file, std::string& error);
+    // Paints the report on `printer` (the print dialog's choice, or a test's).
+    void printTo(QPrinter* printer);
+
+    // The toolbar's commands.
+    void zoomIn();
+    void zoomOut();
+    void fitWidth();
+    void fitPage();
+    void printWithDialog();
+    void pageSetupWithDialog();
+    void exportWithDialog();
+
+private:
+    void updatePageControls();
+    QString tr2(const char* en, const char* ru) const;
+
+    Report report_;
+    std::string language_;
+    QPrinter* printer_;
+    QPrintPreviewWidget* view_;
+    QSpinBox* pageBox_;
+    QLabel* pagesLabel_;
+};
+
+}  // namespace darvex

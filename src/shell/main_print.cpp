@@ -1,0 +1,43 @@
+// The main window's print command: what the visible page shows goes to the report, which
+// opens in its own preview window and leaves this one free.
+
+#include <QTableWidget>
+
+#include "report/print_command.h"
+#include "report/report_preview.h"
+#include "report/report_printer.h"
+#include "shell/main.h"
+#include "shell/program.h"
+#include "ui_main.h"
+
+namespace darvex {
+
+namespace {
+std::string CellText(const QTableWidget* table, int row, int column) {
+    const QTableWidgetItem* item = table->item(row, column);
+    return item ? item->text().toStdString() : std::string();
+}
+}  // namespace
+
+PrintSources TFormDarvex::printSources() const {
+    PrintSources shown;
+    shown.activePage = ui->PCmain->currentIndex();
+    const QTableWidget* codes = ui->lwCodeError;
+    for (int r = 0; r < codes->rowCount(); ++r) shown.codeLines.push_back(CellText(codes, r, 1));
+    const QTableWidget* polled = ui->ListViewDestination;
+    for (int r = 0; r < polled->rowCount(); ++r) {
+        const QTableWidgetItem* name = polled->item(r, 0);
+        shown.polledRows.push_back({CellText(polled, r, 0), CellText(polled, r, 1),
+                                    name ? name->data(Qt::UserRole).toString().toStdString() : std::string()});
+    }
+    shown.memoId = ui->MemoID->text().toStdString();
+    return shown;
+}
+
+void TFormDarvex::aPrintExecute() {
+    ReportPrinter printer(boxes_, CurrentLanguage, ReportPrinter::ReportsFolder(QString::fromStdString(p_.paths.dataDir)));
+    printer.setViewer([this](const Report& report) { lastPreview_ = ReportPreview::Open(report, CurrentLanguage, this); });
+    darvex::aPrintExecute(printer, printSources());
+}
+
+}  // namespace darvex

@@ -1,0 +1,100 @@
+// The preview window, offscreen: pages, navigation, zoom, page set-up, print and export.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QPointer>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "recording_messages.h"
+#include "report/report_preview.h"
+#include "report/report_printer.h"
+
+namespace darvex {
+namespace {
+
+Report LongReport(int rows) {
+    RecordingMessages boxes;
+    ReportPrinter printer(boxes, "en", QStringLiteral(DARVEX_SOURCE_DIR "/data/Reports"));
+    Report shown;
+    printer.setViewer([&](const Report& r) { shown = r; });
+    std::vector<PrintParamRow> list;
+    for (int i = 1; i <= rows; ++i) list.push_back({"Parameter " + std::to_string(i), "1.0", "V"});
+    EXPECT_TRUE(printer.PrintParams(list, "E43A"));
+    return shown;
+}
+
+TEST(ReportPreview, PagesZoomPageSetupPrintAndExport) {
+    ReportPreview preview(LongReport(100), "en");
+    preview.show();
+    QApplication::processEvents();
+    ASSERT_GE(preview.pageCount(), 2);
+    const int pages = preview.pageCount();
+
+    preview.findChild<QAction*>("aPreviewLastPage")->trigger();
+    EXPECT_EQ(preview.currentPage(), pages);
+    preview.findChild<QAction*>("aPreviewPrevPage")->trigger();
+    EXPECT_EQ(preview.currentPage(), pages - 1);
+    preview.findChild<QAction*>("aPreviewFirstPage")->trigger();
+    EXPECT_EQ(preview.currentPage(), 1);
+
+    const qreal zoom = preview.zoomFactor();
+    preview.findChild<QAction*>("aPreviewZoomIn")->trigger();
+    EXPECT_GT(preview.zoomFactor(), zoom);
+
+    // Landscape pages hold fewer rows each: the report is laid out again.
+    QPageLayout landscape = preview.pageLayout();
+    landscape.setOrientation(QPageLayout::Landscape);
+    preview.setPageLayout(landscape);
+    QApplication::processEvents();
+    EXPECT_GT(preview.pageCount(), pages);
+
+    QTemporaryDir dir;
+    std::string error;
+    ASSERT_TRUE(preview.exportPdf(dir.filePath("export.pdf"), error)) << error;
+    EXPECT_GT(QFileInfo(dir.filePath("export.pdf")).size(), 1000);
+    EXPECT_FALSE(preview.exportPdf(dir.filePath("no/folder/export.pdf"), error));
+    EXPECT_NE(error.find("no/folder/export.pdf"), std::string::npos);
+
+    QPrinter printer(QPrinter::HighResolution);  // what the print dialog hands back
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("printed.pdf"));
+    preview.printTo(&printer);
+    EXPECT_GT(QFileInfo(dir.filePath("printed.pdf")).size(), 1000);
+}
+
+TEST(ReportPreview, OpensWithoutWaitingAndGoesWhenClosed) {
+    QWidget owner;
+    QPointer<ReportPreview> preview = ReportPreview::Open(LongReport(3), "en", &owner);
+    ASSERT_TRUE(preview);
+    EXPECT_TRUE(preview->isVisible());
+    EXPECT_FALSE(preview->isModal());
+    preview->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(preview);
+}
+
+TEST(ReportPreview, PrintDialogIsAnsweredAndTheWindowStaysUsable) {
+    ReportPreview preview(LongReport(3), "ru");
+    preview.show();
+    QTimer::singleShot(0, [] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) dialog->close();
+    });
+    preview.findChild<QAction*>("aPreviewPrint")->trigger();
+    EXPECT_EQ(preview.pageCount(), 1);
+    EXPECT_EQ(preview.windowTitle(), QStringLiteral("Просмотр отчета"));
+}
+
+}  // namespace
+}  // namespace darvex
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,116 @@
+// Templates are data: what a sound one fills in, and what a bad one is refused with.
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <fstream>
+
+#include "recording_messages.h"
+#include "report/report.h"
+#include "report/report_printer.h"
+
+namespace darvex {
+namespace {
+
+std::string Template(const std::string& body) {
+    return "<html><head><meta name=\"darvex-page\" content=\"size=A5; orientation=landscape; margins=5 6 7 8\">"
+           "<style>td[data-band] { color: red; }</style></head><body>" + body + "</body></html>";
+}
+
+const std::string kRow = "<table><tr data-band=\"data\"><td>[Line]</td><td>[frxDBDataset.\"DTC_Name\"]</td></tr></table>";
+
+TEST(Template, BadTemplatesAreRefusedWithTheReasonAndTheFile) {
+    const struct {
+        std::string what;
+        std::string content;
+        std::string reason;
+    } cases[] = {
+        {"empty", "", "is empty"},
+        {"blank", "  \n\t ", "is empty"},
+        {"binary", std::string("<html>\0\x01\x02", 9), "not a text file"},
+        {"not UTF-8", "<html>\xC0\xC1\xFE</html>" + kRow, "not a text file"},
+        {"another engine's layout", "<?xml version=\"1.0\"?><TfrxReport><TfrxMasterData Name=\"MasterData1\"/></TfrxReport>",
+         "no data band"},
+        {"script element", Template("<script>alert(1)</script>" + kRow), "script"},
+        {"event attribute", Template("<p onclick=\"x()\">a</p>" + kRow), "script"},
+        {"script link", Template("<a href=\"javascript:x()\">a</a>" + kRow), "script"},
+        {"embedded object", Template("<object data=\"x.swf\"></object>" + kRow), "script"},
+        {"refresh", Template("<meta http-equiv=\"refresh\" content=\"0; url=x\">" + kRow), "script"},
+        {"unknown fields",
+         Template("<p>[Price] [IIF(1,2)]</p><table><tr data-band=\"data\"><td>[frxDBDataset.\"DTC_Cost\"]</td></tr></table>"),
+         "names unknown fields: " + std::string("/") },
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        std::ofstream(dir.filePath("dtc.fr3").toStdString(), std::ios::binary) << c.content;
+        RecordingMessages boxes;
+        ReportPrinter printer(boxes, "en", dir.path());
+        int shown = 0;
+        printer.setViewer([&](const Report&) { ++shown; });
+        EXPECT_FALSE(printer.PrintDTC({"11 Oxygen sensor"}, "E43A")) << c.what;
+        ASSERT_EQ(boxes.boxes.size(), 1u) << c.what;
+        EXPECT_NE(boxes.boxes[0].text.find(c.reason), std::string::npos) << c.what << ": " << boxes.boxes[0].text;
+        EXPECT_NE(boxes.boxes[0].text.find(dir.filePath("dtc.fr3").toStdString()), std::string::npos) << c.what;
+        if (c.what == "unknown fields") {
+            EXPECT_NE(boxes.boxes[0].text.find("([Price], [IIF(1,2)], [frxDBDataset.\"DTC_Cost\"])"), std::string::npos);
+        }
+        EXPECT_EQ(shown, 0) << c.what;
+        EXPECT_TRUE(printer.templateFailed());
+    }
+}
+
+TEST(Template, HugeTemplateIsRefusedBeforeItIsRead) {
+    QTemporaryDir dir;
+    {
+        std::ofstream f(dir.filePath("dtc.fr3").toStdString());
+        f << Template(kRow);
+        const std::string filler(1024, ' ');
+        for (int i = 0; i < 10 * 1024; ++i) f << filler;  // 10 MB
+    }
+    RecordingMessages boxes;
+    ReportPrinter printer(boxes, "en", dir.path());
+    EXPECT_FALSE(printer.PrintReprt("dtc.fr3", false));
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_NE(boxes.boxes[0].text.find("larger than 1 MB"), std::string::npos);
+}
+
+TEST(Template, FieldsAnyCaseObjectsAndPageSetup) {
+    Report r;
+    ASSERT_EQ(r.LoadFromText(QString::fromStdString(Template(
+                                 "<p>[DATE] [time] <b id=\"MEMecu\">old</b></p><table><tr data-band=\"data\">"
+                                 "<td>[line]</td><td>[FRXDBDATASET.\"dtc_name\"]</td><td>[frxDBDataset.\"Dtc_Value\"]</td>"
+                                 "<td>[ frxDBDataset.\"DTC_UNIT\" ]</td></tr></table>")),
+                             "t.fr3")
+                  .error,
+              TemplateError::None);
+    EXPECT_TRUE(r.FindObject("memECU"));
+    EXPECT_FALSE(r.FindObject("memOther"));
+    r.SetObjectLines("memECU", {"E4<3A>"});
+    r.SetDataSet({{1, "Knock [Date] <b>sum</b>", "2", "count"}, {2, "Speed", "0", "km/h"}});
+    r.SetMoment(QDateTime(QDate(2026, 12, 13), QTime(9, 5)), "ru");
+    const QString html = r.BodyHtml();
+    EXPECT_TRUE(html.contains("13.12.2026 09:05"));
+    EXPECT_TRUE(html.contains("<b id=\"MEMecu\">E4&lt;3A&gt;</b>"));
+    // Data are text: markup and brackets in a value are shown as they are, never read.
+    EXPECT_TRUE(html.contains("<td>1</td><td>Knock [Date] &lt;b&gt;sum&lt;/b&gt;</td><td>2</td><td>count</td>"));
+    EXPECT_TRUE(html.contains("<td>2</td><td>Speed</td><td>0</td><td>km/h</td>"));
+    EXPECT_TRUE(html.contains("td[data-band]"));  // style sheets are not fields
+
+    const QPageLayout page = r.templ().page.layout();
+    EXPECT_EQ(page.pageSize().id(), QPageSize::A5);
+    EXPECT_EQ(page.orientation(), QPageLayout::Landscape);
+    EXPECT_EQ(page.margins(), QMarginsF(5, 6, 7, 8));
+
+    // What an HTML editor writes into a page is no reason to refuse it.
+    ASSERT_EQ(r.LoadFromText(QString::fromStdString("<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
+                                                    "charset=utf-8\"></head><body>" + kRow + "</body></html>"),
+                             "d.fr3")
+                  .error,
+              TemplateError::None);
+    EXPECT_EQ(r.templ().page.layout().pageSize().id(), QPageSize::A4);  // A4 portrait, 10 mm by default
+    EXPECT_EQ(r.templ().page.layout().orientation(), QPageLayout::Portrait);
+    EXPECT_EQ(r.templ().page.layout().margins(), QMarginsF(10, 10, 10, 10));
+}
+
+}  // namespace
+}  // namespace darvex
