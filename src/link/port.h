@@ -50,6 +50,13 @@ public:
     // Everything received so far; removes it from the port's buffer.
     virtual Bytes readAll() = 0;
 
+    // Whether an error code reported by this port means the system refused access to the
+    // device (the user lacks the rights to it).
+    virtual bool isPermissionError(int code) const {
+        (void)code;
+        return false;
+    }
+
 protected:
     void reportError(int code, const std::string& message) {
         if (listener_) listener_->portError(code, message);

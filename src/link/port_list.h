@@ -10,4 +10,8 @@ namespace darvex {
 // "/dev/ttyUSB0" elsewhere; in the system's order, unsorted. Pseudo-terminals are not listed.
 std::vector<std::string> ListSerialPorts();
 
+// The same list with `first` (the USB adapter's own port) moved to the front; unchanged when
+// `first` is empty or not listed.
+std::vector<std::string> PortsAdapterFirst(std::vector<std::string> ports, const std::string& first);
+
 }  // namespace darvex

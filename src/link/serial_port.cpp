@@ -141,6 +141,10 @@ Bytes SerialPort::readAll() {
     return Bytes(data.begin(), data.end());
 }
 
+bool SerialPort::isPermissionError(int code) const {
+    return code == QSerialPort::PermissionError;
+}
+
 bool SerialPort::requireOpen(const char* what) {
     if (isOpen()) return true;
     fail({QSerialPort::NotOpenError, describe(what, "the port is not open")});

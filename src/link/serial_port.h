@@ -41,6 +41,7 @@ class SerialPort : public Port {
     bool clearOutput() override;
     bool writeByte(uint8_t byte) override;
     Bytes readAll() override;
+    bool isPermissionError(int code) const override;
 
   private:
     // A Qt error as one number and a text naming the port.
