@@ -51,6 +51,7 @@ inline constexpr Msg BitmatrixNotFull{"Bitmatrix DTC is not full", "Описан
 inline constexpr Msg BitDescriptionError{"Error in the description in bit matrix", "Описаны не все биты"};
 inline constexpr Msg ParameterWrong{"Parameter is wrong: ", "Неправильно задан параметр: "};
 inline constexpr Msg DeleteRecord{"Do you want delete current record?", "Удалить текущую запись?"};
+inline constexpr Msg UnableToWrite{"Unable to write to %s", "Невозможно записать в %s"};
 // Our own refusals of input the protocol notes leave unguarded.
 inline constexpr Msg NotHex{"Request is not hexadecimal: %s", "Запрос не в шестнадцатеричном виде: %s"};
 inline constexpr Msg ItemNotInteger{"Parameter number is not an integer: %s",

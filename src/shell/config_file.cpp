@@ -1,0 +1,65 @@
+#include "shell/config_file.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+#include "shell/ini_file.h"
+#include "shell/messages.h"
+
+namespace darvex {
+
+namespace {
+
+// The whole text must be an integer: decimal, or hexadecimal after 0x; a sign may lead.
+// Anything else, or a number past the int range, gives 0.
+int ParseLines(const std::string& text) {
+    std::string t = text;
+    bool negative = false;
+    if (!t.empty() && (t[0] == '-' || t[0] == '+')) {
+        negative = t[0] == '-';
+        t.erase(0, 1);
+    }
+    int base = 10;
+    if (t.size() > 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X')) {
+        base = 16;
+        t.erase(0, 2);
+    }
+    if (t.empty() || t[0] == '+' || t[0] == '-' || t[0] == ' ') return 0;
+    errno = 0;
+    char* end = nullptr;
+    const long long v = std::strtoll(t.c_str(), &end, base);
+    if (errno != 0 || *end != '\0') return 0;
+    const long long s = negative ? -v : v;
+    if (s < INT_MIN || s > INT_MAX) return 0;
+    return static_cast<int>(s);
+}
+
+}  // namespace
+
+VexConfig ReadConfig(const std::string& path) {
+    IniFile ini;
+    ini.load(path);
+    VexConfig c;
+    c.Device = ini.value("ComPort", "Device", "");
+    c.BaudRate = ini.value("ComPort", "BaudRate", "9600");
+    c.Lines = ParseLines(ini.value("History", "Lines", "0"));
+    return c;
+}
+
+bool SaveConfig(const std::string& path, const VexConfig& config, std::string* error,
+                const std::string& language) {
+    // A file that exists but cannot be read is not replaced: its other lines would be lost.
+    IniFile ini;
+    std::string why;
+    if (ini.load(path)) {
+        ini.setValue("ComPort", "Device", config.Device);
+        ini.setValue("ComPort", "BaudRate", config.BaudRate);
+        ini.setValue("History", "Lines", std::to_string(config.Lines));
+        if (ini.save(path, &why)) return true;
+    }
+    if (error) *error = Format(StringTranslate(language, msg::UnableToWrite), path);
+    return false;
+}
+
+}  // namespace darvex

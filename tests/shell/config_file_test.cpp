@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <unistd.h>
+
+#include "shell/config_file.h"
+#include "shell/ini_file.h"
+
+using namespace darvex;
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+    QFile f(QString::fromStdString(path));
+    if (!f.open(QIODevice::ReadOnly)) return "<missing>";
+    return f.readAll().toStdString();
+}
+
+void WriteAll(const std::string& path, const std::string& text) {
+    QFile f(QString::fromStdString(path));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text.data(), static_cast<qint64>(text.size()));
+}
+
+}  // namespace
+
+TEST(ReadConfig, ValuesAndDefaults) {
+    const struct {
+        const char* file;  // nullptr: no file
+        const char* device;
+        const char* baud;
+        int lines;
+    } cases[] = {
+        {nullptr, "", "9600", 0},
+        {"", "", "9600", 0},
+        {"[ComPort]\nDevice=/dev/ttyUSB0\nBaudRate=19200\n[History]\nLines=12\n", "/dev/ttyUSB0", "19200", 12},
+        {"[comport]\ndevice = COM3 \n[HISTORY]\nLINES=0x1F\n", "COM3", "9600", 31},  // any case, blanks
+        {"[History]\nLines=abc\n", "", "9600", 0},
+        {"[History]\nLines=12abc\n", "", "9600", 0},
+        {"[History]\nLines=-7\n", "", "9600", -7},
+        {"[History]\nLines=99999999999\n", "", "9600", 0},
+        {"[History]\nLines=\n", "", "9600", 0},
+        {"[Other]\nDevice=x\n[ComPort]\n; Device=commented\nDevice=a=b\n", "a=b", "9600", 0},
+        {"[ComPort]\r\nDevice=COM1\r\nBaudRate=4800\r\n", "COM1", "4800", 0},
+        {"\xEF\xBB\xBF[ComPort]\nDevice=COM2\n", "COM2", "9600", 0},
+        {"[ComPort]\nDevice=first\nDevice=second\n[ComPort]\nDevice=third\n", "first", "9600", 0},
+        {"Device=outside\n[ComPort]\n", "", "9600", 0},
+    };
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("vex.cfg").toStdString();
+    for (const auto& c : cases) {
+        QFile::remove(QString::fromStdString(path));
+        if (c.file) WriteAll(path, c.file);
+        const VexConfig v = ReadConfig(path);
+        EXPECT_EQ(v.Device, c.device) << (c.file ? c.file : "<none>");
+        EXPECT_EQ(v.BaudRate, c.baud) << (c.file ? c.file : "<none>");
+        EXPECT_EQ(v.Lines, c.lines) << (c.file ? c.file : "<none>");
+    }
+}
+
+TEST(ReadConfig, LongValueIsCut) {
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("vex.cfg").toStdString();
+    WriteAll(path, "[ComPort]\nDevice=" + std::string(5000, 'x') + "\n");
+    EXPECT_EQ(ReadConfig(path).Device.size(), 2047u);
+}
+
+TEST(SaveConfig, KeepsEverythingElse) {
+    const struct {
+        const char* before;  // nullptr: no file
+        const char* after;
+    } cases[] = {
+        {nullptr, "[ComPort]\nDevice=sim:engine.json\nBaudRate=19200\n[History]\nLines=3\n"},
+        {"; my adapter\n[comport]\nbaudrate=4800\n\n[Extra]\nkey=value\n",
+         "; my adapter\n[comport]\nbaudrate=19200\nDevice=sim:engine.json\n\n[Extra]\nkey=value\n"
+         "[History]\nLines=3\n"},
+        {"[ComPort]\r\nDevice=COM1\r\n[History]\r\nLines=0\r\n# end\r\n",
+         "[ComPort]\r\nDevice=sim:engine.json\r\nBaudRate=19200\r\n[History]\r\nLines=3\r\n# end\r\n"},
+        {"[History]\nLines=1", "[History]\nLines=3\n[ComPort]\nDevice=sim:engine.json\nBaudRate=19200\n"},
+        {"\xEF\xBB\xBF[ComPort]\nDevice=x\n[History]\nLines=9\n",
+         "\xEF\xBB\xBF[ComPort]\nDevice=sim:engine.json\nBaudRate=19200\n[History]\nLines=3\n"},
+    };
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("vex.cfg").toStdString();
+    VexConfig v;
+    v.Device = "sim:engine.json";
+    v.BaudRate = "19200";
+    v.Lines = 3;
+    for (const auto& c : cases) {
+        QFile::remove(QString::fromStdString(path));
+        if (c.before) WriteAll(path, c.before);
+        std::string error;
+        EXPECT_TRUE(SaveConfig(path, v, &error)) << error;
+        EXPECT_EQ(ReadAll(path), c.after) << (c.before ? c.before : "<none>");
+        const VexConfig back = ReadConfig(path);
+        EXPECT_EQ(back.Device, v.Device);
+        EXPECT_EQ(back.BaudRate, v.BaudRate);
+        EXPECT_EQ(back.Lines, v.Lines);
+    }
+}
+
+TEST(SaveConfig, DefaultsOnFirstStartAndValuesStayOnOneLine) {
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("vex.cfg").toStdString();
+    VexConfig v;
+    ASSERT_TRUE(SaveConfig(path, v, nullptr));
+    EXPECT_EQ(ReadAll(path), "[ComPort]\nDevice=\nBaudRate=9600\n[History]\nLines=0\n");
+    v.Device = "/dev/ttyS0\n[History]\nLines=5";
+    ASSERT_TRUE(SaveConfig(path, v, nullptr));
+    EXPECT_EQ(ReadConfig(path).Lines, 0);
+}
+
+TEST(SaveConfig, FailedWriteNamesThePathAndKeepsTheOldFile) {
+    QTemporaryDir dir;
+    // A folder that cannot hold files (its "parent" is a plain file), in either language.
+    WriteAll(dir.filePath("plain").toStdString(), "x");
+    const std::string inFile = dir.filePath("plain/vex.cfg").toStdString();
+    std::string error;
+    EXPECT_FALSE(SaveConfig(inFile, VexConfig{}, &error));
+    EXPECT_EQ(error, "Unable to write to " + inFile);
+    EXPECT_FALSE(SaveConfig(inFile, VexConfig{}, &error, "ru"));
+    EXPECT_EQ(error, "Невозможно записать в " + inFile);
+
+    // A vex.cfg that exists but cannot be read is not replaced by a file of three keys.
+    const std::string asDir = dir.filePath("dircfg").toStdString();
+    QDir().mkpath(QString::fromStdString(asDir));
+    EXPECT_FALSE(SaveConfig(asDir, VexConfig{}, &error));
+    EXPECT_EQ(error, "Unable to write to " + asDir);
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(asDir)).isDir());
+
+    if (geteuid() == 0) return;  // the owner's permission bits do not stop root
+    const std::string locked = dir.filePath("locked.cfg").toStdString();
+    WriteAll(locked, "[Keep]\nme=1\n");
+    QFile::setPermissions(QString::fromStdString(locked), QFileDevice::Permissions());
+    EXPECT_FALSE(SaveConfig(locked, VexConfig{}, &error));
+    QFile::setPermissions(QString::fromStdString(locked), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(ReadAll(locked), "[Keep]\nme=1\n");
+
+    QDir ro(dir.filePath("ro"));
+    ro.mkpath(".");
+    const std::string roCfg = ro.filePath("vex.cfg").toStdString();
+    WriteAll(roCfg, "[ComPort]\nDevice=old\n");
+    QFile::setPermissions(ro.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    EXPECT_FALSE(SaveConfig(roCfg, VexConfig{}, &error));
+    QFile::setPermissions(ro.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(ReadAll(roCfg), "[ComPort]\nDevice=old\n");
+}
