@@ -16,6 +16,7 @@
 #include "link/serial_port.h"
 #include "session/realtime_clock.h"
 #include "session/virtual_clock.h"
+#include "shell/app_paths.h"
 #include "sim/scenario.h"
 #include "sim/virtual_ecu.h"
 
@@ -131,7 +132,11 @@ int main(int argc, char** argv) {
         std::cerr << "darvex-cli: " << problem << "\n" << CliUsage();
         return kExitUsage;
     }
-    std::string dir = options.dataDir.empty() ? QCoreApplication::applicationDirPath().toStdString() : options.dataDir;
+    // The data folder as the desktop program finds it: beside the program in a build tree or an
+    // unpacked copy, ../share/darvex when installed.
+    std::string dir = options.dataDir.empty()
+                          ? ResolveAppPaths(QCoreApplication::applicationDirPath().toStdString()).dataDir
+                          : options.dataDir;
     if (!dir.empty() && dir.back() != '/') dir += '/';
 
     std::signal(SIGINT, onSignal);

@@ -18,6 +18,11 @@ std::vector<std::string> ListSerialPorts() {
     return names;
 }
 
+std::string Win32DeviceName(const std::string& port) {
+    const std::string prefix = "\\\\.\\";
+    return port.rfind(prefix, 0) == 0 ? port : prefix + port;
+}
+
 std::vector<std::string> PortsAdapterFirst(std::vector<std::string> ports, const std::string& first) {
     const auto it = std::find(ports.begin(), ports.end(), first);
     if (!first.empty() && it != ports.end()) std::rotate(ports.begin(), it, it + 1);

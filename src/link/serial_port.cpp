@@ -1,5 +1,7 @@
 #include "link/serial_port.h"
 
+#include "link/port_list.h"
+
 #include <QByteArray>
 #include <QSerialPort>
 #include <QString>
@@ -70,7 +72,11 @@ bool SerialPort::open() {
               "No serial port is chosen: choose the adapter's port and open it again."});
         return false;
     }
+#ifdef _WIN32
+    port_->setPortName(QString::fromStdString(Win32DeviceName(name_)));
+#else
     port_->setPortName(QString::fromStdString(name_));
+#endif
     port_->setBaudRate(baud_);
     port_->setDataBits(QSerialPort::Data8);
     port_->setParity(QSerialPort::NoParity);

@@ -245,5 +245,11 @@ TEST(PortList, AdapterPortFirst) {
     EXPECT_EQ(PortsAdapterFirst(ports, "/dev/ttyUSB7"), ports);
 }
 
+TEST(PortList, WindowsNamesCarryTheDeviceNamespacePrefixOnce) {
+    EXPECT_EQ(Win32DeviceName("COM3"), "\\\\.\\COM3");
+    EXPECT_EQ(Win32DeviceName("COM12"), "\\\\.\\COM12");
+    EXPECT_EQ(Win32DeviceName("\\\\.\\COM12"), "\\\\.\\COM12");
+}
+
 }  // namespace
 }  // namespace darvex
