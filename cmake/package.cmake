@@ -14,10 +14,13 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
-# What the libraries do not say: the window needs a platform plugin and the fonts it measures.
+# What the libraries do not say: the window loads a platform plugin and the SVG plugins for its
+# images, and measures text with the fonts it names.
 if(TARGET darvex)
-  if(NOT DARVEX_QT_VERSION EQUAL 5)  # Qt 5's platform plugins come with libqt5gui5
-    set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+  if(DARVEX_QT_VERSION EQUAL 5)  # Qt 5's platform plugins come with libqt5gui5
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt5svg5")
+  else()
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6")
   endif()
   set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation, fonts-dejavu-core, xdg-utils")
 endif()
