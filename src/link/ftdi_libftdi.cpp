@@ -1,10 +1,9 @@
 #include "link/ftdi_libftdi.h"
 
+#include <dirent.h>
 #include <ftdi.h>
 #include <libusb.h>
 #include <unistd.h>
-
-#include <dirent.h>
 
 #include <cstdio>
 #include <string>
@@ -16,8 +15,8 @@ namespace {
 
 std::string usbNode(libusb_device* dev) {
     char path[64];
-    std::snprintf(path, sizeof path, "/dev/bus/usb/%03u/%03u",
-                  unsigned(libusb_get_bus_number(dev)), unsigned(libusb_get_device_address(dev)));
+    std::snprintf(path, sizeof path, "/dev/bus/usb/%03u/%03u", unsigned(libusb_get_bus_number(dev)),
+                  unsigned(libusb_get_device_address(dev)));
     return path;
 }
 
@@ -42,7 +41,7 @@ std::string interfaceFolder(libusb_device* dev) {
 }  // namespace
 
 struct LibFtdi::State {
-    ftdi_context* ctx = nullptr;        // the open device's context
+    ftdi_context* ctx = nullptr;          // the open device's context
     std::vector<libusb_device*> devices;  // the last listing, each with a reference of ours
     bool open = false;
 
@@ -77,7 +76,8 @@ FtStatus LibFtdi::listDevices(int& count) {
         // -3: out of memory; -4 to -6: libusb could not list or describe the devices.
         return {n == -3 ? ft::kInsufficientResources : ft::kIoError, s_->error()};
     }
-    for (ftdi_device_list* p = list; p; p = p->next) s_->devices.push_back(libusb_ref_device(p->dev));
+    for (ftdi_device_list* p = list; p; p = p->next)
+        s_->devices.push_back(libusb_ref_device(p->dev));
     ftdi_list_free(&list);
     count = int(s_->devices.size());
     return FtStatus::Ok();
@@ -91,8 +91,8 @@ FtStatus LibFtdi::description(int index, std::string& text, int maxLength) {
     // A second context: reading the strings opens the device on its own.
     ftdi_context* reader = ftdi_new();
     if (!reader) return {ft::kInsufficientResources, "ftdi_new() failed"};
-    const int r = ftdi_usb_get_strings2(reader, dev, nullptr, 0, buffer.data(), maxLength + 1,
-                                        nullptr, 0);
+    const int r =
+        ftdi_usb_get_strings2(reader, dev, nullptr, 0, buffer.data(), maxLength + 1, nullptr, 0);
     const std::string error = ftdi_get_error_string(reader);
     ftdi_free(reader);
     if (r == -4) return openFailure(dev, error);
@@ -116,12 +116,18 @@ FtStatus LibFtdi::openByDescription(const std::string& text, int& index) {
     if (r < 0) {
         const std::string error = s_->error();
         switch (r) {
-            case -4: return openFailure(dev, error);
-            case -5: return {ft::kDeviceNotOpened, error};  // claimed by another program
-            case -7: return {ft::kInvalidBaudRate, error};
-            case -8: return {ft::kInvalidHandle, error};
-            case -11: return {ft::kOtherError, error};  // the kernel driver would not let go
-            default: return {ft::kIoError, error};
+            case -4:
+                return openFailure(dev, error);
+            case -5:
+                return {ft::kDeviceNotOpened, error};  // claimed by another program
+            case -7:
+                return {ft::kInvalidBaudRate, error};
+            case -8:
+                return {ft::kInvalidHandle, error};
+            case -11:
+                return {ft::kOtherError, error};  // the kernel driver would not let go
+            default:
+                return {ft::kIoError, error};
         }
     }
     s_->open = true;

@@ -8,20 +8,29 @@ namespace darvex {
 namespace {
 
 const char* const kStatusTexts[] = {
-    " - Invalid handle...",         " - Device not found...",
-    " - Device not opened...",      " - General IO error...",
-    " - Insufficient resources...", " - Invalid parameter...",
-    " - Invalid baud rate...",      " Device not opened for erase...",
-    " Device not opened for write...", " - Failed to write...",
-    " - EEPROM read failed...",     " - EEPROM write failed...",
-    " - EEPROM erase failed...",    " - EEPROM not present...",
-    " - EEPROM not programmed...",  " - Invalid arguments...",
+    " - Invalid handle...",
+    " - Device not found...",
+    " - Device not opened...",
+    " - General IO error...",
+    " - Insufficient resources...",
+    " - Invalid parameter...",
+    " - Invalid baud rate...",
+    " Device not opened for erase...",
+    " Device not opened for write...",
+    " - Failed to write...",
+    " - EEPROM read failed...",
+    " - EEPROM write failed...",
+    " - EEPROM erase failed...",
+    " - EEPROM not present...",
+    " - EEPROM not programmed...",
+    " - Invalid arguments...",
     " - Other error ...",
 };
 constexpr int kStatusCount = int(sizeof kStatusTexts / sizeof kStatusTexts[0]);
 
 const char* const kReplugAdvice =
-    "Close the program. Unplug an adapter from USB-port. Plug it again. Start program and try again";
+    "Close the program. Unplug an adapter from USB-port. Plug it again. Start program and try "
+    "again";
 
 }  // namespace
 
@@ -81,7 +90,8 @@ bool FtdiWrapper::Open_USB_Device_By_Device_Description(const std::string& text,
         // A device whose description cannot be read is passed over.
         if (GetFTDeviceDescription(i, d) && d == text) found = i;
     }
-    if (found < 0) return report("Open_USB_Device_By_Device_Description", {ft::kDeviceNotFound, ""});
+    if (found < 0)
+        return report("Open_USB_Device_By_Device_Description", {ft::kDeviceNotFound, ""});
     portBeforeOpen_ = library_.serialPortOf(found);
     const std::string passed = text.substr(0, kDescriptionOpen);
     if (!report("Open_USB_Device_By_Device_Description", library_.openByDescription(passed, index)))

@@ -1,10 +1,11 @@
 // The connect action and the USB adapter behind it, on a fake FTDI library.
 
+#include "link/usb_adapter.h"
+
 #include <gtest/gtest.h>
 
 #include "fake_ftdi.h"
 #include "link/port_list.h"
-#include "link/usb_adapter.h"
 
 namespace darvex {
 namespace {
@@ -104,9 +105,10 @@ TEST_F(UsbAdapterTest, FailedDescriptionReadAsksForAReplugAndSkipsTheDevice) {
     attach(kMux);
     ftdi.broken["desc 0"] = {ft::kIoError, ""};
     adapter.aLinkExecute();
-    const Texts pair{"Close the program. Unplug an adapter from USB-port. Plug it again. Start "
-                     "program and try again",
-                     "GetFTDeviceDescription - General IO error..."};
+    const Texts pair{
+        "Close the program. Unplug an adapter from USB-port. Plug it again. Start "
+        "program and try again",
+        "GetFTDeviceDescription - General IO error..."};
     // Each read of the broken description says so: the discovery, the second listing before
     // the pins, the search for the device to open.
     ASSERT_EQ(boxes.errors.size(), 6u);
@@ -122,9 +124,10 @@ TEST_F(UsbAdapterTest, FailedStepsShowFailedLeaveNoDeviceOpenAndTheDialogStillOp
         {"queue", "FT_GetQueueStatus - General IO error..."},
         {"open", "Open_USB_Device_By_Device_Description - Device not opened..."},
     };
-    const std::map<std::string, int> codes = {
-        {"bitmode", 10}, {"latency", ft::kInvalidParameter}, {"queue", ft::kIoError},
-        {"open", ft::kDeviceNotOpened}};
+    const std::map<std::string, int> codes = {{"bitmode", 10},
+                                              {"latency", ft::kInvalidParameter},
+                                              {"queue", ft::kIoError},
+                                              {"open", ft::kDeviceNotOpened}};
     for (const auto& [step, box] : cases) {
         ftdi = FakeFtdi{};
         boxes.errors.clear();
@@ -176,7 +179,8 @@ TEST_F(UsbAdapterTest, LongAndEightBitDescriptions) {
         adapter.aLinkExecute();
         EXPECT_EQ(adapter.AdapterDescription(), d63);
         EXPECT_EQ(controls.pin7, "Failed");
-        EXPECT_EQ(boxes.errors, Texts{"Open_USB_Device_By_Device_Description - Device not found..."});
+        EXPECT_EQ(boxes.errors,
+                  Texts{"Open_USB_Device_By_Device_Description - Device not found..."});
         EXPECT_FALSE(ftdi.isOpen());
     }
 
