@@ -1,0 +1,71 @@
+#include "link/SerialNGBasic.h"
+
+#include <QDir>
+#include <QIcon>
+
+#include "shell/engine_host.h"
+#include "ui_SerialNGBasic.h"
+
+namespace darvex {
+
+TfSerial::TfSerial(QWidget* parent, const QString& pictureFile) : QDialog(parent), ui(new Ui::TfSerial) {
+    ui->setupUi(this);
+    setFixedSize(sizeHint().expandedTo(size()));
+    if (!pictureFile.isEmpty()) ui->Image1->setPixmap(QIcon(pictureFile).pixmap(80, 80));
+    connect(ui->Button_Ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ui->Button_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+TfSerial::~TfSerial() = default;
+
+void TfSerial::fill(const std::vector<Entry>& entries, const std::string& selectedPort,
+                    const QString& adapterDescription) {
+    entries_ = entries;
+    QComboBox* list = ui->ComboBoxDeviceName;
+    list->clear();
+    for (const Entry& e : entries_) list->addItem(e.shown);
+    int found = -1;
+    const QString wanted = QString::fromStdString(selectedPort);
+    for (int i = 0; i < int(entries_.size()) && found < 0; ++i)
+        if (QString::fromStdString(entries_[i].device).compare(wanted, Qt::CaseInsensitive) == 0) found = i;
+    list->setCurrentIndex(found);
+    // A device that is not listed (a pseudo-terminal, a port unplugged since) stays in the
+    // edit line, so OK tries it and says what went wrong.
+    if (found < 0) list->setEditText(wanted);
+    ui->lbl_DevName->setText(adapterDescription);
+}
+
+std::string TfSerial::chosenDevice() const {
+    const QString text = ui->ComboBoxDeviceName->currentText();
+    for (const Entry& e : entries_)
+        if (e.shown == text) return e.device;
+    return text.trimmed().toStdString();
+}
+
+int TfSerial::entryCount() const { return int(entries_.size()); }
+
+int TfSerial::indexOfDevice(const std::string& device) const {
+    for (int i = 0; i < int(entries_.size()); ++i)
+        if (entries_[i].device == device) return i;
+    return -1;
+}
+
+void TfSerial::showEvent(QShowEvent* e) {
+    if (onShow) onShow(this);
+    QDialog::showEvent(e);
+}
+
+std::vector<TfSerial::Entry> AdapterEntries(const std::vector<std::string>& ports, const QString& scenarioDir,
+                                            const QString& virtualEcuText) {
+    std::vector<TfSerial::Entry> out;
+    for (const auto& p : ports) out.push_back({QString::fromStdString(p), p});
+    QDir dir(scenarioDir);
+    const QStringList files = dir.entryList({"*.json"}, QDir::Files, QDir::Name);
+    for (const QString& f : files) {
+        const QString path = dir.absoluteFilePath(f);
+        out.push_back({virtualEcuText + QFileInfo(f).completeBaseName(), kSimPrefix + path.toStdString()});
+    }
+    return out;
+}
+
+}  // namespace darvex

@@ -1,0 +1,96 @@
+#pragma once
+// The desktop program's engine: the session, its port and its real-time clock live on a
+// thread of their own, so that nothing the window does (a modal box, a long repaint, a slow
+// disk) delays a tick and nothing the engine does freezes the window.
+//
+// Commands go down and events come up through two queues of our own, each guarded by a
+// mutex; a queued Qt call only wakes the other side. The window never touches the session:
+// it posts commands and renders the events it takes.
+
+#include <QObject>
+#include <QThread>
+#include <atomic>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "session/events.h"
+
+namespace darvex {
+
+class Session;
+class PortSwitch;
+class EngineMailbox;
+
+// The device name of a virtual ECU: this prefix and the scenario file's path.
+constexpr const char* kSimPrefix = "sim:";
+
+class EngineHost {
+public:
+    using Command = std::function<void(Session&)>;
+    // `eventsWaiting` runs on the engine's thread whenever the event queue turns non-empty;
+    // it should only wake the window's thread (a queued call), never render.
+    // With `virtualTime` the clock stands still until advanceVirtual moves it (tests).
+    explicit EngineHost(std::function<void()> eventsWaiting, bool virtualTime = false);
+    ~EngineHost();
+    EngineHost(const EngineHost&) = delete;
+    EngineHost& operator=(const EngineHost&) = delete;
+
+    // Starts the engine's thread with the session, its port and the clock; returns when they exist.
+    void start();
+    // Ends the thread; the session is destroyed there. Does nothing when not started.
+    void stop();
+    bool running() const { return thread_ != nullptr; }
+
+    // Runs `cmd` on the engine's thread after the commands posted before it.
+    void post(Command cmd);
+    // Runs `cmd` there and waits for it (the window's close, which must know the outcome).
+    void postAndWait(Command cmd);
+    // The adapter dialog confirmed `device`: a device path, or kSimPrefix + a scenario file.
+    void openPort(const std::string& device);
+
+    // Virtual time only: runs `ms` milliseconds of the session and the virtual ECU at once,
+    // and returns when they have run.
+    void advanceVirtual(int64_t ms);
+
+    // Everything the engine has said since the last call, in order (the window's thread).
+    std::deque<Event> takeEvents();
+
+    // Milliseconds of session time, as the engine saw them last (for figures only).
+    std::atomic<int64_t>& engineNow() { return now_; }
+
+private:
+    friend class EngineMailbox;
+    void runThread();
+    void runCommands();
+    void pushEvent(const Event& e);
+    void openOnEngine(Session& s, const std::string& device);
+
+    std::function<void()> eventsWaiting_;
+    bool virtualTime_ = false;
+    QThread* thread_ = nullptr;
+    EngineMailbox* mailbox_ = nullptr;  // lives on the engine's thread
+    PortSwitch* port_ = nullptr;        // owned by the engine's thread
+    Session* session_ = nullptr;        // owned by the engine's thread
+
+    std::mutex commandsMutex_;
+    std::deque<Command> commands_;
+    std::mutex eventsMutex_;
+    std::deque<Event> events_;
+    std::atomic<int64_t> now_{0};
+};
+
+// The object on the engine's thread that the wake-up call reaches.
+class EngineMailbox : public QObject {
+    Q_OBJECT
+public:
+    explicit EngineMailbox(EngineHost& host) : host_(host) {}
+    Q_INVOKABLE void runCommands() { host_.runCommands(); }
+
+private:
+    EngineHost& host_;
+};
+
+}  // namespace darvex

@@ -1,0 +1,359 @@
+#include "shell/main.h"
+
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMetaObject>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QUrl>
+
+#include "database/password.h"
+#include "diagnostics/info.h"
+#include "link/SerialNGBasic.h"
+#include "link/port_list.h"
+#include "session/session.h"
+#include "shell/about.h"
+#include "shell/formshareinfo.h"
+#include "shell/perfomance.h"
+#include "shell/program.h"
+#include "shell/translation.h"
+#include "shell/version.h"
+#include "ui_main.h"
+
+namespace darvex {
+
+namespace {
+constexpr Msg VirtualEcuEntry{"Virtual ECU: ", "Виртуальный ЭБУ: "};
+constexpr Msg HelpNotFound{"HELP is not found: [", "Файл справки не найден: ["};
+constexpr Msg OptionsNotReady{"The options dialog is not available in this version.",
+                              "Окно настроек в этой версии недоступно."};
+constexpr int kStatusWidths[7] = {50, 0, 70, 0, 0, 0, 0};
+constexpr const char* kCaptionFormat = "Darvex demo ver.%s";
+constexpr const char* kSerialCaption = "K-Line adapter connection. Select a COM-port below";
+}  // namespace
+
+TFormDarvex::TFormDarvex(Program& program, bool virtualTime)
+    : p_(program),
+      ui(new Ui::TFormDarvex),
+      host_([this] { QMetaObject::invokeMethod(this, [this] { drainEvents(); }, Qt::QueuedConnection); },
+            virtualTime),
+      boxes_([this] { return CurrentLanguage; }, [this](const std::string& t) { showInfo(QString::fromStdString(t)); }) {
+    ui->setupUi(this);
+    boxes_.setParent(this);
+
+    // Tool bar buttons carry their actions, as the design links them.
+    ui->tbCom_port->setDefaultAction(ui->aLink);
+    ui->bNewProject->setDefaultAction(ui->aNewProject);
+    ui->ToolButton3->setDefaultAction(ui->aPrint);
+    ui->ToolButton6->setDefaultAction(ui->aHelp);
+    ui->ToolButton4->setDefaultAction(ui->aExit);
+    ui->bNewProject->hide();
+    const QString icons = QString::fromStdString(p_.paths.dataDir) + "icons/";
+    ui->aLink->setIcon(QIcon(icons + "link.svg"));
+    ui->aNewProject->setIcon(QIcon(icons + "new.svg"));
+    ui->aPrint->setIcon(QIcon(icons + "print.svg"));
+    ui->aHelp->setIcon(QIcon(icons + "help.svg"));
+    ui->aExit->setIcon(QIcon(icons + "exit.svg"));
+    setWindowIcon(QIcon(icons + "logo.svg"));
+
+    for (int i = 0; i < 7; ++i) {
+        status_[i] = new QLabel(this);
+        status_[i]->setObjectName(QString("StatusPanel%1").arg(i));
+        status_[i]->setAlignment(Qt::AlignCenter);
+        status_[i]->setFixedWidth(kStatusWidths[i]);
+        status_[i]->setVisible(kStatusWidths[i] > 0);
+        ui->StatusBar1->addWidget(status_[i]);
+    }
+
+    // FormCreate
+    ui->aPrint->setEnabled(false);
+    ui->aNewProject->setEnabled(false);
+    ui->ComboSelECU->setCurrentIndex(0);
+    ui->MemoID->clear();
+    ui->menuitem_History->setVisible(false);
+    setWindowTitle(QString::fromStdString(Format(TRANSWORD(kCaptionFormat).toStdString(), kProgramVersion)));
+
+    // The look of a closed port.
+    ui->PCmain->hide();
+    ui->panTest->hide();
+    ui->GroupBoxDTC->hide();
+    ui->cmb_br->hide();
+    ui->PCmain->setTabVisible(1, false);
+    ui->PCmain->setTabVisible(2, false);
+    ui->menuitem_ClosePort->setEnabled(true);
+    status_[2]->setText(tr2(msg::Closed));
+
+    connectControls();
+    host_.start();
+}
+
+TFormDarvex::~TFormDarvex() { host_.stop(); }
+
+void TFormDarvex::connectControls() {
+    auto& f = *ui;
+    connect(f.menuitem_OpenPort, &QAction::triggered, this, [this] { OpenComPort(); });
+    connect(f.menuitem_ClosePort, &QAction::triggered, this, [this] { menuitem_ClosePortClick(); });
+    connect(f.menuitem_Parameters, &QAction::triggered, this, [this] { menuitem_ParametersClick(); });
+    connect(f.menuitem_Exit, &QAction::triggered, f.aExit, &QAction::trigger);
+    connect(f.aExit, &QAction::triggered, this, &QWidget::close);
+    connect(f.menuitem_Manual, &QAction::triggered, this, [this] { menuitem_ManualClick(); });
+    connect(f.menuitem_History, &QAction::triggered, this, [this] { menuitem_HistoryClick(); });
+    connect(f.menuitem_About, &QAction::triggered, this, [this] { menuitem_AboutClick(); });
+    connect(f.aPrint, &QAction::triggered, this, [this] { aPrintExecute(); });
+    connect(f.PrintParams1, &QAction::triggered, f.aPrint, &QAction::trigger);
+    // The connect action: opens the adapter dialog on a closed port, closes an open one. The
+    // check mark follows the port, not the click.
+    connect(f.aLink, &QAction::triggered, this, [this] {
+        if (portOpen_)
+            menuitem_ClosePortClick();
+        else
+            OpenComPort();
+        ui->aLink->setChecked(portOpen_);
+    });
+
+    connect(f.ComboSelECU, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            [this](int i) { ComboSelECUChange(i); });
+    connect(f.cmb_br, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            [this](int i) { post([i](Session& s) { s.selectSciBaud(i); }); });
+    connect(f.ButtonGO, &QPushButton::clicked, this, [this] { post([](Session& s) { s.ButtonGOClick(); }); });
+    connect(f.ButtonEnd, &QPushButton::clicked, this, [this] { post([](Session& s) { s.ButtonEndClick(); }); });
+    connect(f.bReadDTC, &QPushButton::clicked, this, [this] { post([](Session& s) { s.bReadDTCClick(); }); });
+    connect(f.bRefreshDTC, &QPushButton::clicked, this,
+            [this] { post([](Session& s) { s.bRefreshDTCClick(); }); });
+
+    auto toRight = [this] {
+        const int row = ui->ListViewSource->currentRow();
+        post([row](Session& s) { s.MoveToRight(row); });
+    };
+    auto toLeft = [this] {
+        const int row = ui->ListViewDestination->currentRow();
+        post([row](Session& s) { s.MoveToLeft(row); });
+    };
+    connect(f.bAddSingle, &QPushButton::clicked, this, toRight);
+    connect(f.ListViewSource, &QTableWidget::cellDoubleClicked, this, toRight);
+    connect(f.bDelSingle, &QPushButton::clicked, this, toLeft);
+    connect(f.ListViewDestination, &QTableWidget::cellDoubleClicked, this, toLeft);
+    connect(f.bDelAll, &QPushButton::clicked, this, [this] { post([](Session& s) { s.bDelAllClick(); }); });
+    connect(f.ListViewSource, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        QMenu popSource(this);
+        popSource.setObjectName("popSource");
+        popSource.addAction(ui->PrintParams1);
+        popSource.exec(ui->ListViewSource->viewport()->mapToGlobal(at));
+    });
+    connect(f.PCmain, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index == 0)
+            post([](Session& s) { s.TabSheet1Show(); });
+        else
+            post([](Session& s) { s.TabSheet3Show(); });
+        RszReport(ui->ListViewSource);
+        RszReport(ui->ListViewDestination);
+    });
+
+    connect(f.ComboSelTest, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            [this](int i) { post([i](Session& s) { s.selectTest(i); }); });
+    connect(f.tbTest, &QPushButton::clicked, this, [this] { post([](Session& s) { s.tbTestClick(); }); });
+}
+
+// ------------------------------------------------------------------ show
+
+void TFormDarvex::showEvent(QShowEvent* e) {
+    QMainWindow::showEvent(e);
+    if (shown_) return;
+    shown_ = true;
+    FormShow();
+}
+
+void TFormDarvex::FormShow() {
+    // 1. The database; without it the window stays up as it is.
+    try {
+        // The password is put together step by step while the opener waits for it.
+        PasswordBuilder password;
+        p_.dmm.ConnectToBase(p_.databasePath(), [&] {
+            if (password.Step()) p_.dmm.SetPassword(password.BuildText());
+        });
+    } catch (const std::exception& e) {
+        boxes_.MErr(tr2(msg::Error).toStdString(), e.what());
+        return;
+    }
+    databaseOpen_ = true;
+    std::shared_ptr<const Catalog> catalog;
+    try {
+        catalog = std::make_shared<const Catalog>(p_.dmm.LoadCatalog());
+    } catch (const std::exception& e) {
+        boxes_.MErr(tr2(msg::Error).toStdString(), e.what());
+        return;
+    }
+    post([catalog](Session& s) { s.setCatalog(catalog); });
+    // 2.-3. The scheme's colours; the graph's surface filled with its background.
+    readScheme();
+    // 4. The status bar, still in the language of the design.
+    StatPanelInfo();
+    // 5.-6. Fonts, and the language from the setup record.
+    CurrentLanguage = GetLanguagePrefix().toStdString();
+    const std::string code = CurrentLanguage;
+    post([code](Session& s) { s.setLanguage(code); });
+    // 7. The unit family list as it stands.
+    ComboSelECUChange(ui->ComboSelECU->currentIndex());
+    // 8. The window's own texts.
+    TranslateWindow(this);
+}
+
+QString TFormDarvex::GetLanguagePrefix() const {
+    if (!databaseOpen_) return QString();
+    try {
+        const QString language = QString::fromStdString(Tdmm::ReadStr(p_.dmm.setup(), "language"));
+        return language == QString::fromUtf8("Русский") ? "ru" : "en";
+    } catch (const std::exception&) {
+        return "en";
+    }
+}
+
+QString TFormDarvex::TRANSWORD(const QString& strName) {
+    return lang_.TRANSWORD(LanguageFilePath(QString::fromStdString(p_.paths.dataDir), GetLanguagePrefix()), strName);
+}
+
+void TFormDarvex::TranslateWindow(QWidget* window) {
+    TranslateAllInterface(window, [this](const QString& key) { return TRANSWORD(key); });
+}
+
+QString TFormDarvex::tr2(const Msg& m) const { return QString::fromStdString(StringTranslate(CurrentLanguage, m)); }
+
+// Colours are stored as 0x00BBGGRR.
+static QColor StoredColour(int64_t v) { return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF)); }
+
+void TFormDarvex::readScheme() {
+    QFont small = ui->PCmain->font(), big = ui->ListViewDestination->font();
+    try {
+        DataSet& setup = p_.dmm.setup();
+        p_.dmm.SelectScheme(static_cast<int64_t>(Tdmm::ReadDouble(setup, "Default_scheme")));
+        DataSet& c = p_.dmm.colorsData();
+        if (!c.eof()) {
+            graphBackground_ = StoredColour(static_cast<int64_t>(Tdmm::ReadDouble(c, "col_bg")));
+            small = QFont(QString::fromStdString(Tdmm::ReadStr(c, "font_small_name")),
+                          int(Tdmm::ReadDouble(c, "font_small_size")));
+            if (Tdmm::ReadBool(c, "font_small_bold")) small.setBold(true);
+            big = QFont(QString::fromStdString(Tdmm::ReadStr(c, "font_big_name")),
+                        int(Tdmm::ReadDouble(c, "font_big_size")));
+            if (Tdmm::ReadBool(c, "font_big_bold")) big.setBold(true);
+        }
+    } catch (const std::exception&) {
+        // A scheme that cannot be read leaves the design's colours and fonts.
+    }
+    QPixmap surface(760, 400);
+    surface.fill(graphBackground_);
+    ui->GR->setPixmap(surface);
+    SetFontInterface(small, big);
+}
+
+void TFormDarvex::SetFontInterface(const QFont& small, const QFont& big) {
+    ui->PCmain->setFont(small);
+    ui->GroupBoxDTC->setFont(small);
+    ui->ListViewSource->setFont(small);
+    ui->ListViewDestination->setFont(big);
+    ui->lwCodeError->setFont(big);
+}
+
+void TFormDarvex::StatPanelInfo() {
+    const QString port = QString::fromStdString(p_.SelectedPort());
+    if (status_[0]->text() != port) status_[0]->setText(port);
+    status_[0]->setToolTip(port);
+    const QString state = tr2(portOpen_ ? msg::Opened : msg::Closed);
+    if (status_[2]->text() != state) status_[2]->setText(state);
+}
+
+void TFormDarvex::ComboSelECUChange(int index) {
+    const bool sci = index == kSci;
+    ui->cmb_br->setVisible(sci);
+    if (sci) ui->cmb_br->setCurrentIndex(1);
+    ui->ComboSelECU->setFixedWidth(sci ? 167 : 251);
+    post([index](Session& s) { s.ComboSelECUChange(index); });
+}
+
+void TFormDarvex::RszReport(QTableWidget* TT) {
+    const int n = TT->columnCount();
+    int sum = 0;
+    for (int i = 0; i < n; ++i) sum += TT->columnWidth(i);
+    if (sum <= 0) return;
+    const double f = double(TT->viewport()->width() - 4) / sum;
+    for (int i = 0; i < n; ++i) TT->setColumnWidth(i, int(TT->columnWidth(i) * f));
+}
+
+void TFormDarvex::resizeEvent(QResizeEvent* e) {
+    QMainWindow::resizeEvent(e);
+    RszReport(ui->ListViewSource);
+    RszReport(ui->ListViewDestination);
+}
+
+// ------------------------------------------------------------------ port
+
+bool TFormDarvex::OpenComPort() {
+    TfSerial& dlg = *p_.fSerial;
+    dlg.onShow = [this](QWidget* w) {
+        TranslateWindow(w);
+        w->setWindowTitle(TRANSWORD(kSerialCaption));
+    };
+    const QString scenarios = QString::fromStdString(p_.paths.dataDir) + "scenarios";
+    dlg.fill(AdapterEntries(ListSerialPorts(), scenarios, tr2(VirtualEcuEntry)), p_.SelectedPort(),
+             p_.AdapterDescription);
+    const bool ok = dlg.exec() == QDialog::Accepted;
+    // OK and Cancel alike keep what the list says.
+    p_.SelectedPort() = dlg.chosenDevice();
+    StatPanelInfo();
+    if (!ok) return false;
+    host_.openPort(p_.SelectedPort());
+    return true;
+}
+
+void TFormDarvex::menuitem_ClosePortClick() {
+    post([](Session& s) { s.menuitem_ClosePortClick(); });
+}
+
+// ------------------------------------------------------------------ menus
+
+void TFormDarvex::menuitem_ManualClick() {
+    const QString name = CurrentLanguage == "ru" ? "darvex.ru.html" : "darvex.html";
+    const QString path = QString::fromStdString(p_.paths.dataDir) + name;
+    if (QFileInfo::exists(path)) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+        return;
+    }
+    p_.formInfo->setWindowTitle(tr2(msg::Error));
+    p_.formInfo->setMessageColour(QColor(128, 0, 0));
+    p_.formInfo->showMessage(tr2(HelpNotFound) + name + "]");
+}
+
+void TFormDarvex::menuitem_AboutClick() { p_.FormAbout->exec(); }
+
+void TFormDarvex::menuitem_HistoryClick() { p_.fHistory->exec(); }
+
+void TFormDarvex::menuitem_ParametersClick() { boxes_.MInfo(tr2(OptionsNotReady).toStdString()); }
+
+void TFormDarvex::aPrintExecute() {}
+
+void TFormDarvex::showInfo(const QString& text) { p_.formInfo->showMessage(text); }
+
+// ------------------------------------------------------------------ close
+
+void TFormDarvex::closeEvent(QCloseEvent* e) {
+    // A running session is stopped, a zero byte goes out and the port closes; a port that
+    // fails there keeps the window open, with its one message.
+    const int errorsBefore = portErrors_;
+    host_.postAndWait([](Session& s) { s.exitProgram(); });
+    drainEvents();
+    if (portErrors_ != errorsBefore) {
+        e->ignore();
+        return;
+    }
+    std::string error;
+    if (!SaveConfig(p_.configPath(), p_.config, &error, CurrentLanguage)) {
+        boxes_.MErr(tr2(msg::Error).toStdString(), error);
+        e->ignore();
+        return;
+    }
+    e->accept();
+}
+
+}  // namespace darvex

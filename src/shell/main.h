@@ -1,0 +1,99 @@
+#pragma once
+// TFormDarvex, the main window: it renders what the engine says and turns its controls into
+// engine commands. The session itself lives on the engine's thread (EngineHost); the window
+// keeps no session state of its own beyond what it shows.
+
+#include <QLabel>
+#include <QMainWindow>
+#include <array>
+#include <memory>
+#include <string>
+
+#include "database/module.h"
+#include "session/events.h"
+#include "shell/engine_host.h"
+#include "shell/gui_messages.h"
+#include "shell/language_file.h"
+#include "shell/messages.h"
+
+class QTableWidget;
+
+namespace Ui {
+class TFormDarvex;
+}
+
+namespace darvex {
+
+struct Program;
+
+class TFormDarvex : public QMainWindow {
+public:
+    // FormCreate: the window as designed, the engine's thread started, the port closed.
+    TFormDarvex(Program& program, bool virtualTime = false);
+    ~TFormDarvex() override;
+
+    Ui::TFormDarvex& form() { return *ui; }
+    EngineHost& engine() { return host_; }
+    QtMessages& messages() { return boxes_; }
+
+    // The show handler's steps; run once, when the window is first shown.
+    void FormShow();
+    bool databaseOpen() const { return databaseOpen_; }
+
+    // Language: "en" or "ru" from the setup record's language, "" while the database is closed.
+    QString GetLanguagePrefix() const;
+    const std::string& currentLanguage() const { return CurrentLanguage; }
+    QString TRANSWORD(const QString& strName);
+    // The translation pass over `window` in the current language.
+    void TranslateWindow(QWidget* window);
+    QString tr2(const Msg& m) const;  // StringTranslate in the current language
+
+    // Menu commands, also used by the tests.
+    bool OpenComPort();
+    void menuitem_ClosePortClick();
+    void menuitem_ManualClick();
+    void menuitem_AboutClick();
+    void menuitem_HistoryClick();
+    void menuitem_ParametersClick();
+    // The reports' print action; its handler belongs to the reports.
+    void aPrintExecute();
+
+    // Takes and renders everything the engine has said so far.
+    void drainEvents();
+    // Status bar panel `i` (0 to 6).
+    QLabel* statusPanel(int i) const { return status_[i]; }
+    bool portOpen() const { return portOpen_; }
+    int portErrorsSeen() const { return portErrors_; }
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void connectControls();
+    void render(const Event& e);  // the one place that maps events to widgets
+    void StatPanelInfo();
+    void SetFontInterface(const QFont& small, const QFont& big);
+    void readScheme();
+    void ComboSelECUChange(int index);
+    void RszReport(QTableWidget* TT);
+    void showInfo(const QString& text);
+    void post(EngineHost::Command cmd) { host_.post(std::move(cmd)); }
+
+    Program& p_;
+    std::unique_ptr<Ui::TFormDarvex> ui;
+    EngineHost host_;
+    QtMessages boxes_;
+    LanguageCache lang_;
+    std::string CurrentLanguage;
+    std::array<QLabel*, 7> status_{};
+    bool shown_ = false;
+    bool databaseOpen_ = false;
+    bool draining_ = false;
+    bool portOpen_ = false;
+    int portErrors_ = 0;
+    QColor graphBackground_{Qt::black};
+};
+
+}  // namespace darvex

@@ -1,0 +1,45 @@
+#include "shell/program.h"
+
+#include "diagnostics/info.h"
+#include "link/SerialNGBasic.h"
+#include "shell/about.h"
+#include "shell/formshareinfo.h"
+#include "shell/main.h"
+#include "shell/perfomance.h"
+#include "session/session.h"
+#include "shell/version.h"
+
+namespace darvex {
+
+Program::Program(const std::string& exeDir) : paths(ResolveAppPaths(exeDir)) {
+    PrepareUserFiles(paths, &prepareError);
+    create(false);
+}
+
+Program::Program(const AppPaths& p, bool virtualTime) : paths(p) { create(virtualTime); }
+
+void Program::create(bool virtualTime) {
+    FormDarvex = new TFormDarvex(*this, virtualTime);
+    // The data module: the configuration is read as it is created.
+    config = ReadConfig(configPath());
+    const QString icons = QString::fromStdString(paths.dataDir) + "icons/";
+    fSerial = new TfSerial(FormDarvex, icons + "adapter.svg");
+    fHistory = new TfHistory(FormDarvex);
+    fEmpty = new QDialog(FormDarvex);
+    fEmpty->setObjectName("TfEmpty");
+    fEmpty->setWindowTitle("Warning");
+    fTestProgress = new TfTestProgress(FormDarvex);
+    formInfo = new TformInfo(FormDarvex);
+    FormAbout = new TFormAbout(FormDarvex, icons + "logo.svg", QString("Darvex %1").arg(kProgramVersion));
+
+    // The dialogs translated each time they are shown, in the language of that moment.
+    TFormDarvex* main = FormDarvex;
+    formInfo->onShow = [main](QWidget* w) { main->TranslateWindow(w); };
+    FormAbout->onShow = [main](QWidget* w) { main->TranslateWindow(w); };
+    formInfo->onClosed = [main] { main->engine().post([](Session& s) { s.infoWindowClosed(); }); };
+    fTestProgress->onStop = [main] { main->engine().post([](Session& s) { s.bEndTestClick(); }); };
+}
+
+Program::~Program() { delete FormDarvex; }
+
+}  // namespace darvex

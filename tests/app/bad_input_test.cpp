@@ -1,0 +1,100 @@
+// The adapter dialog's cancel and failures, a database that cannot be opened, and a
+// configuration file that cannot be written: one clear message each, never a crash or a hang.
+
+#include <QDir>
+#include <QFile>
+#include <fcntl.h>
+#include <pty.h>
+#include <unistd.h>
+
+#include "gui_fixture.h"
+#include "shell/formshareinfo.h"
+
+namespace darvex {
+namespace {
+
+using BadInput = GuiFixture;
+
+void ExpectClosedLook(GuiFixture& t) {
+    EXPECT_TRUE(t.f().PCmain->isHidden());
+    EXPECT_TRUE(t.f().menuitem_OpenPort->isEnabled());
+    EXPECT_EQ(t.w().statusPanel(2)->text(), "Closed");
+}
+
+TEST_F(BadInput, CancelInTheAdapterDialogChangesNothingButTheChoice) {
+    start(true);
+    EXPECT_FALSE(openPort(virtualEngine(), /*ok=*/false));
+    run(5);
+    EXPECT_GE(program->fSerial->form().ComboBoxDeviceName->findText("Virtual ECU: engine"), 0);
+    ExpectClosedLook(*this);
+    // The dialog's close keeps what the list said, as a device, not as the text shown.
+    EXPECT_EQ(program->SelectedPort(), "sim:" + std::string(DARVEX_DATA_DIR) + "scenarios/engine.json");
+    EXPECT_TRUE(boxes.isEmpty());
+}
+
+TEST_F(BadInput, PortsThatCannotBeOpenedGiveOneMessageAndTheClosedLook) {
+    start(true);
+    // A device that does not exist, and a pseudo-terminal that goes away while the dialog is up.
+    int master = -1, slave = -1;
+    char name[256] = {};
+    ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+    ::close(slave);
+    for (const QString& device : {QString("/dev/darvex-no-such-port"), QString(name)}) {
+        SCOPED_TRACE(device.toStdString());
+        boxes.clear();
+        if (device == QString(name)) QTimer::singleShot(0, [&] { ::close(master); });
+        ASSERT_TRUE(openPort(device));
+        run(5);
+        ASSERT_TRUE(waitFor([&] { return !boxes.isEmpty(); }, 2000));
+        pump(50);
+        EXPECT_EQ(boxes.size(), 1) << boxes.join("\n").toStdString();
+        EXPECT_TRUE(boxes.value(0).contains("Error")) << boxes.value(0).toStdString();
+        ExpectClosedLook(*this);
+        EXPECT_EQ(program->SelectedPort(), device.toStdString());
+    }
+}
+
+TEST_F(BadInput, DatabaseThatCannotBeOpenedLeavesTheWindowUp) {
+    QFile db(QString::fromStdString(user_ + "vex.abs"));
+    ASSERT_TRUE(db.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    db.write(QByteArray(4096, 'x'));
+    db.close();
+    start(true);
+    EXPECT_FALSE(w().databaseOpen());
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].startsWith(kAppTitle)) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].contains("vex.abs")) << boxes[0].toStdString();
+    EXPECT_TRUE(w().isVisible());
+    EXPECT_EQ(w().statusPanel(2)->text(), "Closed");
+    // The window still closes, and writes its configuration.
+    EXPECT_TRUE(w().close());
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(user_ + "vex.cfg")));
+}
+
+TEST_F(BadInput, ConfigurationThatCannotBeWrittenKeepsTheWindowOpen) {
+    start(true);
+    // A folder where the file should be: no write can succeed, whoever runs the test.
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(user_ + "vex.cfg")));
+    EXPECT_FALSE(w().close());
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains("Unable to write to")) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].contains(QString::fromStdString(user_ + "vex.cfg"))) << boxes[0].toStdString();
+    EXPECT_TRUE(w().isVisible());
+    QDir(QString::fromStdString(user_ + "vex.cfg")).removeRecursively();
+    EXPECT_TRUE(w().close());
+}
+
+TEST_F(BadInput, MissingManualIsReportedInTheInformationWindow) {
+    AppPaths p = paths();
+    p.dataDir = user_;  // no manual here
+    program = std::make_unique<Program>(p, true);
+    w().show();
+    pump(20);
+    w().menuitem_ManualClick();
+    EXPECT_TRUE(program->formInfo->isVisible());
+    EXPECT_EQ(program->formInfo->windowTitle(), "Error");
+    EXPECT_EQ(program->formInfo->message(), "HELP is not found: [darvex.html]");
+}
+
+}  // namespace
+}  // namespace darvex

@@ -1,0 +1,122 @@
+#pragma once
+// A whole desktop program in a test: its own user folder with a copy of the sample database,
+// the build's data folder, and helpers that answer dialogs and message boxes as a person would.
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "database/module.h"
+#include "database/password.h"
+#include "link/SerialNGBasic.h"
+#include "shell/main.h"
+#include "shell/program.h"
+#include "ui_SerialNGBasic.h"
+#include "ui_main.h"
+
+namespace darvex {
+
+class GuiFixture : public ::testing::Test {
+public:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        user_ = dir_.path().toStdString() + "/";
+        ASSERT_TRUE(QFile::copy(DARVEX_DATABASE, QString::fromStdString(user_ + "vex.abs")));
+        QFile::setPermissions(QString::fromStdString(user_ + "vex.abs"),
+                              QFile::ReadOwner | QFile::WriteOwner);
+        // Message boxes are answered as soon as they are up; their texts are kept.
+        boxTimer_.setInterval(10);
+        QObject::connect(&boxTimer_, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                boxes.push_back(box->windowTitle() + " | " + box->text());
+                box->done(QMessageBox::Ok);
+            }
+        });
+        boxTimer_.start();
+    }
+    void TearDown() override {
+        program.reset();
+        boxTimer_.stop();
+    }
+
+    AppPaths paths() const { return {DARVEX_DATA_DIR, user_, user_}; }
+
+    // The setup record's language, written into this test's database copy.
+    void setDatabaseLanguage(const std::string& language) {
+        Tdmm dmm;
+        PasswordBuilder b;
+        dmm.SetPassword(b.RunToCompletion());
+        dmm.ConnectToBase(user_ + "vex.abs");
+        dmm.setup().first();
+        dmm.setup().Edit();
+        dmm.setup().SetValue("language", DbValue(language));
+        dmm.setup().Post();
+        dmm.Close();
+    }
+
+    void start(bool virtualTime) {
+        program = std::make_unique<Program>(paths(), virtualTime);
+        w().show();
+        pump(50);
+    }
+
+    TFormDarvex& w() { return *program->FormDarvex; }
+    Ui::TFormDarvex& f() { return w().form(); }
+
+    static void pump(int ms) {
+        QElapsedTimer t;
+        t.start();
+        do QApplication::processEvents(QEventLoop::AllEvents, 10);
+        while (t.elapsed() < ms);
+    }
+    static bool waitFor(const std::function<bool()>& done, int timeoutMs) {
+        QElapsedTimer t;
+        t.start();
+        while (!done()) {
+            if (t.elapsed() > timeoutMs) return false;
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        return true;
+    }
+    // Virtual time: the session runs `ms` milliseconds, then the window renders.
+    void run(int ms) {
+        w().engine().advanceVirtual(ms);
+        w().drainEvents();
+    }
+
+    // Opens the adapter dialog and answers it: picks the entry of `device` (or types it when
+    // it is not listed), then OK or Cancel.
+    bool openPort(const QString& device, bool ok = true) {
+        QTimer::singleShot(0, [this, device, ok] {
+            QComboBox* list = program->fSerial->form().ComboBoxDeviceName;
+            const QString text = device;
+            const int i = program->fSerial->indexOfDevice(device.toStdString());
+            if (i >= 0)
+                list->setCurrentIndex(i);
+            else
+                list->setEditText(text);
+            if (ok)
+                program->fSerial->accept();
+            else
+                program->fSerial->reject();
+        });
+        return w().OpenComPort();
+    }
+    static QString virtualEngine() { return QString("sim:") + DARVEX_DATA_DIR + "scenarios/engine.json"; }
+
+    QTemporaryDir dir_;
+    std::string user_;
+    QTimer boxTimer_;
+    QStringList boxes;
+    std::unique_ptr<Program> program;
+};
+
+}  // namespace darvex

@@ -1,0 +1,106 @@
+// The main window's look in each state of a session, driven through the engine against the
+// virtual engine unit in virtual time.
+
+#include "gui_fixture.h"
+
+namespace darvex {
+namespace {
+
+struct Look {
+    bool pages, dataTabs, dtc, tests;         // shown
+    bool ecuList, start, stop, openPort, print;  // enabled
+    const char* portState;                    // status panel 2
+};
+
+struct Row {
+    const char* state;
+    std::function<void(GuiFixture&)> enter;
+    Look look;
+};
+
+class StateTable : public GuiFixture {
+public:
+    void check(const Row& row) {
+        SCOPED_TRACE(row.state);
+        auto& u = f();
+        const Look& l = row.look;
+        EXPECT_EQ(!u.PCmain->isHidden(), l.pages);
+        EXPECT_EQ(u.PCmain->isTabVisible(1), l.dataTabs);
+        EXPECT_EQ(u.PCmain->isTabVisible(2), l.dataTabs);
+        EXPECT_TRUE(u.PCmain->isTabVisible(0));
+        EXPECT_EQ(!u.GroupBoxDTC->isHidden(), l.dtc);
+        EXPECT_EQ(!u.panTest->isHidden(), l.tests);
+        EXPECT_EQ(u.ComboSelECU->isEnabled(), l.ecuList);
+        EXPECT_EQ(u.ButtonGO->isEnabled(), l.start);
+        EXPECT_EQ(u.ButtonEnd->isEnabled(), l.stop);
+        EXPECT_EQ(u.menuitem_OpenPort->isEnabled(), l.openPort);
+        EXPECT_EQ(u.aPrint->isEnabled(), l.print);
+        EXPECT_EQ(u.aNewProject->isEnabled(), l.print);
+        EXPECT_EQ(w().statusPanel(2)->text(), QString(l.portState));
+        // Always: the menu, the tool bar and the status bar; never the history item.
+        EXPECT_FALSE(u.menuitem_History->isVisible());
+        EXPECT_FALSE(u.StatusBar1->isHidden());
+        EXPECT_FALSE(u.CoolBar1->isHidden());
+    }
+};
+
+TEST_F(StateTable, EveryStateOfASessionShowsItsLook) {
+    start(/*virtualTime=*/true);
+    ASSERT_TRUE(w().databaseOpen());
+    const std::vector<Row> rows = {
+        {"started, port closed", [](GuiFixture&) {},
+         {false, false, false, false, true, true, false, true, false, "Closed"}},
+        {"port open, no session", [](GuiFixture& t) { ASSERT_TRUE(t.openPort(t.virtualEngine())); t.run(5); },
+         {true, false, false, false, true, true, false, false, false, "Opened"}},
+        {"session running",
+         [](GuiFixture& t) {
+             t.f().ButtonGO->click();
+             t.run(1000);
+         },
+         {true, false, false, false, false, false, true, false, true, "Opened"}},
+        {"unit identified and set up", [](GuiFixture& t) { t.run(4000); },
+         {true, true, true, true, false, false, true, false, true, "Opened"}},
+        {"session stopped",
+         [](GuiFixture& t) {
+             t.f().ButtonEnd->click();
+             t.run(50);
+         },
+         {true, false, false, false, true, true, false, false, false, "Opened"}},
+        {"port closed again",
+         [](GuiFixture& t) {
+             t.f().menuitem_ClosePort->trigger();
+             t.run(5);
+         },
+         {false, false, false, false, true, true, false, true, false, "Closed"}},
+    };
+    for (const Row& row : rows) {
+        row.enter(*this);
+        check(row);
+    }
+    // Stop empties the lists; identification had filled them.
+    EXPECT_EQ(f().ListViewSource->rowCount(), 0);
+    EXPECT_EQ(f().ListViewDestination->rowCount(), 0);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join("\n").toStdString();
+}
+
+TEST_F(StateTable, CaptionStatusBarAndFamilyList) {
+    start(true);
+    EXPECT_TRUE(w().windowTitle().startsWith("Darvex demo ver."));
+    EXPECT_GT(w().windowTitle().size(), QString("Darvex demo ver.").size());
+    const int widths[7] = {50, 0, 70, 0, 0, 0, 0};
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(w().statusPanel(i)->width(), widths[i]) << i;
+    // The SCI entry brings its rate list with "1953" and narrows the family list.
+    ASSERT_EQ(f().ComboSelECU->count(), 5);
+    f().ComboSelECU->setCurrentIndex(4);
+    run(1);
+    EXPECT_FALSE(f().cmb_br->isHidden());
+    EXPECT_EQ(f().cmb_br->currentText(), "1953");
+    EXPECT_EQ(f().ComboSelECU->width(), 167);
+    f().ComboSelECU->setCurrentIndex(1);
+    run(1);
+    EXPECT_TRUE(f().cmb_br->isHidden());
+    EXPECT_EQ(f().ComboSelECU->width(), 251);
+}
+
+}  // namespace
+}  // namespace darvex
