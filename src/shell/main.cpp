@@ -13,7 +13,9 @@
 #include "database/password.h"
 #include "diagnostics/info.h"
 #include "link/SerialNGBasic.h"
+#include "link/ftdi_system.h"
 #include "link/port_list.h"
+#include "shell/adapter_link.h"
 #include "session/session.h"
 #include "shell/about.h"
 #include "shell/formshareinfo.h"
@@ -107,10 +109,7 @@ void TFormDarvex::connectControls() {
     // The connect action: opens the adapter dialog on a closed port, closes an open one. The
     // check mark follows the port, not the click.
     connect(f.aLink, &QAction::triggered, this, [this] {
-        if (portOpen_)
-            menuitem_ClosePortClick();
-        else
-            OpenComPort();
+        aLinkExecute();
         ui->aLink->setChecked(portOpen_);
     });
 
@@ -296,7 +295,10 @@ bool TFormDarvex::OpenComPort() {
         w->setWindowTitle(TRANSWORD(kSerialCaption));
     };
     const QString scenarios = QString::fromStdString(p_.paths.dataDir) + "scenarios";
-    dlg.fill(AdapterEntries(ListSerialPorts(), scenarios, tr2(VirtualEcuEntry)), p_.SelectedPort(),
+    // The USB adapter's own port first; the description as the last discovery read it (8-bit).
+    p_.AdapterDescription = QString::fromLatin1(usbAdapter().AdapterDescription().c_str());
+    const auto ports = PortsAdapterFirst(ListSerialPorts(), usbAdapter().AdapterPort());
+    dlg.fill(AdapterEntries(ports, scenarios, tr2(VirtualEcuEntry)), p_.SelectedPort(),
              p_.AdapterDescription);
     const bool ok = dlg.exec() == QDialog::Accepted;
     // OK and Cancel alike keep what the list says.
@@ -305,6 +307,24 @@ bool TFormDarvex::OpenComPort() {
     if (!ok) return false;
     host_.openPort(p_.SelectedPort());
     return true;
+}
+
+void TFormDarvex::aLinkExecute() {
+    usbAdapter();
+    link_->aLinkExecute(CurrentLanguage);
+}
+
+UsbAdapter& TFormDarvex::usbAdapter() {
+    if (!link_) {
+        if (!ftdi_) ftdi_ = SystemFtdiLibrary();
+        link_ = std::make_unique<AdapterLink>(*this, *p_.fSerial, boxes_, std::move(ftdi_));
+    }
+    return link_->adapter();
+}
+
+void TFormDarvex::useFtdiLibrary(std::unique_ptr<FtdiLibrary> library) {
+    link_.reset();
+    ftdi_ = std::move(library);
 }
 
 void TFormDarvex::menuitem_ClosePortClick() {

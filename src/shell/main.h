@@ -25,6 +25,9 @@ class TFormDarvex;
 namespace darvex {
 
 struct Program;
+class AdapterLink;
+class FtdiLibrary;
+class UsbAdapter;
 
 class TFormDarvex : public QMainWindow {
 public:
@@ -51,6 +54,13 @@ public:
     // Menu commands, also used by the tests.
     bool OpenComPort();
     void menuitem_ClosePortClick();
+    // The tool bar's connect button: closes an open port; otherwise finds the USB adapter,
+    // switches a multiplexer's pins and opens the adapter dialog.
+    void aLinkExecute();
+    // The USB adapter behind the connect button; its FTDI library is the system's unless a
+    // test gives another (before the first use).
+    UsbAdapter& usbAdapter();
+    void useFtdiLibrary(std::unique_ptr<FtdiLibrary> library);
     void menuitem_ManualClick();
     void menuitem_AboutClick();
     void menuitem_HistoryClick();
@@ -94,6 +104,8 @@ private:
     bool portOpen_ = false;
     int portErrors_ = 0;
     QColor graphBackground_{Qt::black};
+    std::unique_ptr<FtdiLibrary> ftdi_;
+    std::unique_ptr<AdapterLink> link_;
 };
 
 }  // namespace darvex
