@@ -34,29 +34,36 @@ struct Component {
     QMap<QString, QString> props;  // text, title, toolTip, designHint, windowTitle, and the tab's title
 };
 
-// Every widget and action of a form with the string properties set directly on it.
+// Every widget and action of a form with the string properties set directly on it (not those of
+// its combo-box items or table columns).
 QList<Component> ReadForm(const QByteArray& xml, QString* error) {
+    struct Open {
+        int index;      // the component the element belongs to, -1 for none
+        bool property;  // a property or attribute directly under that component
+    };
     QList<Component> out;
-    QList<int> open;  // index into out per open widget/action element, -1 for other elements
+    QList<Open> open;
     QString pending;  // name of the property or attribute being read
     QXmlStreamReader r(xml);
     while (!r.atEnd()) {
         r.readNext();
         if (r.isStartElement()) {
-            const QStringView tag = r.name();
-            if (tag == QLatin1String("widget") || tag == QLatin1String("action")) {
+            const QString tag = r.name().toString();
+            const bool underComponent = !open.isEmpty() && open.last().index >= 0 && !open.last().property;
+            if (tag == "widget" || tag == "action") {
                 out.append({r.attributes().value("name").toString(), {}});
-                open.append(static_cast<int>(out.size() - 1));
-                continue;
+                open.append({static_cast<int>(out.size() - 1), false});
+            } else if ((tag == "property" || tag == "attribute") && underComponent) {
+                pending = (tag == "attribute" ? "tab:" : "") + r.attributes().value("name").toString();
+                open.append({open.last().index, true});
+            } else if (tag == "string" && !open.isEmpty() && open.last().property && !pending.isEmpty()) {
+                out[open.last().index].props[pending] = r.readElementText();  // consumes its end tag
+            } else {
+                open.append({-1, false});
             }
-            if ((tag == QLatin1String("property") || tag == QLatin1String("attribute")) && !open.isEmpty())
-                pending = (tag == QLatin1String("attribute") ? "tab:" : "") + r.attributes().value("name").toString();
-            if (tag == QLatin1String("string") && !pending.isEmpty() && !open.isEmpty() && open.last() >= 0)
-                out[open.last()].props[pending] = r.readElementText();
-            if (tag != QLatin1String("string")) open.append(open.isEmpty() ? -1 : open.last());
-        } else if (r.isEndElement()) {
-            if (r.name() == QLatin1String("property") || r.name() == QLatin1String("attribute")) pending.clear();
-            if (!open.isEmpty()) open.removeLast();
+        } else if (r.isEndElement() && !open.isEmpty()) {
+            if (open.last().property) pending.clear();
+            open.removeLast();
         }
     }
     if (r.hasError() && error) *error = r.errorString();
@@ -138,6 +145,7 @@ TEST(LanguageKeys, CheckerFindsMissingKeys) {
         <attribute name="title"><string>One</string></attribute>
         <widget class="QLabel" name="Label_a"><property name="text"><string>Alpha</string></property></widget>
         <widget class="QLabel" name="plain"><property name="text"><string>Unprefixed</string></property></widget>
+        <widget class="QComboBox" name="Label_combo"><item><property name="text"><string>Item</string></property></item></widget>
         <widget class="QToolButton" name="SpdBtn_New">
           <property name="text"><string>Add</string></property>
           <property name="designHint" stdset="0"><string>Добавить</string></property></widget>

@@ -18,18 +18,11 @@
 
 #include "shell/language_file.h"
 #include "shell/translation.h"
+#include "qt_app.h"
 
 using namespace darvex;
 
 namespace {
-
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "translation_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
 
 template <class T>
 T* Make(QWidget* parent, const char* name) {
