@@ -11,7 +11,7 @@ namespace darvex {
 TfSerial::TfSerial(QWidget* parent, const QString& pictureFile) : QDialog(parent), ui(new Ui::TfSerial) {
     ui->setupUi(this);
     setFixedSize(sizeHint().expandedTo(size()));
-    if (!pictureFile.isEmpty()) ui->Image1->setPixmap(QIcon(pictureFile).pixmap(80, 80));
+    if (!pictureFile.isEmpty()) ui->Image1->setPixmap(QIcon(pictureFile).pixmap(QSize(320, 90)));
     connect(ui->Button_Ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(ui->Button_Cancel, &QPushButton::clicked, this, &QDialog::reject);
 }

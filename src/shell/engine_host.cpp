@@ -27,6 +27,7 @@ void EngineHost::start() {
         // The window keeps the information window open until the user closes it.
         session.setInfoWindowPersistent(true);
         RealtimeClock clock(session, [this, &port](int64_t now) {
+            if (probe_) probe_(now);
             port.advance(now);
             now_.store(now, std::memory_order_relaxed);
         });

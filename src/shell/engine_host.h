@@ -58,6 +58,10 @@ public:
     // Everything the engine has said since the last call, in order (the window's thread).
     std::deque<Event> takeEvents();
 
+    // Benchmarks: called on the engine's thread before each millisecond with its time; set
+    // before start().
+    void setTickProbe(std::function<void(int64_t nowMs)> probe) { probe_ = std::move(probe); }
+
     // Milliseconds of session time, as the engine saw them last (for figures only).
     std::atomic<int64_t>& engineNow() { return now_; }
 
@@ -70,6 +74,7 @@ private:
 
     std::function<void()> eventsWaiting_;
     bool virtualTime_ = false;
+    std::function<void(int64_t)> probe_;
     QThread* thread_ = nullptr;
     EngineMailbox* mailbox_ = nullptr;  // lives on the engine's thread
     PortSwitch* port_ = nullptr;        // owned by the engine's thread

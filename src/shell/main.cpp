@@ -4,6 +4,8 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <cstring>
 #include <QMenu>
 #include <QMetaObject>
 #include <QStatusBar>
@@ -69,6 +71,12 @@ TFormDarvex::TFormDarvex(Program& program, bool virtualTime)
         status_[i]->setVisible(kStatusWidths[i] > 0);
         ui->StatusBar1->addWidget(status_[i]);
     }
+
+    // Column widths in the design's proportions; RszReport fits them to the views.
+    ui->lwCodeError->setColumnWidth(0, 44);
+    ui->ListViewSource->setColumnWidth(0, 340);
+    ui->ListViewDestination->setColumnWidth(0, 340);
+    ui->ListViewDestination->setColumnWidth(1, 98);
 
     // FormCreate
     ui->aPrint->setEnabled(false);
@@ -253,11 +261,19 @@ void TFormDarvex::SetFontInterface(const QFont& small, const QFont& big) {
     ui->ListViewSource->setFont(small);
     ui->ListViewDestination->setFont(big);
     ui->lwCodeError->setFont(big);
+    // Report rows as high as their font, measured in the font actually used.
+    for (QTableWidget* view : {ui->ListViewSource, ui->ListViewDestination, ui->lwCodeError})
+        view->verticalHeader()->setDefaultSectionSize(QFontMetrics(view->font()).height() + 4);
+}
+
+QString ShortPortName(const QString& device) {
+    if (!device.startsWith(kSimPrefix)) return device;
+    return QFileInfo(device.mid(int(strlen(kSimPrefix)))).completeBaseName();
 }
 
 void TFormDarvex::StatPanelInfo() {
     const QString port = QString::fromStdString(p_.SelectedPort());
-    if (status_[0]->text() != port) status_[0]->setText(port);
+    if (status_[0]->text() != ShortPortName(port)) status_[0]->setText(ShortPortName(port));
     status_[0]->setToolTip(port);
     const QString state = tr2(portOpen_ ? msg::Opened : msg::Closed);
     if (status_[2]->text() != state) status_[2]->setText(state);

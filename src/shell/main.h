@@ -29,6 +29,9 @@ class AdapterLink;
 class FtdiLibrary;
 class UsbAdapter;
 
+// The status bar's name of a device: a virtual ECU by its scenario's name ("engine").
+QString ShortPortName(const QString& device);
+
 class TFormDarvex : public QMainWindow {
 public:
     // FormCreate: the window as designed, the engine's thread started, the port closed.

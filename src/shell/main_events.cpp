@@ -41,7 +41,10 @@ void TFormDarvex::render(const Event& event) {
     std::visit(
         Overloaded{
             [&](const ev::Status& e) {
-                if (e.panel >= 0 && e.panel < 7) status_[e.panel]->setText(QString::fromStdString(e.text));
+                if (e.panel < 0 || e.panel >= 7) return;
+                const QString text = QString::fromStdString(e.text);
+                status_[e.panel]->setText(e.panel == 0 ? ShortPortName(text) : text);
+                if (e.panel == 0) status_[0]->setToolTip(text);
             },
             [&](const ev::Visible& e) {
                 switch (e.widget) {
@@ -159,6 +162,8 @@ void TFormDarvex::render(const Event& event) {
             [&](const ev::SessionRunning&) {}, [&](const ev::Outcome&) {}, [&](const ev::Stage&) {},
             [&](const ev::Line&) {}, [&](const ev::Identified&) {}, [&](const ev::DtcDone&) {},
             [&](const ev::TestState&) {},
+            // An event this window does not show yet: nothing to do.
+            [&](const auto&) {},
         },
         event);
 }

@@ -60,13 +60,20 @@ TEST_P(Walkthrough, WholeSession) {
     const QStringList first = values();
     EXPECT_TRUE(waitFor([&] { return values() != first; }, 8000)) << first.join(",").toStdString();
 
+    // "<<" returns them all; the driver steps slow down to keep-alive, so the test below runs
+    // for more than one outcome period and its progress window is seen.
+    u.bDelAll->click();
+    ASSERT_TRUE(waitFor([&] { return u.ListViewDestination->rowCount() == 0; }, 2000));
+
     // A running test: the progress window, then its outcome in the information window.
     u.PCmain->setCurrentWidget(u.TabSheet1);
     const int test = u.ComboSelTest->findText(QString::fromUtf8(lang.testName));
     ASSERT_GE(test, 0);
     u.ComboSelTest->setCurrentIndex(test);
     u.tbTest->click();
-    ASSERT_TRUE(waitFor([&] { return program->fTestProgress->isVisible(); }, 3000));
+    ASSERT_TRUE(waitFor([&] { return program->fTestProgress->isVisible(); }, 3000))
+        << boxes.join("\n").toStdString() << " | info: " << program->formInfo->message().toStdString()
+        << " visible " << program->formInfo->isVisible() << " | test list enabled " << u.ComboSelTest->isEnabled();
     EXPECT_EQ(program->fTestProgress->form().labNameTest->text(), QString::fromUtf8(lang.testName));
     ASSERT_TRUE(waitFor([&] { return program->formInfo->isVisible(); }, 5000));
     EXPECT_EQ(program->formInfo->message(), QString::fromUtf8(lang.completed));
@@ -91,8 +98,8 @@ TEST_P(Walkthrough, WholeSession) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, Walkthrough,
-                         ::testing::Values(Language{"English", "Opened", "Boost control solenoid", "Test completed"},
-                                           Language{"Русский", "Открыт", "Клапан управления наддувом",
+                         ::testing::Values(Language{"English", "Opened", "Fuel pump", "Test completed"},
+                                           Language{"Русский", "Открыт", "Топливный насос",
                                                     "Тест выполнен"}));
 
 }  // namespace

@@ -1,0 +1,127 @@
+// Writes the pictures of the README and the docs: the main tab with an identified unit, the
+// data-stream tab polling, the adapter dialog and the information window, in English and in
+// Russian. The session runs in virtual time against the virtual engine unit, so the pictures
+// come out the same every time.
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+
+#include "database/module.h"
+#include "database/password.h"
+#include "diagnostics/info.h"
+#include "link/SerialNGBasic.h"
+#include "shell/about.h"
+#include "shell/formshareinfo.h"
+#include "shell/main.h"
+#include "shell/program.h"
+#include "ui_SerialNGBasic.h"
+#include "ui_main.h"
+
+using namespace darvex;
+
+namespace {
+
+void Pump(int ms) {
+    QElapsedTimer t;
+    t.start();
+    do QApplication::processEvents(QEventLoop::AllEvents, 5);
+    while (t.elapsed() < ms);
+}
+
+bool Save(QWidget* w, const QString& file) {
+    Pump(50);
+    const bool ok = w->grab().save(file);
+    std::printf("%s %s\n", ok ? "wrote" : "FAILED", qPrintable(file));
+    return ok;
+}
+
+bool Shoot(const QString& dataDir, const QString& outDir, const char* language, const QString& suffix) {
+    QTemporaryDir user;
+    const std::string u = user.path().toStdString() + "/";
+    QFile::copy(dataDir + "vex.abs", QString::fromStdString(u + "vex.abs"));
+    QFile::setPermissions(QString::fromStdString(u + "vex.abs"), QFile::ReadOwner | QFile::WriteOwner);
+    {
+        Tdmm dmm;
+        PasswordBuilder b;
+        dmm.SetPassword(b.RunToCompletion());
+        dmm.ConnectToBase(u + "vex.abs");
+        dmm.setup().first();
+        dmm.setup().Edit();
+        dmm.setup().SetValue("language", DbValue(std::string(language)));
+        dmm.setup().Post();
+    }
+    Program p(AppPaths{dataDir.toStdString(), u, u}, /*virtualTime=*/true);
+    TFormDarvex& w = *p.FormDarvex;
+    auto& f = w.form();
+    auto run = [&](int ms) {
+        w.engine().advanceVirtual(ms);
+        w.drainEvents();
+        Pump(20);
+    };
+    w.show();
+    Pump(100);
+    bool ok = true;
+
+    const std::string engine = "sim:" + dataDir.toStdString() + "scenarios/engine.json";
+    p.SelectedPort() = engine;
+    QTimer::singleShot(0, [&] {
+        Pump(50);
+        ok &= Save(p.fSerial, outDir + "adapter-dialog" + suffix + ".png");
+        p.fSerial->accept();
+    });
+    w.OpenComPort();
+    run(10);
+    f.ButtonGO->click();
+    run(4500);
+    f.bReadDTC->click();
+    run(1500);
+    ok &= Save(&w, outDir + "main-identified" + suffix + ".png");
+
+    f.PCmain->setCurrentWidget(f.TabSheet3);
+    for (int i = 0; i < 6; ++i) {
+        f.ListViewSource->setCurrentCell(0, 0);
+        f.bAddSingle->click();
+        run(20);
+    }
+    run(3000);
+    ok &= Save(&w, outDir + "data-stream" + suffix + ".png");
+
+    f.PCmain->setCurrentWidget(f.TabSheet1);
+    f.bRefreshDTC->click();
+    run(3000);
+    if (p.formInfo->isVisible()) ok &= Save(p.formInfo, outDir + "information-window" + suffix + ".png");
+    else ok = false;
+    p.formInfo->close();
+    QTimer::singleShot(0, [&] {
+        Pump(50);
+        ok &= Save(p.FormAbout, outDir + "about-box" + suffix + ".png");
+        p.FormAbout->accept();
+    });
+    w.menuitem_AboutClick();
+    f.ButtonEnd->click();
+    run(100);
+    f.menuitem_ClosePort->trigger();
+    run(10);
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s DATA_DIR OUT_DIR\n", argv[0]);
+        return 2;
+    }
+    QString data = QDir(argv[1]).absolutePath() + "/";
+    QString out = QDir(argv[2]).absolutePath() + "/";
+    QDir().mkpath(out);
+    bool ok = Shoot(data, out, "English", "");
+    ok &= Shoot(data, out, "Русский", ".ru");
+    return ok ? 0 : 1;
+}
