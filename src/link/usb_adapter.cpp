@@ -30,6 +30,12 @@ void UsbAdapter::setLanguage(const std::string& language) {
 }
 
 void UsbAdapter::aLinkExecute() {
+    if (busy_) return;
+    busy_ = true;
+    struct Done {
+        bool& busy;
+        ~Done() { busy = false; }
+    } done{busy_};
     if (controls_.portOpen()) {
         controls_.closePort();
         return;

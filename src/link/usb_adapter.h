@@ -59,7 +59,8 @@ public:
 
     void setLanguage(const std::string& language);
 
-    // Connect / disconnect toggle of the tool bar button.
+    // Connect / disconnect toggle of the tool bar button. A press while one is still at work
+    // (the window runs during the waits) is ignored.
     void aLinkExecute();
     AdapterKind DetectAdapterKind();
     // Refills FTDI_list; `first` gets its first description (empty when there is none).
@@ -86,6 +87,7 @@ private:
     std::vector<std::string> ftdiList_;
     std::string adapterDescription_;
     std::string adapterPort_;
+    bool busy_ = false;
 };
 
 }  // namespace darvex

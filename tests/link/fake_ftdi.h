@@ -3,6 +3,7 @@
 // fails the calls a test names.
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -110,6 +111,7 @@ public:
     std::vector<std::string> calls;
     std::string pin7;
     int waitedMs = 0;
+    std::function<void()> duringWait;  // what the user does while the window waits
 
     bool portOpen() override { return open; }
     void closePort() override {
@@ -122,7 +124,10 @@ public:
     }
     void setPin7Text(const std::string& text) override { pin7 = text; }
     std::string transword(const std::string& word) override { return "T:" + word; }
-    void wait(int ms) override { waitedMs += ms; }
+    void wait(int ms) override {
+        waitedMs += ms;
+        if (duringWait) duringWait();
+    }
 };
 
 class RecordedBoxes : public UserMessages {

@@ -229,6 +229,16 @@ TEST_F(UsbAdapterTest, WaitsForTheSerialPortToComeBack) {
     EXPECT_EQ(controls.pin7, "Success");
 }
 
+TEST_F(UsbAdapterTest, PressDuringTheWaitIsIgnored) {
+    attach(kMux);
+    ftdi.portReturnsAfter = 2;
+    controls.duringWait = [this] { adapter.aLinkExecute(); };
+    adapter.aLinkExecute();
+    EXPECT_EQ(controls.calls, Texts{"dialog"});
+    adapter.aLinkExecute();  // and the next press works again
+    EXPECT_EQ(controls.calls, (Texts{"dialog", "dialog"}));
+}
+
 TEST_F(UsbAdapterTest, SerialPortThatNeverComesBackIsReportedAfterTheTimeLimit) {
     attach(kMux, "/dev/ttyUSB3");
     ftdi.portReturnsAfter = -1;
