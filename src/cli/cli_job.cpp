@@ -74,6 +74,8 @@ void CliJob::interrupt() {
 }
 
 void CliJob::afterTick() {
+    // A command that has ended (an adapter gone before Start) gives the session nothing more.
+    if (done()) return;
     if (!started_) {
         started_ = true;
         startedAt_ = session_.now();
@@ -106,6 +108,7 @@ void CliJob::onEvent(const Event& e) {
             },
             [&](const ev::Identified& i) {
                 identified_ = true;
+                known_ = i.known;
                 out_.result(t(), "identified", {{"id", QString::fromStdString(i.id)}, {"known", i.known}},
                             "identifier: " + i.id + (options_.unit == kSci ? "" : i.known ? " (known)" : " (not in the database)"));
                 if (!i.known && options_.unit != kSci) finish(kExitUnit);
@@ -114,7 +117,7 @@ void CliJob::onEvent(const Event& e) {
                 if (!o.text.empty())
                     out_.result(t(), "outcome", {{"code", o.code}, {"text", QString::fromStdString(o.text)}}, o.text);
                 switch (o.code) {
-                case 1: deadline_ = session_.now() + kCommandLimitMs; later([this] { runCommand(); }); break;
+                case 1: setUp_ = true; deadline_ = session_.now() + kCommandLimitMs; later([this] { runCommand(); }); break;
                 case 4: case 5: case 6: case 8: case 13: case 3: finish(kExitUnit); break;
                 case 12: case 9: case 10: finish(kExitOk); break;
                 case 7: finish(o.text == tr(msg::Cleared) ? kExitOk : kExitUnit); break;
@@ -122,6 +125,7 @@ void CliJob::onEvent(const Event& e) {
                 }
             },
             [&](const ev::MessageBox& m) {
+                if (m.kind != MsgKind::Info) boxShown_ = true;
                 const char* kind = m.kind == MsgKind::Error ? "error" : m.kind == MsgKind::Warning ? "warning" : "info";
                 if (out_.json())
                     out_.note(t(), "message", {{"kind", kind}, {"title", QString::fromStdString(m.title)}, {"text", QString::fromStdString(m.text)}}, "");
@@ -134,10 +138,21 @@ void CliJob::onEvent(const Event& e) {
                 if (w.outcome == 0)
                     out_.result(t(), "message", {{"kind", "info"}, {"title", QString::fromStdString(tr(msg::Information))}, {"text", QString::fromStdString(w.text)}}, w.text);
             },
+            [&](const ev::InfoMemo& m) {
+                // What the window writes into its log box: "ID ECU found", "ID ECU not found".
+                if (!m.text.empty())
+                    out_.note(t(), "message", {{"kind", "info"}, {"text", QString::fromStdString(m.text)}}, m.text);
+            },
             [&](const ev::PortError&) { finish(kExitPort); },
             [&](const ev::SessionRunning& r) {
-                if (r.running) stoppedAt_.reset();
-                else stoppedAt_ = session_.now();
+                if (r.running) {
+                    stoppedAt_.reset();
+                    return;
+                }
+                stoppedAt_ = session_.now();
+                // A known unit whose set-up stopped the session with a message: the family's
+                // record in the database cannot be used; the message said which item.
+                if (known_ && !setUp_ && boxShown_ && options_.unit != kSci) finish(kExitDatabase);
             },
             [&](const ev::SourceRows& r) { sourceRows_ = r.rows; },
             [&](const ev::TestList& l) { tests_ = l.items; },
@@ -149,17 +164,24 @@ void CliJob::onEvent(const Event& e) {
             [&](const ev::DtcDone& d) {
                 if (!d.read) finish(kExitUnit);
                 else if (options_.command == "dtc") {
+                    // Decoding that stopped early may hide codes: never "no trouble codes".
+                    if (!d.complete) return fail("the trouble-code read is incomplete");
                     if (d.lines == 0) out_.note(t(), "dtc_none", {}, "no trouble codes");
                     finish(kExitOk);
                 }
             },
             [&](const ev::Value& v) {
                 if (!logging_) return;
-                ++values_;
-                cycle_[v.num] = v;
+                // An empty text: the value could not be computed, an empty cell this cycle.
+                const bool computed = !v.text.empty() || v.isBits;
+                if (computed) {
+                    ++values_;
+                    cycle_[v.num] = v;
+                }
                 if (out_.json())
                     out_.result(t(), "value", {{"num", v.num}, {"name", QString::fromStdString(v.name)}, {"raw", v.raw},
-                                               {"value", v.value}, {"text", QString::fromStdString(v.text)},
+                                               {"value", computed ? QJsonValue(v.value) : QJsonValue()},
+                                               {"text", QString::fromStdString(v.text)},
                                                {"unit", QString::fromStdString(v.unit)}}, "");
             },
             [&](const ev::CycleDone&) {

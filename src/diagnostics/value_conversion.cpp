@@ -103,6 +103,13 @@ mu::Parser& evaluator() {
     return parser;
 }
 
+// A number's text as stored in the 32 characters of Result: one that is longer (a fixed-point
+// text of a huge value) is written in the general format instead, which always fits. Cutting
+// it would change its magnitude.
+std::string fitNumber(const std::string& text, double value) {
+    return text.size() <= kResultMax ? text : formatGeneral(value);
+}
+
 }  // namespace
 
 std::string XArgum(const std::string& s, uint16_t x) {
@@ -162,7 +169,7 @@ Conversion ConvertAnswer(TCitadel& r, uint8_t b, const FunctionTables& tables,
         const auto entry = tables.lookup(calc.substr(1), b);
         if (!entry) return Conversion::NoTable;
         r.LastVal = *entry;
-        r.Result = cut(FormatDigits(r.Digits, r.LastVal), kResultMax);
+        r.Result = fitNumber(FormatDigits(r.Digits, r.LastVal), r.LastVal);
         return Conversion::Converted;
     }
     if (kind == CalcKind::Formula) {
@@ -174,7 +181,7 @@ Conversion ConvertAnswer(TCitadel& r, uint8_t b, const FunctionTables& tables,
             return Conversion::EvaluatorFailed;
         }
         r.LastVal = v;
-        r.Result = cut(FormatOneDecimal(v), kResultMax);
+        r.Result = fitNumber(FormatOneDecimal(v), v);
         return Conversion::Converted;
     }
     // An empty Calc lands here too and shows an empty value.

@@ -45,7 +45,8 @@ enum class Conversion {
 };
 
 // Converts the answer byte b for record r (function table, formula, or bit description, in
-// that order) and stores LastVal and Result (cut to 32 characters). On EvaluatorFailed the
+// that order) and stores LastVal and Result (at most 32 characters: a number too long for them
+// is written in the general format, "-4.3E302"; a state text is cut). On EvaluatorFailed the
 // evaluator's text goes to `evaluatorMessage` when one is given.
 Conversion ConvertAnswer(TCitadel& r, uint8_t b, const FunctionTables& tables,
                          std::string* evaluatorMessage = nullptr);

@@ -42,6 +42,8 @@ std::optional<Bytes> HexToBytes(const std::string& hex) {
     return out;
 }
 
+bool IsRequestText(const std::string& hex) { return hex.size() >= 2 && HexToBytes(hex).has_value(); }
+
 std::optional<uint32_t> HexToBinary(const std::string& hex) {
     const auto bytes = HexToBytes(hex.substr(0, kHexToBinaryMax));
     if (!bytes) return std::nullopt;

@@ -27,6 +27,10 @@ std::optional<uint8_t> HexPair(char hi, char lo);
 // pair is not hexadecimal.
 std::optional<Bytes> HexToBytes(const std::string& hex);
 
+// Whether a request text can be sent: at least one pair, every pair hexadecimal (a trailing
+// odd digit is ignored, as when it is sent).
+bool IsRequestText(const std::string& hex);
+
 // The pairs read as little-endian bytes (first pair least significant). At most 7
 // characters are read, so at most 3 bytes. Nothing when a pair is not hexadecimal.
 std::optional<uint32_t> HexToBinary(const std::string& hex);

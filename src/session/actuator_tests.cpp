@@ -30,6 +30,7 @@ void Session::tbTestClick() {
         MWarn(tr(msg::Warning), tr(msg::TestRunning));
         return;
     }
+    if (refusedWhileBusy(true)) return;
     if (!sessionReady()) return;
     const std::string& text = s_.TestRequests[selectedTest_];
     bool overflow = false;
@@ -45,9 +46,16 @@ void Session::tbTestClick() {
         refuse();
         return;
     }
+    // A test of one request runs until the unit says it has finished, one of two is a reset;
+    // nothing would ever end a test of more requests.
+    if (n > 2) {
+        MWarn(tr(msg::Warning), Format(tr(msg::TestTooManyParts), text));
+        refuse();
+        return;
+    }
     std::vector<std::string> requests;
     for (int i = 0; i < n; ++i) {
-        if (SubStrings[i].size() < 2 || !HexToBytes(SubStrings[i])) {
+        if (!IsRequestText(SubStrings[i])) {
             MErr(Format(tr(msg::NotHex), SubStrings[i]));
             refuse();
             return;

@@ -17,6 +17,20 @@ bool Session::sessionReady() const {
            (s_.DriverState == kKeepAlive || (s_.DriverState >= kDtcRequest && s_.DriverState <= kDataReply));
 }
 
+bool Session::refusedWhileBusy(bool testMayRun) {
+    if (!timerRunning()) return false;
+    const bool testRunning = s_.DriverState >= kTestRequest && s_.DriverState <= kTestContinueReply;
+    if (testRunning && !testMayRun) {
+        MWarn(tr(msg::Warning), tr(msg::TestRunning));
+        return true;
+    }
+    if (pending(Group::Clear)) {
+        MWarn(tr(msg::Warning), tr(msg::ClearRunning));
+        return true;
+    }
+    return false;
+}
+
 void Session::fillSlots(const std::vector<std::string>& requests) {
     const std::size_t n = requests.size();
     for (std::size_t i = 0; i < n; ++i)
@@ -26,6 +40,9 @@ void Session::fillSlots(const std::vector<std::string>& requests) {
 }
 
 void Session::bReadDTCClick() {
+    // A read while one runs restarts it; while a test runs or the clear is on the line the
+    // read is refused with the reason (the buttons stay enabled meanwhile).
+    if (refusedWhileBusy()) return;
     if (!sessionReady()) return;
     dtcLineCount_ = 0;
     emit(ev::DtcCleared{});
@@ -35,14 +52,17 @@ void Session::bReadDTCClick() {
 void Session::ReadDTCPro() {
     bool overflow = false;
     const uint16_t n = GetSubStrings("`", s_.DtcList, SubStrings, &overflow);
+    // A read that does not start cannot judge a clear either.
     if (n == 0) {
+        s_.ClearRequested = false;
         Info(tr(msg::ObdOnly));
-        emit(ev::DtcDone{0, false});
+        emit(ev::DtcDone{0, false, false});
         return;
     }
     if (n >= kSlotCount || overflow) {
+        s_.ClearRequested = false;
         MErr(Format(tr(msg::TooManyRequests), "NUM_DTC"));
-        emit(ev::DtcDone{0, false});
+        emit(ev::DtcDone{0, false, false});
         return;
     }
     // Numbers without a record, and records whose request is not hexadecimal, are left out
@@ -52,13 +72,14 @@ void Session::ReadDTCPro() {
         const DtcRecord* rec = catalog_->locateDtcByNum(SubStrings[i]);
         if (!rec) {
             MErr(tr(msg::CodeNotFound));
-        } else if (!HexToBytes(rec->SEND) || rec->SEND.size() < 2) {
+        } else if (!IsRequestText(rec->SEND)) {
             MErr(Format(tr(msg::NotHex), rec->SEND));
         } else {
             requests.push_back(rec->SEND);
         }
     }
     fillSlots(requests);
+    dtcReadComplete_ = true;
     s_.DriverState = kDtcRequest;
 }
 
@@ -68,12 +89,14 @@ void Session::DecodeAndFinishDtc() {
     const DtcDecodeResult result = DecodeDTC(slots, *catalog_, s_.CurrentLanguage);
     for (const std::string& line : result.lines) emit(ev::DtcLine{DtcLineNumber(++dtcLineCount_), line});
     if (result.bitmatrixIncomplete) MWarn(tr(msg::BitmatrixCaption), tr(msg::BitmatrixNotFull));
-    emit(ev::DtcDone{dtcLineCount_, true});
+    dtcReadComplete_ = !result.bitmatrixIncomplete;
+    emit(ev::DtcDone{dtcLineCount_, true, dtcReadComplete_});
     s_.MessageCode = 7;
     s_.DriverState = kKeepAlive;
 }
 
 void Session::bRefreshDTCClick() {
+    if (refusedWhileBusy()) return;
     if (!sessionReady()) return;
     // The driver keeps quiet while the command is on the line.
     s_.DriverState = kIdle;

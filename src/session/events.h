@@ -101,7 +101,8 @@ struct PollRow {
 struct PollRows {  // ListViewDestination, whole
     std::vector<PollRow> rows;
 };
-struct Value {  // one converted answer, written into poll row `row` (0-based)
+struct Value {  // one converted answer, written into poll row `row` (0-based); an empty
+                // `text` of a formula: the value could not be computed (`value` is the last one)
     int row;
     int num;
     std::string name;
@@ -120,6 +121,9 @@ struct DtcLine {
 struct DtcDone {  // a trouble-code read has ended: decoded, or not started at all
     int lines;
     bool read;
+    // Every answer was decoded. False when decoding stopped early ("Bitmatrix DTC is not
+    // full"): codes may be set that the lines do not show.
+    bool complete = true;
 };
 struct TestItem {
     std::string num;

@@ -3,11 +3,13 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "protocol/numbers.h"
 #include "session/session.h"
 
 namespace darvex {
 
 namespace {
+constexpr std::size_t kCalcMax = 255;  // characters of TCitadel::Calc
 // A whole decimal integer, blanks around it allowed.
 bool parseInteger(const std::string& text, long& out) {
     const std::string t = Trim(text);
@@ -25,13 +27,24 @@ bool Session::ECU_request() const {
     return catalog_->setup.allid.find(tag) != std::string::npos;
 }
 
-void Session::Setup_EngineMUT() {
+bool Session::Setup_EngineMUT() {
+    // A clear requested before the set-up can never be judged by a read of this session.
+    s_.ClearRequested = false;
+    // The set-up runs twice (the second time from the outcome procedure); what it has to say
+    // about the database is said once.
+    const bool quiet = setupMessagesShown_;
+    // A parameter list that cannot be read leaves the session without its lists and without
+    // keep-alive: it ends here, with the reason, instead of by a time-out saying "No
+    // Communication" later.
+    auto fail = [this](const std::function<void()>& say) {
+        say();
+        ButtonEndClick();
+        return false;
+    };
     const FamilyRecord* family =
         catalog_ && family_ >= 0 ? &catalog_->families[static_cast<std::size_t>(family_)] : nullptr;
-    if (!family || family->NUM_DATA.empty()) {
-        MWarn(tr(msg::Warning), tr(msg::SequenceNotDefined));
-        return;
-    }
+    if (!family || family->NUM_DATA.empty())
+        return fail([this] { MWarn(tr(msg::Warning), tr(msg::SequenceNotDefined)); });
     s_.PollCount = 0;
     s_.PollIndex = 0;
     s_.ParamCount = 0;
@@ -47,28 +60,30 @@ void Session::Setup_EngineMUT() {
         const std::string item = p == std::string::npos ? rest : rest.substr(0, p);
         long n = 0;
         // A list whose last number lacks its backquote fails here too, as the item is unfinished.
-        if (p == std::string::npos || !parseInteger(item, n)) {
-            emitSourceRows();
-            MErr(Format(tr(msg::ItemNotInteger), item));
-            return;
-        }
+        if (p == std::string::npos || !parseInteger(item, n))
+            return fail([&] { MErr(Format(tr(msg::ItemNotInteger), item)); });
         rest.erase(0, p + 1);
         const DataRecord* d = catalog_->locateData(n);
         if (!d) continue;
+        // Cut, a formula would compute something else: the parameter is left out.
+        if (d->CALC.size() > kCalcMax) {
+            if (!quiet) MErr(Format(tr(msg::CalcTooLong), d->name(s_.CurrentLanguage)));
+            continue;
+        }
         if (s_.ParamCount == kSourceCapacity) {
             full = true;
             break;
         }
         TCitadel& r = s_.SourceParams[++s_.ParamCount];
-        r.Id = static_cast<int32_t>(d->NUM);
-        r.Min = static_cast<int32_t>(d->MIN);
-        r.Max = static_cast<int32_t>(d->MAX);
+        r.Id = ClampToInt32(d->NUM);
+        r.Min = ClampToInt32(d->MIN);
+        r.Max = ClampToInt32(d->MAX);
         r.Send = cut(d->SEND, 12);
         r.NameCh = r.D_en = cut(d->name(s_.CurrentLanguage), 255);
         r.Measure = cut(d->UNIT, 64);
-        r.Calc = cut(d->CALC, 255);
+        r.Calc = d->CALC;
         r.Bit_param = d->BIT_PARAM;
-        r.Digits = static_cast<uint8_t>(static_cast<long>(d->SING) & 0xFF);
+        r.Digits = static_cast<uint8_t>(static_cast<uint32_t>(ClampToInt32(d->SING)) & 0xFF);
         r.LastVal = 0.0;
         r.MaxPrn = -999999.0;
         r.MinPrn = 999999.0;
@@ -78,7 +93,7 @@ void Session::Setup_EngineMUT() {
     }
     emitSourceRows();
     emitPollRows();
-    if (full) MWarn(tr(msg::Warning), tr(msg::TooManyParams));
+    if (full && !quiet) MWarn(tr(msg::Warning), tr(msg::TooManyParams));
 
     show(Widget::PanTest, !family->NUM_TEST.empty());
     testItems_.clear();
@@ -90,6 +105,8 @@ void Session::Setup_EngineMUT() {
     check(port_.clearInput());
     s_.DriverState = kKeepAlive;
     s_.FlowActive = true;
+    setupMessagesShown_ = true;
+    return true;
 }
 
 }  // namespace darvex

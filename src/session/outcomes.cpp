@@ -1,4 +1,8 @@
 // Outcomes: the tick and the receiver post a code; the 250 ms procedure carries it out.
+//
+// An information window left open (the main window keeps it until the user closes it) does
+// not hold an outcome back: its action is carried out at once and its text goes into the
+// open window, so the window always shows the latest outcome.
 
 #include "session/session.h"
 
@@ -11,8 +15,9 @@ void Session::LongTimeProcedure() {
     auto done = [&](const std::string& text) { emit(ev::Outcome{code, text}); };
     switch (code) {
     case 1:
-        Setup_EngineMUT();
-        done("");
+        // The set-up's second run belongs to a running session only.
+        if (!timerRunning() || !s_.FlowActive) break;
+        if (Setup_EngineMUT()) done("");
         break;
     case 2:
         if (!testProgressVisible_) {
@@ -23,7 +28,6 @@ void Session::LongTimeProcedure() {
         done("");
         break;
     case 3:
-        if (infoWindowVisible_) break;
         Info(tr(msg::BlockDenied), code);
         enable(Widget::ComboSelTest, true);
         emit(ev::TestState{selectedTestName(), TestStateKind::Refused});
@@ -32,7 +36,6 @@ void Session::LongTimeProcedure() {
     case 4:
     case 5:
     case 6: {
-        if (infoWindowVisible_) break;
         const Msg& m = code == 4 ? msg::AdapterNotConnected : code == 5 ? msg::InvalidLength : msg::WrongAnswer;
         Info(tr(m), code);
         StopFlow();
@@ -42,7 +45,8 @@ void Session::LongTimeProcedure() {
     case 7:
         if (!s_.ClearRequested) break;
         {
-            const std::string text = tr(dtcLineCount_ == 0 ? msg::Cleared : msg::NotCleared);
+            // A read cut short proves nothing: the codes it did not decode may still be set.
+            const std::string text = tr(dtcLineCount_ == 0 && dtcReadComplete_ ? msg::Cleared : msg::NotCleared);
             Info(text, code);
             s_.ClearRequested = false;
             done(text);

@@ -54,7 +54,7 @@ void Session::MoveToRight(int focusedRow) {
         return;
     }
     const std::string& send = s_.SourceParams[focusedRow + 1].Send;
-    if (!HexToBytes(send)) {
+    if (!IsRequestText(send)) {
         MErr(Format(tr(msg::NotHex), send));
         return;
     }
@@ -90,7 +90,17 @@ void Session::bDelAllClick() {
 void Session::TabSheet3Show() {
     if (!timerRunning()) return;  // the tabs exist only in an identified session
     if (s_.DriverState == kDataRequest || s_.DriverState == kDataReply) return;
+    // A read or a test under way is abandoned; an abandoned test frees the test list and
+    // closes its progress window, as its end would.
+    const bool testRunning = s_.DriverState >= kTestRequest && s_.DriverState <= kTestContinueReply;
     s_.DriverState = s_.PollCount > 0 ? kDataRequest : kKeepAlive;
+    if (testRunning) {
+        enable(Widget::ComboSelTest, true);
+        if (testProgressVisible_) {
+            testProgressVisible_ = false;
+            emit(ev::TestProgress{false, selectedTestName()});
+        }
+    }
 }
 
 void Session::TabSheet1Show() {

@@ -1,5 +1,7 @@
 // The reply receiver: everything the unit says, echo removed, moves the step machine on.
 
+#include <algorithm>
+
 #include "diagnostics/value_conversion.h"
 #include "session/session.h"
 
@@ -7,6 +9,8 @@ namespace darvex {
 
 namespace {
 constexpr int kIdentifierPauseMs = 100;
+// More than any family's wake-up answer: enough to tell a long answer from a right one.
+constexpr std::size_t kSyncReplyMax = 16;
 }
 
 void Session::portReadyRead() {
@@ -42,11 +46,17 @@ void Session::ComPortRxChar() {
 void Session::handleReception(Bytes rx) {
     switch (s_.DriverState) {
     case kWakeupAnswer: {
-        s_.SyncReply.insert(s_.SyncReply.end(), rx.begin(), rx.end());
+        // Kept bounded: noise on the line would otherwise grow it without end. What is kept
+        // still tells a wrong key byte or a too long answer.
+        const std::size_t room = kSyncReplyMax - std::min(kSyncReplyMax, s_.SyncReply.size());
+        s_.SyncReply.insert(s_.SyncReply.end(), rx.begin(), rx.begin() + std::ptrdiff_t(std::min(room, rx.size())));
         std::size_t expected = 0;
         if (comboSelEcu_ == kEngine) expected = 4;
         else if (comboSelEcu_ == kAt || comboSelEcu_ == kAbs) expected = 5;
-        else MInfo(tr(msg::AskDeveloper));
+        else if (!askDeveloperShown_) {
+            askDeveloperShown_ = true;
+            MInfo(tr(msg::AskDeveloper));
+        }
         if (s_.SyncReply.size() == expected) {
             s_.DriverState = kFirstIdHalf;
             s_.EchoCount = 1;
@@ -109,7 +119,7 @@ void Session::identify() {
     if (known) {
         emit(ev::IdentifierText{id, IdColour::Known});
         show(Widget::DataTabs, true);
-        Setup_EngineMUT();
+        if (!Setup_EngineMUT()) return;
         s_.MessageCode = 1;
         emit(ev::InfoMemo{tr(msg::IdFound)});
     } else {
@@ -132,7 +142,9 @@ void Session::convertPollAnswer(const Bytes& rx) {
         if (formulaErrorsShown_.insert(r.Id).second)
             MErr(c == Conversion::EvaluatorFailed ? Format(tr(msg::FormulaFailed), why)
                                                   : tr(msg::BitDescriptionError));
-        if (c == Conversion::EvaluatorFailed) return;  // not advanced: asked again
+        // A value that cannot be computed is shown empty and the polling goes on: waiting
+        // for this parameter to compute would stop every other channel.
+        if (c == Conversion::EvaluatorFailed) r.Result.clear();
     }
     pollShown_[row] = r.Result;
     emit(ev::Value{row - 1, r.Id, r.D_en, b, r.LastVal, r.Result, r.Measure,

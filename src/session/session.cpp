@@ -46,7 +46,6 @@ void Session::MInfo(const std::string& text) {
 }
 
 void Session::Info(const std::string& text, int outcome) {
-    infoWindowVisible_ = infoWindowPersistent_;
     emit(ev::InfoWindow{text, outcome});
 }
 
@@ -195,6 +194,11 @@ void Session::startAfterRts() {
     s_.TimerHandle = 1;
     s_.DividerCount = Setup_Divider();
     s_.SyncReply.clear();
+    // An echo the last session waited for in vain must not eat the wake-up answer.
+    s_.EchoCount = 0;
+    answerAwaitedSince_ = -1;
+    askDeveloperShown_ = false;
+    setupMessagesShown_ = false;
     enable(Widget::MenuOpenPort, false);
     s_.IdleTicks = 0;
     s_.FlowActive = true;
@@ -244,6 +248,7 @@ void Session::runPattern(const std::vector<int>& stretches) {
     if (!level) {  // the last stretch was a break: release the line
         schedule(at, Group::Wakeup, [this] {
             breakOn_ = false;
+            answerAwaitedSince_ = now_;
             check(port_.setBreak(false));
             emit(ev::Stage{WakeStage::AnswerAwaited});
         });
@@ -290,6 +295,11 @@ void Session::stopSession() {
     discardReceptions_ = false;
     s_.FlowActive = false;
     s_.TimerHandle = 0;
+    // What was pending belongs to the ended session: an outcome posted a moment ago (the
+    // set-up's second run) and a clear that will never be judged.
+    s_.MessageCode = 0;
+    s_.ClearRequested = false;
+    answerAwaitedSince_ = -1;
     show(Widget::GroupBoxDTC, false);
     show(Widget::DataTabs, false);
     enable(Widget::ComboSelECU, true);

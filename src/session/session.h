@@ -35,9 +35,11 @@ public:
     // --- set-up ---
     void setCatalog(std::shared_ptr<const Catalog> catalog);
     void setLanguage(const std::string& code);  // CurrentLanguage: "en" or "ru"
-    // Whether the front end keeps the information window open until the user closes it
-    // (the main window does; the terminal prints and forgets).
-    void setInfoWindowPersistent(bool persistent) { infoWindowPersistent_ = persistent; }
+    // Whether the front end keeps the information window open until the user closes it (the
+    // main window does; the terminal prints and forgets). Outcomes are carried out and their
+    // texts shown either way, an open window taking the latest text, so the engine keeps no
+    // record of the window; the calls stay for the front ends that make them.
+    void setInfoWindowPersistent(bool) {}
 
     // --- the clock: one call per millisecond, whether or not a session runs ---
     void clockTick();
@@ -61,7 +63,7 @@ public:
     void selectTest(int index);                 // the test list ComboSelTest
     void tbTestClick();                         // GO!
     void bEndTestClick();                       // Stop in the test progress window
-    void infoWindowClosed() { infoWindowVisible_ = false; }
+    void infoWindowClosed() {}
 
     // --- read-only views for tests and benchmarks (front ends use the events) ---
     const SessionState& state() const { return s_; }
@@ -86,7 +88,9 @@ public:
     bool TwoByteTest();
     bool OneByteTestContinue();
     bool ECU_request() const;
-    void Setup_EngineMUT();
+    // False when the family's parameter list cannot be used: the session has then ended
+    // with one message saying why.
+    bool Setup_EngineMUT();
     void DriverInitiate();
     void SynchZero();
 
@@ -151,6 +155,8 @@ private:
     void DeleteFromDestination(int k);
     void fillSlots(const std::vector<std::string>& requests);
     bool sessionReady() const;
+    // Says why a command cannot be given now (a test runs, the clear is on the line).
+    bool refusedWhileBusy(bool testMayRun = false);
     void DecodeAndFinishDtc();
     // Sends the current request slot and waits in `replyState`; false at the terminator.
     bool sendCurrentSlot(uint16_t replyState);
@@ -177,8 +183,10 @@ private:
     bool receiverHeld_ = false;  // the receiver is inside one of its waits
     bool closingPort_ = false;   // the session itself closes the port (SCI reopen)
     bool discardReceptions_ = false;  // the clear command's echo and answers are dropped
-    bool infoWindowPersistent_ = false;
-    bool infoWindowVisible_ = false;
+    int64_t answerAwaitedSince_ = -1;  // end of the wake-up's address byte, -1 before it
+    bool askDeveloperShown_ = false;   // the immobiliser's box, once per session
+    bool setupMessagesShown_ = false;  // the set-up runs twice; its messages show once
+    bool dtcReadComplete_ = true;      // the last trouble-code read decoded every answer
     bool testProgressVisible_ = false;
     bool breakOn_ = false;
     std::vector<ev::TestItem> testItems_;

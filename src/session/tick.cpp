@@ -17,7 +17,10 @@ void Session::TickProc() {
     SciStep();
 
     if (s_.DriverState == kWakeupAnswer) {
-        if (s_.IdleTicks > s_.ReplyTimeout) {
+        // Silence ends the wait, and so does an answer still incomplete ReplyTimeout after
+        // the address byte: a line that never stops carrying bytes never falls silent.
+        const bool late = answerAwaitedSince_ >= 0 && now_ - answerAwaitedSince_ > s_.ReplyTimeout;
+        if (s_.IdleTicks > s_.ReplyTimeout || late) {
             s_.FlowActive = false;
             if (comboSelEcu_ == kEngine) InitEngineError();
             else if (comboSelEcu_ == kAt || comboSelEcu_ == kAbs) InitATError();

@@ -65,6 +65,11 @@ inline constexpr Msg FormulaFailed{"The formula cannot be computed: %s",
 inline constexpr Msg TooManyRequests{"More than 99 requests in one list: %s",
                                      "Более 99 запросов в одном списке: %s"};
 inline constexpr Msg TestRunning{"A test is already running", "Тест уже выполняется"};
+inline constexpr Msg TestTooManyParts{"The test has more than two requests: %s",
+                                      "У теста больше двух запросов: %s"};
+inline constexpr Msg ClearRunning{"The trouble codes are being cleared", "Идёт сброс кодов ошибок"};
+inline constexpr Msg CalcTooLong{"The conversion text of the parameter %s is longer than 255 characters",
+                                 "Текст преобразования параметра %s длиннее 255 символов"};
 inline constexpr Msg TestEmpty{"The test has no request bytes", "У теста нет байтов запроса"};
 inline constexpr Msg NoCatalog{"The diagnostic database is not open", "База данных не открыта"};
 // Access to the adapter, refused by the system.

@@ -67,7 +67,8 @@ public:
         s.fileName = file_;
         checkKeys(root, "",
                   {"unit", "address", "baud", "wakeup_reply", "wakeup_chunks", "wakeup_delay_ms",
-                   "id", "echo", "reply_delay_ms", "requests", "clear", "tests", "sci", "faults"});
+                   "id", "echo", "connected", "reply_delay_ms", "requests", "clear", "tests", "sci",
+                   "faults"});
         if (root.contains("unit")) s.unit = unit(root["unit"], "unit");
         s.address = DefaultAddress(s.unit);
         if (root.contains("address")) {
@@ -93,6 +94,10 @@ public:
         if (root.contains("echo")) {
             if (!root["echo"].isBool()) fail("echo", "must be true or false");
             s.echo = root["echo"].toBool();
+        }
+        if (root.contains("connected")) {
+            if (!root["connected"].isBool()) fail("connected", "must be true or false");
+            s.connected = root["connected"].toBool();
         }
         if (root.contains("reply_delay_ms"))
             s.replyDelayMs = number(root["reply_delay_ms"], "reply_delay_ms", 0, kMaxMs);
@@ -275,20 +280,31 @@ private:
         for (int i = 0; i < a.size(); ++i) {
             const std::string path = index("faults", i);
             const QJsonObject o = object(a[i], path);
-            checkKeys(o, path, {"at_ms", "silence_ms", "noise", "unplug"});
+            checkKeys(o, path, {"at_ms", "silence_ms", "noise", "repeat_ms", "unplug", "disconnect_ms",
+                                "wrong_ms", "long_ms", "rate_ms"});
             Fault f;
             if (!o.contains("at_ms")) fail(join(path, "at_ms"), "missing");
             f.atMs = number(o["at_ms"], join(path, "at_ms"), 0, kMaxMs);
-            const int kinds = int(o.contains("silence_ms")) + int(o.contains("noise")) +
-                              int(o.contains("unplug"));
-            if (kinds != 1) fail(path, "give exactly one of silence_ms, noise, unplug");
-            if (o.contains("silence_ms")) {
-                f.kind = Fault::Kind::Silence;
-                f.silenceMs = number(o["silence_ms"], join(path, "silence_ms"), 0, kMaxMs);
-            } else if (o.contains("noise")) {
+            // The faults that last a while, by their duration key.
+            const std::pair<const char*, Fault::Kind> spans[] = {
+                {"silence_ms", Fault::Kind::Silence}, {"disconnect_ms", Fault::Kind::Disconnect},
+                {"wrong_ms", Fault::Kind::Wrong},     {"long_ms", Fault::Kind::Long},
+                {"rate_ms", Fault::Kind::Rate}};
+            int kinds = int(o.contains("noise")) + int(o.contains("unplug"));
+            for (const auto& [key, kind] : spans) kinds += int(o.contains(key));
+            if (kinds != 1)
+                fail(path, "give exactly one of silence_ms, noise, unplug, disconnect_ms, wrong_ms, long_ms, rate_ms");
+            if (o.contains("repeat_ms") && !o.contains("noise")) fail(join(path, "repeat_ms"), "only with noise");
+            for (const auto& [key, kind] : spans) {
+                if (!o.contains(key)) continue;
+                f.kind = kind;
+                f.forMs = number(o[key], join(path, key), 0, kMaxMs);
+            }
+            if (o.contains("noise")) {
                 f.kind = Fault::Kind::Noise;
                 f.noise = hex(o["noise"], join(path, "noise"));
-            } else {
+                if (o.contains("repeat_ms")) f.forMs = number(o["repeat_ms"], join(path, "repeat_ms"), 1, kMaxMs);
+            } else if (o.contains("unplug")) {
                 if (o["unplug"] != QJsonValue(true)) fail(join(path, "unplug"), "must be true");
                 f.kind = Fault::Kind::Unplug;
             }

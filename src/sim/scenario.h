@@ -46,10 +46,18 @@ struct TestBehaviour {
 };
 
 struct Fault {
-    enum class Kind { Silence, Noise, Unplug };
+    enum class Kind {
+        Silence,     // the unit neither hears nor answers; the echo stays
+        Noise,       // `noise` on the line, once or every millisecond for `forMs`
+        Unplug,      // the adapter is pulled out of the computer
+        Disconnect,  // the adapter is off the car: nothing at all comes back, not even the echo
+        Wrong,       // every byte the unit sends arrives inverted
+        Long,        // every answer of the unit carries one byte more (00)
+        Rate,        // the unit talks at another rate: it takes nothing the tester sends
+    };
     Kind kind = Kind::Silence;
-    int64_t atMs = 0;  // from the moment the port was first opened
-    int64_t silenceMs = 0;
+    int64_t atMs = 0;   // from the moment the port was first opened
+    int64_t forMs = 0;  // how long it lasts (Noise: 0 is once)
     Bytes noise;
 };
 
@@ -64,6 +72,7 @@ struct Scenario {
     Bytes id1;                      // answer to 0xFE
     Bytes id2;                      // answer to 0xFF
     bool echo = true;
+    bool connected = true;  // false: the adapter is not on a car, the tester hears nothing
     int64_t replyDelayMs = 2;
     // Keys are request bytes in line order (the order they travel on the wire).
     std::map<Bytes, ValueSource> requests;

@@ -1,20 +1,29 @@
 #include "sim/virtual_ecu.h"
 
+#include <QSerialPort>
 #include <algorithm>
 
 namespace darvex {
 
 namespace {
-// Error codes and texts as a USB-serial port reports them.
-constexpr int kDeviceNotFound = 1;
-constexpr int kOpenError = 3;
-constexpr int kResourceError = 9;
-constexpr int kUnsupported = 10;
-constexpr int kNotOpen = 13;
+// Error kinds as the real port reports them under the Qt in use (compared by enumerator, as
+// their numbers are Qt's business), with texts as a USB-serial port gives them.
+constexpr int kDeviceNotFound = QSerialPort::DeviceNotFoundError;
+constexpr int kOpenError = QSerialPort::OpenError;
+constexpr int kResourceError = QSerialPort::ResourceError;  // a device that vanished
+constexpr int kUnsupported = QSerialPort::UnsupportedOperationError;
+constexpr int kNotOpen = QSerialPort::NotOpenError;
 }  // namespace
 
 VirtualEcu::VirtualEcu(Scenario scenario)
-    : sc_(std::move(scenario)), responder_(sc_), faultFired_(sc_.faults.size(), false) {}
+    : sc_(std::move(scenario)), responder_(sc_), faults_(sc_.faults), faultFired_(faults_.size(), false) {}
+
+void VirtualEcu::injectFault(Fault fault) {
+    fault.atMs = everOpened_ ? now_ - originMs_ : 0;
+    faults_.push_back(std::move(fault));
+    faultFired_.push_back(false);
+    fireFaults();
+}
 
 bool VirtualEcu::failClosed() {
     if (unplugged_) {
@@ -89,7 +98,7 @@ bool VirtualEcu::setBreak(bool on) {
     break_ = on;
     decoder_.lineChanged(now_, on);
     // The adapter hears its own break: one zero byte (a framing error) when it ends.
-    if (!on) schedule(now_ + 1, Bytes{0x00});
+    if (!on && hearsLine(now_)) schedule(now_ + 1, Bytes{0x00});
     return true;
 }
 
@@ -111,7 +120,7 @@ bool VirtualEcu::writeByte(uint8_t byte) {
         requestBaud_ = baud_;
     }
     request_.push_back(byte);
-    if (sc_.echo) schedule(now_ + 1, Bytes{byte});
+    if (sc_.echo && hearsLine(now_)) schedule(now_ + 1, Bytes{byte});
     return true;
 }
 
@@ -129,15 +138,20 @@ void VirtualEcu::schedule(int64_t dueMs, Bytes bytes) {
 }
 
 void VirtualEcu::scheduleFromUnit(int64_t dueMs, Bytes bytes) {
-    if (!bytes.empty() && !silentAt(dueMs)) schedule(dueMs, std::move(bytes));
+    if (bytes.empty() || silentAt(dueMs) || !hearsLine(dueMs)) return;
+    if (during(Fault::Kind::Wrong, dueMs))
+        for (uint8_t& b : bytes) b = static_cast<uint8_t>(~b);
+    if (during(Fault::Kind::Long, dueMs)) bytes.push_back(0x00);
+    schedule(dueMs, std::move(bytes));
 }
 
-bool VirtualEcu::silentAt(int64_t atMs) const {
+bool VirtualEcu::silentAt(int64_t atMs) const { return during(Fault::Kind::Silence, atMs); }
+
+bool VirtualEcu::during(Fault::Kind kind, int64_t atMs) const {
     if (!everOpened_) return false;
-    for (const Fault& f : sc_.faults) {
+    for (const Fault& f : faults_) {
         const int64_t from = originMs_ + f.atMs;
-        if (f.kind == Fault::Kind::Silence && atMs >= from && atMs < from + f.silenceMs)
-            return true;
+        if (f.kind == kind && atMs >= from && atMs < from + f.forMs) return true;
     }
     return false;
 }
@@ -162,11 +176,17 @@ void VirtualEcu::advance(int64_t nowMs) {
 
 void VirtualEcu::fireFaults() {
     if (!everOpened_) return;
-    for (std::size_t i = 0; i < sc_.faults.size(); ++i) {
-        const Fault& f = sc_.faults[i];
-        if (faultFired_[i] || originMs_ + f.atMs > now_) continue;
+    for (std::size_t i = 0; i < faults_.size(); ++i) {
+        const Fault& f = faults_[i];
+        const int64_t from = originMs_ + f.atMs;
+        // A noise flood puts its bytes on the line every millisecond while it lasts.
+        if (f.kind == Fault::Kind::Noise && f.forMs > 0) {
+            if (open_ && now_ >= from && now_ < from + f.forMs && hearsLine(now_)) schedule(now_, f.noise);
+            continue;
+        }
+        if (faultFired_[i] || from > now_) continue;
         faultFired_[i] = true;
-        if (f.kind == Fault::Kind::Noise && open_) schedule(originMs_ + f.atMs, f.noise);
+        if (f.kind == Fault::Kind::Noise && open_ && hearsLine(from)) schedule(from, f.noise);
         if (f.kind == Fault::Kind::Unplug) unplug();
     }
 }
@@ -186,7 +206,7 @@ void VirtualEcu::readAddressFrames() {
         if (!frame.byte) continue;
         heardAddresses_.push_back(*frame.byte);
         if (isSci() || *frame.byte != sc_.address || baud_ != sc_.baud) continue;
-        if (silentAt(frame.endMs)) continue;
+        if (silentAt(frame.endMs) || !hearsLine(frame.endMs) || during(Fault::Kind::Rate, frame.endMs)) continue;
         // Awake: a new conversation starts with the wake-up answer.
         const int64_t answerAt = frame.endMs + sc_.wakeupDelayMs;
         awake_ = true;
@@ -217,7 +237,7 @@ void VirtualEcu::handleRequest() {
 
     const bool listening = isSci() ? requestBaud_ == sc_.sciBaud
                                    : (awake_ && at >= awakeFromMs_ && requestBaud_ == sc_.baud);
-    if (!listening || silentAt(at)) return;
+    if (!listening || silentAt(at) || !hearsLine(at) || during(Fault::Kind::Rate, at)) return;
     const auto answer = responder_.answer(request, at - originMs_);
     // Never ahead of the echo, which comes 1 ms after the request.
     if (answer) scheduleFromUnit(at + std::max<int64_t>(sc_.replyDelayMs, 1), *answer);

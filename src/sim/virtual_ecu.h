@@ -29,6 +29,10 @@ public:
 
     void advance(int64_t nowMs);
 
+    // A fault that begins now (its at_ms is ignored): what a scenario's faults list does at a
+    // set time, for a program that decides the moment as the session goes.
+    void injectFault(Fault fault);
+
     bool isOpen() const override { return open_; }
     void setDeviceName(const std::string& name) override { device_ = name; }
     std::string deviceName() const override { return device_; }
@@ -74,6 +78,10 @@ private:
     void schedule(int64_t dueMs, Bytes bytes);
     void scheduleFromUnit(int64_t dueMs, Bytes bytes);
     bool silentAt(int64_t atMs) const;
+    // Whether a fault of this kind lasts at that time.
+    bool during(Fault::Kind kind, int64_t atMs) const;
+    // Whether the adapter hears the line at that time: it is on a car and not cut off.
+    bool hearsLine(int64_t atMs) const { return sc_.connected && !during(Fault::Kind::Disconnect, atMs); }
     void fireFaults();
     void unplug();
     void readAddressFrames();
@@ -95,6 +103,7 @@ private:
     int64_t now_ = 0;
     bool everOpened_ = false;
     int64_t originMs_ = 0;  // first open: faults and moving values count from here
+    std::vector<Fault> faults_;  // the scenario's, then the injected ones
     std::vector<bool> faultFired_;
 
     bool awake_ = false;

@@ -191,6 +191,76 @@ TEST_F(CliRun, BadInputGivesUsagePortAndDatabaseStatus) {
     EXPECT_EQ(r.exit, 2);
 }
 
+TEST_F(CliRun, TheLogBoxTextsReachTheTerminal) {
+    RunResult r = run("--sim " + scenario(kEngine) + " identify");
+    EXPECT_NE(r.err.find("ID ECU found"), std::string::npos) << r.err;
+    r = run("--json --sim " + scenario(with(kEngine, "\"3A\"", "\"3B\"")) + " identify");
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_NE(r.out.find(R"({"event":"message","kind":"info","t":)"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(R"("text":"ID ECU not found"})"), std::string::npos) << r.out;
+}
+
+TEST_F(CliRun, AdapterGoneBeforeStartGivesOneMessage) {
+    const RunResult r = run("--sim " + scenario(with(kEngine, "\"clear\"", R"("faults": [{"at_ms": 0, "unplug": true}], "clear")")) +
+                            " dtc");
+    EXPECT_EQ(r.exit, 3);
+    std::size_t errors = 0;
+    for (std::size_t p = r.err.find("Error"); p != std::string::npos; p = r.err.find("Error", p + 1)) ++errors;
+    EXPECT_EQ(errors, 1u) << r.err;
+}
+
+// A database whose records trip a session: built from the sample with a few records spoiled.
+TEST_F(CliRun, HostileDatabaseRecordsGiveTheRealReason) {
+    std::string sql = readFile(std::string(DARVEX_SOURCE_DIR) + "/data/sample/vex.sql");
+    auto spoil = [&sql](const std::string& from, const std::string& to) {
+        const auto p = sql.find(from);
+        ASSERT_NE(p, std::string::npos) << from;
+        sql.replace(p, from.size(), to);
+    };
+    // Trouble-code request 45 described by three entries only: decoding stops there.
+    const std::string dtc45 = "INSERT INTO DTC_ECU VALUES ('3', '45',";
+    const auto from = sql.find(dtc45);
+    ASSERT_NE(from, std::string::npos);
+    sql.replace(from, sql.find(");\n", from) + 2 - from, dtc45 + " 'a,b,c', 'a,b,c');");
+    // A formula that cannot be computed for parameter 2.
+    spoil("'7.8125*[value]'", "'7.8125*([value]'");
+    const std::string spoiled = path("spoiled.sql");
+    std::ofstream(spoiled) << sql;
+    ASSERT_EQ(run("db build " + spoiled + " " + path("vex.abs")).exit, 0);
+
+    const std::string engine = scenario(with(kEngine, "\"FD\": \"20\"", "\"FD\": \"20\", \"20\": \"40\""));
+    RunResult r = run("--data-dir " + dir_ + " --sim " + engine + " dtc");
+    EXPECT_EQ(r.exit, 1) << r.out << r.err;
+    EXPECT_NE(r.err.find("Bitmatrix DTC is not full"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("the trouble-code read is incomplete"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("no trouble codes"), std::string::npos) << r.err;
+
+    r = run("--data-dir " + dir_ + " --sim " + engine + " clear");
+    EXPECT_EQ(r.exit, 1) << r.out << r.err;
+    EXPECT_NE(r.out.find("DTC is not cleared"), std::string::npos) << r.out;
+
+    // One parameter that cannot be computed leaves an empty cell; the other is logged.
+    const std::string csv = path("log.csv");
+    r = run("--data-dir " + dir_ + " --sim " + engine + " log 1 2 --duration 2 --csv " + csv);
+    EXPECT_EQ(r.exit, 0) << r.err;
+    std::istringstream lines(readFile(csv));
+    std::string line;
+    std::getline(lines, line);  // header
+    ASSERT_TRUE(std::getline(lines, line));
+    EXPECT_EQ(line.substr(line.size() - 1), ",") << line;  // the second column is empty
+    EXPECT_NE(line.find(",625,"), std::string::npos) << line;
+
+    // A parameter list that is not a list of numbers: one message and the database's status.
+    spoil("'1`2`3`4`5`6`7`8`9`10`11`12`13", "'1`2`x`4`5`6`7`8`9`10`11`12`13");
+    std::ofstream(spoiled) << sql;
+    ASSERT_EQ(run("db build " + spoiled + " " + path("vex.abs")).exit, 0);
+    r = run("--data-dir " + dir_ + " --sim " + engine + " dtc");
+    EXPECT_EQ(r.exit, 4) << r.out << r.err;
+    EXPECT_NE(r.err.find("Parameter number is not an integer: x"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("No Communication"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err.find("error:"), std::string::npos) << r.err;
+}
+
 TEST_F(CliRun, DatabaseToolsBuildCheckAndDump) {
     const std::string db = path("vex.abs");
     RunResult r = run(std::string("db build ") + DARVEX_SOURCE_DIR + "/data/sample/vex.sql " + db);

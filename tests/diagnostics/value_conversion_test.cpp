@@ -112,6 +112,23 @@ TEST_F(ConvertAnswerTest, Formula) {
     }
 }
 
+TEST_F(ConvertAnswerTest, ValuesTooLongForTheTextKeepTheirMagnitude) {
+    struct Case {
+        const char* calc;
+        uint8_t b;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"[value]*-1e301", 43, "-4.3E302"},  // its fixed-point text has 305 characters
+        {"[value]*1e30", 1, "1E30"},
+        {"[value]*1e25", 1, "10000000000000000905969664.0"},  // 28 characters: fits as it is
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(convert(c.calc, c.b), Conversion::Converted) << c.calc;
+        EXPECT_EQ(r.Result, c.text) << c.calc;
+    }
+}
+
 TEST_F(ConvertAnswerTest, EvaluatorFailureLeavesTheRecordUnchanged) {
     for (const char* calc : {"[value]/0", "[value]*(2", "[value]*[value]"}) {
         std::string message;

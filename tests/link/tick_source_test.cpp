@@ -27,8 +27,9 @@ TEST(TickSourceTest, WakesOnlyWhenThePendingCountLeavesZeroAndLosesNoTick) {
     ticks.start();
     ticks.start();  // already running: no second thread
 
-    // Nobody drains: the count only grows and the owner was woken once.
-    ASSERT_TRUE(waitFor([&] { return ticks.produced() >= 5; }));
+    // Nobody drains: the count only grows and the owner was woken once. The count rises just
+    // before the wake, and a late first wake-up can count five ticks at once: wait for both.
+    ASSERT_TRUE(waitFor([&] { return ticks.produced() >= 5 && wakes.load() >= 1; }));
     EXPECT_EQ(wakes.load(), 1);
 
     uint64_t taken = ticks.takePending();

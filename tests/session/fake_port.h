@@ -2,6 +2,7 @@
 // A port that records what the engine does to the line, when it did it, and lets a test put
 // bytes on the line or make an operation fail.
 
+#include <QSerialPort>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -53,7 +54,7 @@ public:
     void unplug() {
         close();
         unplugged_ = true;
-        reportError(9, "Resource error: the adapter was removed");
+        reportError(QSerialPort::ResourceError, "Resource error: the adapter was removed");
     }
 
     Bytes written() const {
@@ -136,7 +137,7 @@ public:
 
 private:
     bool error(const std::string& text) {
-        reportError(13, text);
+        reportError(QSerialPort::NotOpenError, text);
         return false;
     }
     bool fails(Op op) {

@@ -92,8 +92,9 @@ TEST_F(ListsTest, SetupRefusals) {
         if (*c.numData != '\0') {
             EXPECT_EQ(sourceIds(), c.loaded) << c.numData;
         }
-        // A refused set-up runs none of the later steps.
-        EXPECT_EQ(st().DriverState, refused ? kSecondIdHalf : kKeepAlive) << c.numData;
+        // A refused set-up runs none of the later steps and ends the session with its reason.
+        EXPECT_EQ(st().DriverState, refused ? kIdle : kKeepAlive) << c.numData;
+        EXPECT_EQ(session.timerRunning(), !refused) << c.numData;
         EXPECT_EQ(port.inputPurges, refused ? 0 : 1) << c.numData;
         EXPECT_EQ(log.count<ev::TestList>(), refused ? 0 : 1) << c.numData;
     }

@@ -67,20 +67,19 @@ TEST_F(SessionTest, FailureOutcomesShowTheirTextAndStopWithoutTouchingRts) {
     }
 }
 
-TEST_F(SessionTest, FailureOutcomesWaitForAnOpenInformationWindowToClose) {
+TEST_F(SessionTest, FailureOutcomesReachAnInformationWindowLeftOpen) {
     session.setInfoWindowPersistent(true);
     identified();
     st().MessageCode = 8;
-    outcomes();  // shows "No Communication", the window stays open
+    outcomes();  // "No Communication", and the window stays open
+    ASSERT_EQ(log.infoTexts(), Texts{"No Communication"});
     identified();
     st().MessageCode = 4;
     outcomes();
-    EXPECT_EQ(log.infoTexts(), Texts{});  // dropped: the session stays as it was
-    EXPECT_TRUE(session.timerRunning());
-    session.infoWindowClosed();
-    st().MessageCode = 4;
-    outcomes();
+    // The open window takes the latest outcome's text, and the session ends as it should.
     EXPECT_EQ(log.infoTexts(), Texts{"Adapter is not connected"});
+    EXPECT_FALSE(session.timerRunning());
+    EXPECT_FALSE(st().FlowActive);
 }
 
 TEST_F(SessionTest, ClearOutcomeOnlyAfterAClearRequest) {

@@ -74,8 +74,9 @@ TEST_F(ReceiverTest, ImmobiliserAnswerHasNoLengthAndAsksTheDeveloper) {
     st().DriverState = kWakeupAnswer;
     port.receive({0x00});
     port.receive({0x55});
+    // Once per session, not for every reception.
     EXPECT_EQ(log.boxTexts(MsgKind::Info),
-              (std::vector<std::string>(2, "Ask to developer to fix... Although, not need...")));
+              (std::vector<std::string>(1, "Ask to developer to fix... Although, not need...")));
     EXPECT_TRUE(port.writes.empty());
 }
 
@@ -230,9 +231,10 @@ TEST_F(ReceiverTest, CycleDoneRedrawsOnceOnTheNextRead) {
 TEST_F(ReceiverTest, ConversionErrorsShowOneMessagePerParameterAndSession) {
     struct Case {
         const char* calc;
-        bool advances;  // a formula that cannot be computed leaves the parameter to be asked again
+        bool advances;
     };
-    const Case cases[] = {{"[value]*", false}, {"[value]/0", false}, {"OFF", true}};
+    // A formula that cannot be computed shows an empty value and the polling goes on.
+    const Case cases[] = {{"[value]*", true}, {"[value]/0", true}, {"OFF", true}};
     int id = 1;
     for (const Case& c : cases) {
         log.clear();

@@ -1,68 +1,11 @@
 // Whole sessions in virtual time against the virtual control unit.
 
-#include <algorithm>
 #include <map>
-#include <memory>
 
-#include "session/virtual_clock.h"
-#include "session_fixture.h"
-#include "sim/virtual_ecu.h"
+#include "whole_session_fixture.h"
 
 namespace darvex {
 namespace {
-
-// The engine unit of these tests: identifier E4 3A, the requests of the test catalog.
-const char* const kEngineUnit = R"({
-  "unit": "ENGINE",
-  "id": ["E4", "3A"],
-  "requests": {"FD": "20", "21": "19", "10": "64", "02": "10", "40": "05", "41": "02",
-               "FC": "00", "FA": "00"},
-  "clear": {"command": ["FE", "FF"], "zero": ["40", "41"]},
-  "tests": {"D8": {"reply": "00", "running": 2}, "D9": {"reply": "01"}}
-})";
-
-class WholeSession : public ::testing::Test {
-protected:
-    void make(const std::string& scenario, int family = kEngine) {
-        clock.reset();
-        session.reset();  // before the port it listens to
-        ecu = std::make_unique<VirtualEcu>(ParseScenario(scenario, "test"));
-        session = std::make_unique<Session>(*ecu, log.sink());
-        session->setLanguage("en");
-        session->setCatalog(MakeCatalog());
-        session->ComboSelECUChange(family);
-        clock = std::make_unique<VirtualClock>(*session, [this](int64_t t) { ecu->advance(t); });
-        ASSERT_TRUE(session->OpenComPort("/dev/ttyVIRTUAL"));
-    }
-    // With `scenario` plus `extra` keys added at its end.
-    static std::string with(const std::string& scenario, const std::string& extra) {
-        return scenario.substr(0, scenario.rfind('}')) + ", " + extra + "}";
-    }
-    bool runUntil(const std::function<bool()>& done, int64_t maxMs = 10000) {
-        return clock->runUntil(done, maxMs);
-    }
-    bool outcome(int code) const {
-        const auto codes = log.outcomeCodes();
-        return std::find(codes.begin(), codes.end(), code) != codes.end();
-    }
-    // Started, identified and set up twice (the second time by the outcome procedure).
-    void identified() {
-        session->ButtonGOClick();
-        ASSERT_TRUE(runUntil([this] { return outcome(1); }));
-        ASSERT_EQ(session->state().DriverState, kKeepAlive);
-    }
-    int requestsOf(const Bytes& request, int64_t fromMs = 0) const {
-        int n = 0;
-        for (const auto& r : ecu->requests()) n += r.bytes == request && r.atMs >= fromMs;
-        return n;
-    }
-    bool stopped() const { return !session->timerRunning() && !session->busy(); }
-
-    EventLog log;
-    std::unique_ptr<VirtualEcu> ecu;
-    std::unique_ptr<Session> session;
-    std::unique_ptr<VirtualClock> clock;
-};
 
 TEST_F(WholeSession, EngineIsIdentifiedAndKeptAlive) {
     make(kEngineUnit);
@@ -132,6 +75,35 @@ TEST_F(WholeSession, FailedWakeupsAreExplained) {
         } else {
             EXPECT_EQ(log.count<ev::Identified>(), 1) << c.scenario;
         }
+    }
+}
+
+TEST_F(WholeSession, AdapterOffTheCar) {
+    struct Case {
+        int family;
+        const char* unit;
+        const char* text;  // empty: the immobiliser's session halts without a message
+    };
+    const Case cases[] = {
+        {kEngine, "ENGINE", "Adapter is not connected"}, {kAt, "AT", "Adapter is not connected"},
+        {kAbs, "ABS", "Adapter is not connected"},       {kImmo, "IMMO", ""},
+        {kSci, "SCI", "No Communication"},
+    };
+    for (const Case& c : cases) {
+        log.clear();
+        make(std::string(R"({"id": ["E4", "3A"], "connected": false, "unit": ")") + c.unit + "\"}", c.family);
+        session->ButtonGOClick();
+        clock->run(c.family == kSci ? 9000 : 6000);
+        if (*c.text) {
+            EXPECT_EQ(log.infoTexts(), Texts{c.text}) << c.unit;
+            EXPECT_TRUE(stopped()) << c.unit;
+        } else {
+            EXPECT_TRUE(log.infoTexts().empty());
+            EXPECT_FALSE(session->state().FlowActive);  // halted until the user presses Stop
+            session->ButtonEndClick();
+            EXPECT_TRUE(stopped());
+        }
+        EXPECT_TRUE(log.boxTexts(MsgKind::Error).empty()) << c.unit;
     }
 }
 

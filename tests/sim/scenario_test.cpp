@@ -85,7 +85,7 @@ TEST(ScenarioTest, ReadsTheDocumentedKeysAndDefaults) {
 }
 
 TEST(ScenarioTest, ShippedScenariosLoad) {
-    for (const char* name : {"engine", "sci", "at", "no-answer", "faults"}) {
+    for (const char* name : {"engine", "sci", "at", "no-answer", "no-adapter", "faults"}) {
         const std::string path = std::string(DARVEX_SCENARIO_DIR) + "/" + name + ".json";
         EXPECT_NO_THROW(LoadScenarioFile(path)) << path;
     }

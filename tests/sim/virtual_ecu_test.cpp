@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QSerialPort>
+
 #include <memory>
 #include <optional>
 
@@ -227,6 +229,60 @@ TEST_F(VirtualEcuTest, NoiseAppearsAtItsTime) {
     EXPECT_EQ(rec.receptions[0].bytes, (Bytes{0xA5, 0xC3}));
 }
 
+TEST_F(VirtualEcuTest, AdapterOffTheCarHearsNothingAtAll) {
+    // Off from the start, and off for a while in the middle of a conversation.
+    make(R"({"id": ["E4", "3A"], "connected": false, "faults": [{"at_ms": 50, "noise": "A5"}]})");
+    wake({1800});
+    send({0xFE});
+    runTo(t + 100);
+    EXPECT_TRUE(rec.receptions.empty());
+    EXPECT_FALSE(ecu->awake());
+
+    t = 0;
+    rec = Recorder();
+    make(R"({"id": ["E4", "3A"], "requests": {"21": "14"}, "faults": [{"at_ms": 3000, "disconnect_ms": 1000}]})");
+    wake({1800});
+    runTo(3000);
+    rec.receptions.clear();
+    send({0x21});
+    runTo(3990);
+    EXPECT_TRUE(rec.receptions.empty());
+    runTo(4000);
+    send({0x21});
+    runTo(4005);
+    EXPECT_EQ(received(0, t), (Bytes{0x21, 0x14}));
+}
+
+TEST_F(VirtualEcuTest, AnswersSpoiledForAWhile) {
+    struct Case {
+        const char* fault;
+        Bytes heard;  // echo and answer of 21
+    };
+    const Case cases[] = {
+        {R"({"at_ms": 3000, "wrong_ms": 500})", {0x21, 0xEB}},
+        {R"({"at_ms": 3000, "long_ms": 500})", {0x21, 0x14, 0x00}},
+        {R"({"at_ms": 2990, "rate_ms": 500})", {0x21}},  // the request falls in it
+        {R"({"at_ms": 3000, "noise": "A5", "repeat_ms": 3})", {0x21, 0xA5, 0x14, 0xA5, 0xA5}},
+    };
+    for (const Case& c : cases) {
+        t = 0;
+        rec = Recorder();
+        make(std::string(R"({"id": ["E4", "3A"], "requests": {"21": "14"}, "faults": [)") + c.fault + "]}");
+        wake({1800});
+        runTo(2999);
+        rec.receptions.clear();
+        send({0x21});
+        runTo(3010);
+        EXPECT_EQ(received(0, t), c.heard) << c.fault;
+        // Over, the unit answers as before.
+        runTo(3600);
+        rec.receptions.clear();
+        send({0x21});
+        runTo(3610);
+        EXPECT_EQ(received(0, t), (Bytes{0x21, 0x14})) << c.fault;
+    }
+}
+
 TEST_F(VirtualEcuTest, UnplugReportsOnceAndEveryLaterOperationFails) {
     for (bool closeOnError : {false, true}) {
         SCOPED_TRACE(closeOnError);
@@ -239,7 +295,8 @@ TEST_F(VirtualEcuTest, UnplugReportsOnceAndEveryLaterOperationFails) {
         EXPECT_TRUE(ecu->isOpen());
         runTo(2000);
         EXPECT_FALSE(ecu->isOpen());
-        EXPECT_EQ(rec.errors, std::vector<int>{9});
+        // A vanished device is a resource error, as QSerialPort reports it.
+        EXPECT_EQ(rec.errors, std::vector<int>{QSerialPort::ResourceError});
         EXPECT_EQ(rec.events, (std::vector<std::string>{"open", "error", "close"}));
 
         rec.errors.clear();
@@ -261,7 +318,7 @@ TEST_F(VirtualEcuTest, ClosedPortRefusesWithOneErrorEach) {
     EXPECT_FALSE(ecu->setDtr(true));
     EXPECT_FALSE(ecu->clearInput());
     EXPECT_FALSE(ecu->writeByte(0x00));
-    EXPECT_EQ(rec.errors, (std::vector<int>{13, 13, 13, 13}));
+    EXPECT_EQ(rec.errors, std::vector<int>(4, QSerialPort::NotOpenError));
     EXPECT_TRUE(ecu->setBaudRate(1953));  // a setting, kept for the next open
     ASSERT_TRUE(ecu->open());
     EXPECT_EQ(ecu->baudRate(), 1953);

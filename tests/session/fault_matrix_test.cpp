@@ -1,0 +1,223 @@
+// Every fault of the line in every phase of a session, in virtual time: what the session makes
+// of it, how many messages the user gets, whether it ends or goes on, that memory stays bounded
+// and nothing stays scheduled after Stop, and that a new Start works afterwards.
+
+#include <algorithm>
+
+#include "whole_session_fixture.h"
+
+namespace darvex {
+namespace {
+
+enum class F { NoAdapter, Silence, Noise, Flood, Unplug, Wrong, Long, Rate };
+enum class P { Wakeup, Identifier, KeepAlive, DtcRead, Clear, Polling, RunningTest, SciAttempts };
+
+const char* name(F f) {
+    const char* names[] = {"no adapter", "silence", "noise", "noise flood", "unplug", "wrong answer",
+                           "answer too long", "rate mismatch"};
+    return names[int(f)];
+}
+const char* name(P p) {
+    const char* names[] = {"wake-up", "identifier", "keep-alive", "trouble-code read", "clear", "polling",
+                           "running test", "SCI attempts"};
+    return names[int(p)];
+}
+
+// How a row ends.
+constexpr int kGoesOn = 0;        // the session recovers and keeps running
+constexpr int kPortError = -1;    // the port's one error message, the session stopped
+constexpr int kIdNotFound = -2;   // the identifier read was spoiled: "ID ECU not found"
+constexpr int kHalted = -3;       // the immobiliser's wake-up: halted without a message
+
+struct Row {
+    F fault;
+    P phase;
+    int outcome;   // the outcome code carried out, or one of the constants above
+    int messages;  // information window texts and message boxes after the fault
+};
+
+constexpr int64_t kFaultMs = 4000;  // faults that last, last this long
+
+// The engine unit with a test that runs for as long as it is asked, and an SCI unit.
+const char* const kMatrixEngine = R"({
+  "unit": "ENGINE", "id": ["E4", "3A"],
+  "requests": {"FD": "20", "21": "19", "10": "64", "02": "10", "40": "05", "41": "02"},
+  "clear": {"command": ["FE", "FF"], "zero": ["40", "41"]},
+  "tests": {"D8": {"reply": "00", "running": 1000000}}
+})";
+const char* const kMatrixSci = R"({"unit": "SCI", "id": ["E0", "22"]})";
+
+Fault faultOf(F f) {
+    Fault x;
+    x.forMs = kFaultMs;
+    switch (f) {
+    case F::NoAdapter: x.kind = Fault::Kind::Disconnect; break;
+    case F::Silence: x.kind = Fault::Kind::Silence; break;
+    case F::Noise: x.kind = Fault::Kind::Noise; x.noise = {0xA5}; x.forMs = 0; break;
+    case F::Flood: x.kind = Fault::Kind::Noise; x.noise = {0xA5, 0x5A, 0xC3}; break;
+    case F::Unplug: x.kind = Fault::Kind::Unplug; break;
+    case F::Wrong: x.kind = Fault::Kind::Wrong; break;
+    case F::Long: x.kind = Fault::Kind::Long; break;
+    case F::Rate: x.kind = Fault::Kind::Rate; break;
+    }
+    return x;
+}
+
+class FaultMatrix : public WholeSession {
+protected:
+    bool sci(P p) const { return p == P::SciAttempts; }
+
+    // Runs the session to the phase; false when it could not get there.
+    bool reach(P p) {
+        make(sci(p) ? kMatrixSci : kMatrixEngine, sci(p) ? kSci : kEngine);
+        auto stage = [this](WakeStage s) {
+            for (const auto& e : log.all<ev::Stage>())
+                if (e.stage == s) return true;
+            return false;
+        };
+        switch (p) {
+        case P::Wakeup:  // the tick runs, the address byte is about to go out
+            session->ButtonGOClick();
+            return runUntil([&] { return stage(WakeStage::Pattern); });
+        case P::Identifier:
+            session->ButtonGOClick();
+            return runUntil([&] { return stage(WakeStage::IdentifierRequested); });
+        case P::SciAttempts:
+            session->ButtonGOClick();
+            return runUntil([&] { return stage(WakeStage::SciAttempts); });
+        default:
+            break;
+        }
+        session->ButtonGOClick();
+        if (!runUntil([this] { return outcome(1); })) return false;
+        switch (p) {
+        case P::KeepAlive: clock->run(100); break;
+        case P::DtcRead: session->bReadDTCClick(); break;
+        case P::Clear: session->bRefreshDTCClick(); break;
+        case P::Polling:
+            session->MoveToRight(0);
+            session->MoveToRight(0);
+            clock->run(300);
+            break;
+        case P::RunningTest:
+            session->selectTest(0);
+            session->tbTestClick();
+            if (!runUntil([this] { return outcome(2); })) return false;
+            break;
+        default: break;
+        }
+        return true;
+    }
+
+    int messages() const {
+        return static_cast<int>(log.infoTexts().size()) + log.count<ev::MessageBox>();
+    }
+};
+
+TEST_F(FaultMatrix, EveryFaultInEveryPhase) {
+    // What the protocol makes of each: a wake-up answer is complete by its length alone and
+    // judged by its key byte and length only when it does not complete in time (an inverted
+    // answer of the right length is taken, and the inverted identifier is not found); silence
+    // ends a session after ReplyTimeout + 500 ms; a reception of any content keeps it alive and
+    // is taken as the answer it stands in for, or ignored in a state that waits for no answer
+    // (a stray byte between two continuation requests of a test); an SCI quiet wait ends on
+    // any byte, and its ten attempts outlast a fault of 4 s.
+    const Row rows[] = {
+        {F::NoAdapter, P::Wakeup, 4, 1},          {F::NoAdapter, P::Identifier, 8, 1},
+        {F::NoAdapter, P::KeepAlive, 8, 1},       {F::NoAdapter, P::DtcRead, 8, 1},
+        {F::NoAdapter, P::Clear, 8, 1},           {F::NoAdapter, P::Polling, 8, 1},
+        {F::NoAdapter, P::RunningTest, 8, 1},     {F::NoAdapter, P::SciAttempts, 12, 1},
+
+        {F::Silence, P::Wakeup, 6, 1},            {F::Silence, P::Identifier, 8, 1},
+        {F::Silence, P::KeepAlive, 8, 1},         {F::Silence, P::DtcRead, 8, 1},
+        {F::Silence, P::Clear, 8, 1},             {F::Silence, P::Polling, 8, 1},
+        {F::Silence, P::RunningTest, 8, 1},       {F::Silence, P::SciAttempts, 12, 1},
+
+        {F::Noise, P::Wakeup, 6, 1},              {F::Noise, P::Identifier, kIdNotFound, 0},
+        {F::Noise, P::KeepAlive, kGoesOn, 0},     {F::Noise, P::DtcRead, kGoesOn, 0},
+        {F::Noise, P::Clear, 7, 1},               {F::Noise, P::Polling, kGoesOn, 0},
+        {F::Noise, P::RunningTest, kGoesOn, 0},        {F::Noise, P::SciAttempts, 13, 1},
+
+        {F::Flood, P::Wakeup, 6, 1},              {F::Flood, P::Identifier, kIdNotFound, 0},
+        {F::Flood, P::KeepAlive, kGoesOn, 0},     {F::Flood, P::DtcRead, kGoesOn, 0},
+        {F::Flood, P::Clear, 7, 1},               {F::Flood, P::Polling, kGoesOn, 0},
+        {F::Flood, P::RunningTest, 10, 1},        {F::Flood, P::SciAttempts, 13, 1},
+
+        {F::Unplug, P::Wakeup, kPortError, 1},    {F::Unplug, P::Identifier, kPortError, 1},
+        {F::Unplug, P::KeepAlive, kPortError, 1}, {F::Unplug, P::DtcRead, kPortError, 1},
+        {F::Unplug, P::Clear, kPortError, 1},     {F::Unplug, P::Polling, kPortError, 1},
+        {F::Unplug, P::RunningTest, kPortError, 1}, {F::Unplug, P::SciAttempts, kPortError, 1},
+
+        {F::Wrong, P::Wakeup, kIdNotFound, 0},              {F::Wrong, P::Identifier, kIdNotFound, 0},
+        {F::Wrong, P::KeepAlive, kGoesOn, 0},     {F::Wrong, P::DtcRead, kGoesOn, 0},
+        {F::Wrong, P::Clear, 7, 1},               {F::Wrong, P::Polling, kGoesOn, 0},
+        {F::Wrong, P::RunningTest, 10, 1},        {F::Wrong, P::SciAttempts, 12, 1},
+
+        {F::Long, P::Wakeup, 5, 1},               {F::Long, P::Identifier, kIdNotFound, 0},
+        {F::Long, P::KeepAlive, kGoesOn, 0},      {F::Long, P::DtcRead, kGoesOn, 0},
+        {F::Long, P::Clear, 7, 1},                {F::Long, P::Polling, kGoesOn, 0},
+        {F::Long, P::RunningTest, 10, 1},         {F::Long, P::SciAttempts, 12, 1},
+
+        {F::Rate, P::Wakeup, 6, 1},               {F::Rate, P::Identifier, 8, 1},
+        {F::Rate, P::KeepAlive, 8, 1},            {F::Rate, P::DtcRead, 8, 1},
+        {F::Rate, P::Clear, 8, 1},                {F::Rate, P::Polling, 8, 1},
+        {F::Rate, P::RunningTest, 8, 1},          {F::Rate, P::SciAttempts, 12, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(name(row.fault)) + " in " + name(row.phase));
+        log.clear();
+        ASSERT_TRUE(reach(row.phase));
+        const std::size_t before = log.events.size();
+        const int messagesBefore = messages();
+        ecu->injectFault(faultOf(row.fault));
+        const int64_t injected = session->now();
+
+        // Watch the session until the fault is long over.
+        std::size_t syncReply = 0, rx = 0;
+        while (session->now() - injected < kFaultMs + 4000) {
+            clock->step();
+            syncReply = std::max(syncReply, session->state().SyncReply.size());
+            for (int i = 0; i < kSlotCount; ++i) rx = std::max(rx, session->state().RequestSlots[i].rxbyte.size());
+        }
+        const std::vector<Event> after(log.events.begin() + std::ptrdiff_t(before), log.events.end());
+        int carried = kGoesOn;
+        bool portError = false, idNotFound = false;
+        for (const Event& e : after) {
+            if (const auto* o = std::get_if<ev::Outcome>(&e); o && o->code != 1 && o->code != 2 && carried == kGoesOn)
+                carried = o->code;
+            if (std::holds_alternative<ev::PortError>(e)) portError = true;
+            if (const auto* m = std::get_if<ev::InfoMemo>(&e); m && m->text == "ID ECU not found") idNotFound = true;
+        }
+        if (portError) carried = kPortError;
+        if (idNotFound) carried = kIdNotFound;
+        EXPECT_EQ(carried, row.outcome);
+        EXPECT_EQ(messages() - messagesBefore, row.messages);
+
+        // Ends as the protocol says, or goes on.
+        const bool ends = row.outcome != kGoesOn && row.outcome != 7 && row.outcome != 10;
+        EXPECT_EQ(stopped(), ends);
+        if (!ends) {
+            EXPECT_TRUE(session->state().FlowActive);
+        }
+        // Memory stays bounded whatever the line carried.
+        EXPECT_LE(syncReply, 16u);
+        EXPECT_LE(rx, 64u);
+        EXPECT_LE(ecu->requests().size(), VirtualEcu::kRequestLog);
+
+        // Stop leaves nothing scheduled.
+        session->ButtonEndClick();
+        EXPECT_FALSE(session->busy());
+        EXPECT_FALSE(session->timerRunning());
+        clock->run(300);
+        EXPECT_FALSE(session->busy());
+
+        // A second Start works: on the same adapter, or on a new one after the first was pulled out.
+        if (!ecu->isOpen()) make(sci(row.phase) ? kMatrixSci : kMatrixEngine, sci(row.phase) ? kSci : kEngine);
+        log.clear();
+        session->ButtonGOClick();
+        EXPECT_TRUE(runUntil([&] { return outcome(sci(row.phase) ? 12 : 1); }, 20000));
+    }
+}
+
+}  // namespace
+}  // namespace darvex
