@@ -18,6 +18,7 @@
 #include "link/serial_port.h"
 #include "session/realtime_clock.h"
 #include "session/virtual_clock.h"
+#include "shell/app_paths.h"
 #include "sim/scenario.h"
 #include "sim/virtual_ecu.h"
 
@@ -169,7 +170,11 @@ int main(int argc, char** argv) {
     // without Qt's GUI module.
     const std::unique_ptr<QCoreApplication> application = MakeCliApplication(options, argc, argv);
     QCoreApplication& app = *application;
-    std::string dir = options.dataDir.empty() ? QCoreApplication::applicationDirPath().toStdString() : options.dataDir;
+    // The data folder as the desktop program finds it: beside the program in a build tree or an
+    // unpacked copy, ../share/darvex when installed.
+    std::string dir = options.dataDir.empty()
+                          ? ResolveAppPaths(QCoreApplication::applicationDirPath().toStdString()).dataDir
+                          : options.dataDir;
     if (!dir.empty() && dir.back() != '/') dir += '/';
 
     std::signal(SIGINT, onSignal);

@@ -53,6 +53,13 @@ public:
     // timer) or gives its own setting back. False, and no error, where there is no such thing.
     virtual bool setLowLatency(bool) { return false; }
 
+    // Whether an error code reported by this port means the system refused access to the
+    // device (the user lacks the rights to it).
+    virtual bool isPermissionError(int code) const {
+        (void)code;
+        return false;
+    }
+
 protected:
     void reportError(int code, const std::string& message) {
         if (listener_) listener_->portError(code, message);

@@ -1,6 +1,7 @@
 #include "link/port_list.h"
 
 #include <QSerialPortInfo>
+#include <algorithm>
 
 namespace darvex {
 
@@ -15,6 +16,17 @@ std::vector<std::string> ListSerialPorts() {
 #endif
     }
     return names;
+}
+
+std::string Win32DeviceName(const std::string& port) {
+    const std::string prefix = "\\\\.\\";
+    return port.rfind(prefix, 0) == 0 ? port : prefix + port;
+}
+
+std::vector<std::string> PortsAdapterFirst(std::vector<std::string> ports, const std::string& first) {
+    const auto it = std::find(ports.begin(), ports.end(), first);
+    if (!first.empty() && it != ports.end()) std::rotate(ports.begin(), it, it + 1);
+    return ports;
 }
 
 }  // namespace darvex

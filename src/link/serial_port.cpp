@@ -1,6 +1,7 @@
 #include "link/serial_port.h"
 
 #include "link/low_latency.h"
+#include "link/port_list.h"
 
 #include <QByteArray>
 #include <QSerialPort>
@@ -72,7 +73,11 @@ bool SerialPort::open() {
               "No serial port is chosen: choose the adapter's port and open it again."});
         return false;
     }
+#ifdef _WIN32
+    port_->setPortName(QString::fromStdString(Win32DeviceName(name_)));
+#else
     port_->setPortName(QString::fromStdString(name_));
+#endif
     port_->setBaudRate(baud_);
     port_->setDataBits(QSerialPort::Data8);
     port_->setParity(QSerialPort::NoParity);
@@ -162,6 +167,10 @@ Bytes SerialPort::readAll() {
     if (!requireOpen("Cannot read from")) return {};
     const QByteArray data = port_->readAll();
     return Bytes(data.begin(), data.end());
+}
+
+bool SerialPort::isPermissionError(int code) const {
+    return code == QSerialPort::PermissionError;
 }
 
 bool SerialPort::requireOpen(const char* what) {

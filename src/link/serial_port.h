@@ -44,6 +44,7 @@ class SerialPort : public Port {
     // FTDI adapters only; the setting found at the first call is given back with false and
     // when the port closes.
     bool setLowLatency(bool on) override;
+    bool isPermissionError(int code) const override;
 
   private:
     // A Qt error as one number and a text naming the port.

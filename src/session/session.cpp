@@ -134,7 +134,9 @@ void Session::menuitem_ClosePortClick() {
 void Session::ComPortError(int code, const std::string& message) {
     const Entry entry(*this);
     emit(ev::PortError{code, message});
-    MErr(tr(msg::Error) + std::to_string(code) + ": " + message);
+    // A refused port says what would let the user in, in the same one box.
+    const std::string advice = port_.isPermissionError(code) ? "\n" + tr(msg::PortPermission) : "";
+    MErr(tr(msg::Error) + std::to_string(code) + ": " + message + advice);
     // An adapter that went away takes the session with it.
     if (!port_.isOpen() && (timerRunning() || busy())) ButtonEndClick();
 }

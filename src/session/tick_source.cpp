@@ -6,6 +6,9 @@
 #if defined(__linux__)
 #include <sys/prctl.h>
 #include <time.h>
+#elif defined(_WIN32)
+#include <windows.h>
+#include <timeapi.h>
 #endif
 
 namespace darvex {
@@ -40,6 +43,17 @@ void sleepUntilNs(int64_t deadline) {
     std::this_thread::sleep_until(
         std::chrono::steady_clock::time_point(std::chrono::nanoseconds(deadline)));
 }
+#endif
+
+#if defined(_WIN32)
+// The system's timer runs at 15.6 ms unless someone asks for more; a 1 ms grid needs its finest
+// resolution for as long as the tick thread runs, and hands it back when the thread ends.
+struct FineTimerResolution {
+    FineTimerResolution() { timeBeginPeriod(1); }
+    ~FineTimerResolution() { timeEndPeriod(1); }
+    FineTimerResolution(const FineTimerResolution&) = delete;
+    FineTimerResolution& operator=(const FineTimerResolution&) = delete;
+};
 #endif
 
 }  // namespace
@@ -80,6 +94,8 @@ void TickSource::run() {
 #if defined(__linux__)
     // The default 50 us timer slack would be a twentieth of the period.
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+#elif defined(_WIN32)
+    const FineTimerResolution fine;
 #endif
     int64_t next = nowNs() + kPeriodNs;
     while (running_.load(std::memory_order_relaxed)) {

@@ -16,10 +16,12 @@
 #include "database/password.h"
 #include "diagnostics/info.h"
 #include "link/SerialNGBasic.h"
+#include "link/ftdi_system.h"
 #include "link/port_list.h"
 #include "presentation/graph_view.h"
 #include "presentation/oscillograf.h"
 #include "presentation/selectpar.h"
+#include "shell/adapter_link.h"
 #include "session/session.h"
 #include "shell/about.h"
 #include "shell/formshareinfo.h"
@@ -124,10 +126,7 @@ void TFormDarvex::connectControls() {
     // The connect action: opens the adapter dialog on a closed port, closes an open one. The
     // check mark follows the port, not the click.
     connect(f.aLink, &QAction::triggered, this, [this] {
-        if (portOpen_)
-            menuitem_ClosePortClick();
-        else
-            OpenComPort();
+        aLinkExecute();
         ui->aLink->setChecked(portOpen_);
     });
 
@@ -191,8 +190,11 @@ void TFormDarvex::FormShow() {
     }
     // 1. The database; without it the window stays up as it is.
     try {
-        // The password is put together step by step while the opener waits for it.
-        PasswordBuilder password;
+        // A missing or damaged file is named as such, before the password is looked for; the
+        // password (the setting, or the key file beside the database) is put together step by
+        // step while the opener waits for it.
+        CheckDatabaseFile(p_.databasePath());
+        PasswordBuilder password(DatabasePassword(p_.databasePath()));
         p_.dmm.ConnectToBase(p_.databasePath(), [&] {
             if (password.Step()) p_.dmm.SetPassword(password.BuildText());
         });
@@ -343,7 +345,10 @@ bool TFormDarvex::OpenComPort() {
         w->setWindowTitle(TRANSWORD(kSerialCaption));
     };
     const QString scenarios = QString::fromStdString(p_.paths.dataDir) + "scenarios";
-    dlg.fill(AdapterEntries(ListSerialPorts(), scenarios, tr2(VirtualEcuEntry)), p_.SelectedPort(),
+    // The USB adapter's own port first; the description as the last discovery read it (8-bit).
+    p_.AdapterDescription = QString::fromLatin1(usbAdapter().AdapterDescription().c_str());
+    const auto ports = PortsAdapterFirst(ListSerialPorts(), usbAdapter().AdapterPort());
+    dlg.fill(AdapterEntries(ports, scenarios, tr2(VirtualEcuEntry)), p_.SelectedPort(),
              p_.AdapterDescription);
     const bool ok = dlg.exec() == QDialog::Accepted;
     // OK and Cancel alike keep what the list says.
@@ -352,6 +357,24 @@ bool TFormDarvex::OpenComPort() {
     if (!ok) return false;
     host_.openPort(p_.SelectedPort());
     return true;
+}
+
+void TFormDarvex::aLinkExecute() {
+    usbAdapter();
+    link_->aLinkExecute(CurrentLanguage);
+}
+
+UsbAdapter& TFormDarvex::usbAdapter() {
+    if (!link_) {
+        if (!ftdi_) ftdi_ = SystemFtdiLibrary();
+        link_ = std::make_unique<AdapterLink>(*this, *p_.fSerial, boxes_, std::move(ftdi_));
+    }
+    return link_->adapter();
+}
+
+void TFormDarvex::useFtdiLibrary(std::unique_ptr<FtdiLibrary> library) {
+    link_.reset();
+    ftdi_ = std::move(library);
 }
 
 void TFormDarvex::menuitem_ClosePortClick() {

@@ -29,6 +29,9 @@ class TFormDarvex;
 namespace darvex {
 
 struct Program;
+class AdapterLink;
+class FtdiLibrary;
+class UsbAdapter;
 
 // The status bar's name of a device: a virtual ECU by its scenario's name ("engine").
 QString ShortPortName(const QString& device);
@@ -58,6 +61,13 @@ public:
     // Menu commands, also used by the tests.
     bool OpenComPort();
     void menuitem_ClosePortClick();
+    // The tool bar's connect button: closes an open port; otherwise finds the USB adapter,
+    // switches a multiplexer's pins and opens the adapter dialog.
+    void aLinkExecute();
+    // The USB adapter behind the connect button; its FTDI library is the system's unless a
+    // test gives another (before the first use).
+    UsbAdapter& usbAdapter();
+    void useFtdiLibrary(std::unique_ptr<FtdiLibrary> library);
     void menuitem_ManualClick();
     void menuitem_AboutClick();
     void menuitem_HistoryClick();
@@ -113,6 +123,8 @@ private:
     int portErrors_ = 0;
     QTimer drainTimer_;
     QPointer<ReportPreview> lastPreview_;
+    std::unique_ptr<FtdiLibrary> ftdi_;
+    std::unique_ptr<AdapterLink> link_;
 };
 
 }  // namespace darvex

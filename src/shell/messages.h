@@ -72,6 +72,25 @@ inline constexpr Msg CalcTooLong{"The conversion text of the parameter %s is lon
                                  "Текст преобразования параметра %s длиннее 255 символов"};
 inline constexpr Msg TestEmpty{"The test has no request bytes", "У теста нет байтов запроса"};
 inline constexpr Msg NoCatalog{"The diagnostic database is not open", "База данных не открыта"};
+// Access to the adapter, refused by the system.
+inline constexpr Msg PortPermission{
+    "You have no permission to use this port. Add yourself to the dialout group "
+    "(sudo usermod -aG dialout $USER, then log out and in again) or install Darvex's udev rules "
+    "(70-darvex-ftdi.rules in /etc/udev/rules.d), then plug the adapter in again.",
+    "Нет прав на работу с этим портом. Добавьте пользователя в группу dialout "
+    "(sudo usermod -aG dialout $USER, затем выйдите из системы и войдите снова) или установите "
+    "правила udev программы Darvex (70-darvex-ftdi.rules в /etc/udev/rules.d) и подключите "
+    "адаптер заново."};
+inline constexpr Msg UsbPermission{
+    "You have no permission to use this USB adapter. Install Darvex's udev rules "
+    "(70-darvex-ftdi.rules in /etc/udev/rules.d), then plug the adapter in again.",
+    "Нет прав на работу с этим USB-адаптером. Установите правила udev программы Darvex "
+    "(70-darvex-ftdi.rules в /etc/udev/rules.d) и подключите адаптер заново."};
+inline constexpr Msg SerialPortNotBack{
+    "The adapter's serial port %s did not come back after its pins were switched. Unplug the "
+    "adapter, plug it in again and connect once more.",
+    "Последовательный порт адаптера %s не появился снова после переключения выводов. "
+    "Отключите адаптер, подключите его снова и повторите соединение."};
 }  // namespace msg
 
 }  // namespace darvex

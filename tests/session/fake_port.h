@@ -33,6 +33,10 @@ public:
     std::vector<int> bauds;
     int opens = 0, closes = 0, inputPurges = 0, outputPurges = 0;
 
+    // The system refuses the device: opening fails with a permission error.
+    static constexpr int kDenied = 77;
+    bool deniesAccess = false;
+
     // The next operation of this kind reports one error and returns false.
     void failNext(Op op) { failing_.push_back(op); }
 
@@ -89,6 +93,10 @@ public:
     bool open() override {
         if (fails(Op::Open)) return false;
         if (unplugged_) return error("No such device");
+        if (deniesAccess) {
+            reportError(kDenied, "Cannot open port " + name_ + ": Permission denied");
+            return false;
+        }
         open_ = true;
         ++opens;
         if (listener_) listener_->portAfterOpen();
@@ -120,6 +128,7 @@ public:
         writes.push_back({clock(), byte});
         return true;
     }
+    bool isPermissionError(int code) const override { return code == kDenied; }
     Bytes readAll() override {
         Bytes out;
         out.swap(rx_);

@@ -121,6 +121,29 @@ TEST_F(SessionTest, ClosedPortErrorDuringTheSciReopenStopsTheSession) {
     EXPECT_FALSE(session.busy());
 }
 
+TEST_F(SessionTest, RefusedPortSaysWhatToDoInTheOneErrorBox) {
+    port.close();
+    port.deniesAccess = true;
+    for (const char* lang : {"en", "ru"}) {
+        log.clear();
+        session.setLanguage(lang);
+        EXPECT_FALSE(session.OpenComPort("/dev/ttyUSB0"));
+        const Texts boxes = log.boxTexts(MsgKind::Error);
+        ASSERT_EQ(boxes.size(), 1u) << lang;
+        EXPECT_EQ(boxes[0].rfind(StringTranslate(lang, msg::Error) + "77: Cannot open port /dev/ttyUSB0", 0), 0u);
+        EXPECT_NE(boxes[0].find("dialout"), std::string::npos) << boxes[0];
+        EXPECT_NE(boxes[0].find("70-darvex-ftdi.rules"), std::string::npos) << boxes[0];
+        EXPECT_NE(boxes[0].find(StringTranslate(lang, msg::PortPermission)), std::string::npos);
+    }
+    // Any other failure carries no such advice.
+    port.deniesAccess = false;
+    port.failNext(FakePort::Op::Open);
+    log.clear();
+    session.setLanguage("en");
+    session.OpenComPort("/dev/ttyUSB0");
+    EXPECT_EQ(log.boxTexts(MsgKind::Error), Texts{"Error13: injected failure"});
+}
+
 TEST_F(SessionTest, StartWhileRunningDoesNothing) {
     session.ButtonGOClick();
     session.ButtonGOClick();

@@ -1,0 +1,46 @@
+#include "shell/adapter_link.h"
+
+#include <QEventLoop>
+#include <QLabel>
+#include <QTimer>
+
+#include "link/SerialNGBasic.h"
+#include "shell/main.h"
+
+namespace darvex {
+
+AdapterLink::AdapterLink(TFormDarvex& window, TfSerial& dialog, UserMessages& boxes,
+                         std::unique_ptr<FtdiLibrary> library)
+    : window_(window),
+      dialog_(dialog),
+      library_(std::move(library)),
+      adapter_(*library_, boxes, *this) {}
+
+void AdapterLink::aLinkExecute(const std::string& language) {
+    adapter_.setLanguage(language);
+    adapter_.aLinkExecute();
+}
+
+bool AdapterLink::portOpen() { return window_.portOpen(); }
+
+void AdapterLink::closePort() { window_.menuitem_ClosePortClick(); }
+
+bool AdapterLink::openComPort() { return window_.OpenComPort(); }
+
+void AdapterLink::setPin7Text(const std::string& text) {
+    // The dialog keeps the text between showings; only the next connect changes it.
+    if (auto* label = dialog_.findChild<QLabel*>("lbl_7th")) label->setText(QString::fromStdString(text));
+}
+
+std::string AdapterLink::transword(const std::string& word) {
+    return window_.TRANSWORD(QString::fromStdString(word)).toStdString();
+}
+
+void AdapterLink::wait(int ms) {
+    // The window keeps drawing and the engine's events keep arriving meanwhile.
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+}  // namespace darvex
