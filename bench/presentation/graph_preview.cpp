@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
     }
     const QString out = QString::fromLocal8Bit(argv[2]);
     Tdmm dm;
-    PasswordBuilder b;
+    PasswordBuilder b(DatabasePassword(argv[1]));
     dm.SetPassword(b.RunToCompletion());
     dm.ConnectToBase(argv[1]);
     SilentBoxes boxes;

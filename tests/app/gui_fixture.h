@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -32,6 +33,9 @@ public:
         ASSERT_TRUE(QFile::copy(DARVEX_DATABASE, QString::fromStdString(user_ + "vex.abs")));
         QFile::setPermissions(QString::fromStdString(user_ + "vex.abs"),
                               QFile::ReadOwner | QFile::WriteOwner);
+        // Its password setting: the key file beside it.
+        ASSERT_TRUE(QFile::copy(QFileInfo(DARVEX_DATABASE).path() + "/vex.key",
+                                QString::fromStdString(user_ + "vex.key")));
         // Message boxes are answered as soon as they are up; their texts are kept.
         boxTimer_.setInterval(10);
         QObject::connect(&boxTimer_, &QTimer::timeout, [this] {
@@ -52,7 +56,7 @@ public:
     // The setup record's language, written into this test's database copy.
     void setDatabaseLanguage(const std::string& language) {
         Tdmm dmm;
-        PasswordBuilder b;
+        PasswordBuilder b(DatabasePassword(user_ + "vex.abs"));
         dmm.SetPassword(b.RunToCompletion());
         dmm.ConnectToBase(user_ + "vex.abs");
         dmm.setup().first();

@@ -45,9 +45,10 @@ bool Shoot(const QString& dataDir, const QString& outDir, const char* language, 
     const std::string u = user.path().toStdString() + "/";
     QFile::copy(dataDir + "vex.abs", QString::fromStdString(u + "vex.abs"));
     QFile::setPermissions(QString::fromStdString(u + "vex.abs"), QFile::ReadOwner | QFile::WriteOwner);
+    QFile::copy(dataDir + "vex.key", QString::fromStdString(u + "vex.key"));
     {
         Tdmm dmm;
-        PasswordBuilder b;
+        PasswordBuilder b(DatabasePassword(u + "vex.abs"));
         dmm.SetPassword(b.RunToCompletion());
         dmm.ConnectToBase(u + "vex.abs");
         dmm.setup().first();

@@ -228,6 +228,7 @@ TEST_F(CliRun, HostileDatabaseRecordsGiveTheRealReason) {
     spoil("'7.8125*[value]'", "'7.8125*([value]'");
     const std::string spoiled = path("spoiled.sql");
     std::ofstream(spoiled) << sql;
+    std::ofstream(path("vex.key")) << readFile(std::string(DARVEX_SOURCE_DIR) + "/data/sample/vex.key");
     ASSERT_EQ(run("db build " + spoiled + " " + path("vex.abs")).exit, 0);
 
     const std::string engine = scenario(with(kEngine, "\"FD\": \"20\"", "\"FD\": \"20\", \"20\": \"40\""));
@@ -255,6 +256,7 @@ TEST_F(CliRun, HostileDatabaseRecordsGiveTheRealReason) {
     // A parameter list that is not a list of numbers: one message and the database's status.
     spoil("'1`2`3`4`5`6`7`8`9`10`11`12`13", "'1`2`x`4`5`6`7`8`9`10`11`12`13");
     std::ofstream(spoiled) << sql;
+    std::ofstream(path("vex.key")) << readFile(std::string(DARVEX_SOURCE_DIR) + "/data/sample/vex.key");
     ASSERT_EQ(run("db build " + spoiled + " " + path("vex.abs")).exit, 0);
     r = run("--data-dir " + dir_ + " --sim " + engine + " dtc");
     EXPECT_EQ(r.exit, 4) << r.out << r.err;

@@ -141,7 +141,8 @@ TEST_F(SessionTest, RefusedPortSaysWhatToDoInTheOneErrorBox) {
     log.clear();
     session.setLanguage("en");
     session.OpenComPort("/dev/ttyUSB0");
-    EXPECT_EQ(log.boxTexts(MsgKind::Error), Texts{"Error13: injected failure"});
+    EXPECT_EQ(log.boxTexts(MsgKind::Error),
+              Texts{"Error" + std::to_string(int(QSerialPort::NotOpenError)) + ": injected failure"});
 }
 
 TEST_F(SessionTest, StartWhileRunningDoesNothing) {
