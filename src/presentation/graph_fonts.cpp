@@ -25,7 +25,11 @@ QString installed(const QStringList& families, const QString& name) {
 }  // namespace
 
 QString ResolveFamily(const QString& wanted) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
     const QStringList families = QFontDatabase::families();
+#else
+    const QStringList families = QFontDatabase().families();
+#endif
     QString found = installed(families, wanted);
     if (!found.isEmpty()) return found;
     for (const QString& s : standIns(wanted)) {
