@@ -1,6 +1,8 @@
 // The print command in the main window: the visible page chooses the report, the preview
 // opens beside the window, against the virtual engine unit in virtual time.
 
+#include <QCoreApplication>
+
 #include "gui_fixture.h"
 
 namespace darvex {
@@ -64,6 +66,8 @@ TEST_F(PrintCommand, VisiblePageChoosesTheReport) {
     EXPECT_FALSE(body.contains(offered));
     w().lastPreview()->close();
     pump(20);
+    // Qt 5's event processing outside a loop leaves deferred deletions waiting.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     // The graph page: nothing at all.
     const int before = boxes.size();
