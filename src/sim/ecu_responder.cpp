@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace darvex {
 
@@ -46,7 +47,8 @@ void EcuResponder::noteForClear(const Bytes& request) {
     if (recent_.size() > keep) recent_.erase(recent_.begin(), recent_.end() - std::ptrdiff_t(keep));
 }
 
-std::optional<Bytes> EcuResponder::answer(const Bytes& request, int64_t atMs) {
+std::optional<Bytes> EcuResponder::answer(const Bytes& request, int64_t atMs, int64_t atNs) {
+    if (atNs < 0) atNs = atMs * 1000000;
     noteForClear(request);
     if (request == kIdFirst) return sc_.id1;
     if (request == kIdSecond) return sc_.id2;
@@ -72,11 +74,11 @@ std::optional<Bytes> EcuResponder::answer(const Bytes& request, int64_t atMs) {
         return Bytes{0x00};
     const auto it = sc_.requests.find(request);
     if (it == sc_.requests.end()) return std::nullopt;
-    return valueOf(request, it->second, atMs);
+    return valueOf(request, it->second, atMs, atNs);
 }
 
 std::optional<Bytes> EcuResponder::valueOf(const Bytes& request, const ValueSource& src,
-                                           int64_t atMs) {
+                                           int64_t atMs, int64_t atNs) {
     const int64_t phase = ((atMs % src.periodMs) + src.periodMs) % src.periodMs;
     switch (src.kind) {
         case ValueSource::Kind::Constant:
@@ -95,9 +97,18 @@ std::optional<Bytes> EcuResponder::valueOf(const Bytes& request, const ValueSour
         }
         case ValueSource::Kind::Sequence: {
             std::size_t& pos = sequencePos_[request];
+            if (pos >= src.sequence.size() && !src.repeatLast) return std::nullopt;
             const std::size_t i = std::min(pos, src.sequence.size() - 1);
             ++pos;
             return src.sequence[i];
+        }
+        case ValueSource::Kind::Timed: {
+            // The latest entry at or before this moment; before the first one, silence.
+            const auto after = std::upper_bound(
+                src.timed.begin(), src.timed.end(), atNs,
+                [](int64_t t, const std::pair<int64_t, std::optional<Bytes>>& e) { return t < e.first; });
+            if (after == src.timed.begin()) return std::nullopt;
+            return std::prev(after)->second;
         }
     }
     return std::nullopt;

@@ -18,15 +18,16 @@ public:
     // A new conversation: the next 0xFE, 0xFF pair is the identification, not a command.
     void wokeUp();
 
-    // The answer to `request` heard at `atMs` (the unit's own time, for the moving values);
-    // nothing when the unit stays silent.
-    std::optional<Bytes> answer(const Bytes& request, int64_t atMs);
+    // The answer to `request` heard at `atMs` (the unit's own time, for the moving values;
+    // `atNs` the same moment to the nanosecond, for recorded answers, by default the
+    // millisecond's start); nothing when the unit stays silent.
+    std::optional<Bytes> answer(const Bytes& request, int64_t atMs, int64_t atNs = -1);
 
     bool cleared() const { return cleared_; }
 
 private:
     void noteForClear(const Bytes& request);
-    std::optional<Bytes> valueOf(const Bytes& request, const ValueSource& src, int64_t atMs);
+    std::optional<Bytes> valueOf(const Bytes& request, const ValueSource& src, int64_t atMs, int64_t atNs);
 
     const Scenario& sc_;
     bool identified_ = false;

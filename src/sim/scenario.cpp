@@ -76,7 +76,7 @@ public:
         checkKeys(root, "",
                   {"unit", "address", "baud", "wakeup_reply", "wakeup_chunks", "wakeup_delay_ms",
                    "id", "echo", "connected", "reply_delay_ms", "requests", "clear", "tests", "sci",
-                   "faults"});
+                   "faults", "recorded"});
         if (root.contains("unit")) s.unit = unit(root["unit"], "unit");
         s.address = DefaultAddress(s.unit);
         if (root.contains("address")) {
@@ -118,6 +118,14 @@ public:
             if (sci.contains("baud")) s.sciBaud = int(number(sci["baud"], "sci.baud", 1, 10000000));
         }
         if (root.contains("faults")) parseFaults(root["faults"], s);
+        if (root.contains("recorded")) {
+            const QJsonObject r = object(root["recorded"], "recorded");
+            checkKeys(r, "recorded", {"at", "program", "id"});
+            for (auto it = r.begin(); it != r.end(); ++it) {
+                if (!it.value().isString()) fail(join("recorded", it.key().toStdString()), "must be a text");
+                s.recorded[it.key().toStdString()] = it.value().toString().toStdString();
+            }
+        }
         return s;
     }
 
@@ -224,17 +232,27 @@ private:
             src.constant = hex(v, path);
         } else if (v.isObject()) {
             const QJsonObject o = v.toObject();
-            checkKeys(o, path, {"ramp", "sine", "period_ms", "sequence"});
-            const int kinds =
-                int(o.contains("ramp")) + int(o.contains("sine")) + int(o.contains("sequence"));
-            if (kinds != 1) fail(path, "give exactly one of ramp, sine, sequence");
-            if (o.contains("sequence")) {
+            checkKeys(o, path, {"ramp", "sine", "period_ms", "sequence", "repeat_last", "timed"});
+            const int kinds = int(o.contains("ramp")) + int(o.contains("sine")) +
+                              int(o.contains("sequence")) + int(o.contains("timed"));
+            if (kinds != 1) fail(path, "give exactly one of ramp, sine, sequence, timed");
+            if (o.contains("repeat_last") && !o.contains("sequence"))
+                fail(join(path, "repeat_last"), "only with sequence");
+            if (o.contains("timed")) {
+                if (o.contains("period_ms")) fail(join(path, "period_ms"), "not used by timed");
+                src.kind = ValueSource::Kind::Timed;
+                timed(o["timed"], join(path, "timed"), src);
+            } else if (o.contains("sequence")) {
                 if (o.contains("period_ms")) fail(join(path, "period_ms"), "not used by sequence");
                 src.kind = ValueSource::Kind::Sequence;
                 const QJsonArray a = array(o["sequence"], join(path, "sequence"));
                 if (a.isEmpty()) fail(join(path, "sequence"), "must not be empty");
                 for (int i = 0; i < a.size(); ++i)
                     src.sequence.push_back(hex(a[i], index(join(path, "sequence"), i)));
+                if (o.contains("repeat_last")) {
+                    if (!o["repeat_last"].isBool()) fail(join(path, "repeat_last"), "must be true or false");
+                    src.repeatLast = o["repeat_last"].toBool();
+                }
             } else {
                 const bool ramp = o.contains("ramp");
                 src.kind = ramp ? ValueSource::Kind::Ramp : ValueSource::Kind::Sine;
@@ -243,9 +261,27 @@ private:
                 src.periodMs = number(o["period_ms"], join(path, "period_ms"), 1, kMaxMs);
             }
         } else {
-            fail(path, "must be byte text, null, or an object with ramp, sine or sequence");
+            fail(path, "must be byte text, null, or an object with ramp, sine, sequence or timed");
         }
         return src;
+    }
+
+    // [[t_ms, "hex" or null], ...], the moments rising; a moment may have a fraction.
+    void timed(const QJsonValue& v, const std::string& path, ValueSource& src) const {
+        const QJsonArray a = array(v, path);
+        if (a.isEmpty()) fail(path, "must not be empty");
+        for (int i = 0; i < a.size(); ++i) {
+            const std::string at = index(path, i);
+            const QJsonArray e = array(a[i], at);
+            if (e.size() != 2) fail(at, "must be [t_ms, answer]");
+            const double ms = fraction(e[0], index(at, 0), 0, double(kMaxMs));
+            const int64_t ns = int64_t(std::llround(ms * 1e6));
+            if (!src.timed.empty() && ns <= src.timed.back().first)
+                fail(index(at, 0), "must be later than the entry before");
+            std::optional<Bytes> answer;
+            if (!e[1].isNull()) answer = hex(e[1], index(at, 1));
+            src.timed.emplace_back(ns, std::move(answer));
+        }
     }
 
     void parseRequests(const QJsonValue& v, Scenario& s) const {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -27,8 +28,9 @@ struct ValueSource {
         Constant,  // `constant`, every time
         Ramp,      // lo to hi over `periodMs`, then again from lo
         Sine,      // around the middle of lo and hi, one wave per `periodMs`
-        Sequence,  // `sequence` one entry per request; the last one repeats
+        Sequence,  // `sequence` one entry per request; the last one repeats unless `repeatLast` is false
         Silent,    // the unit hears the request and never answers
+        Timed,     // `timed`: the entry latest at or before the moment of the request
     };
     Kind kind = Kind::Constant;
     Bytes constant;
@@ -36,6 +38,10 @@ struct ValueSource {
     int hi = 0;
     int64_t periodMs = 1;
     std::vector<Bytes> sequence;
+    bool repeatLast = true;  // false: silent once the sequence is used up
+    // Moments (ns from the first opening of the port, ascending) and the answer from then on;
+    // nothing: silent from then on. Before the first moment the unit is silent.
+    std::vector<std::pair<int64_t, std::optional<Bytes>>> timed;
 };
 
 // An actuator test: the answer to its request; an accepted one (00) keeps running for
@@ -81,6 +87,8 @@ struct Scenario {
     std::map<Bytes, TestBehaviour> tests;
     int sciBaud = 1953;
     std::vector<Fault> faults;
+    // Where a recorded scenario came from: "at", "program", "id"; never read by the unit.
+    std::map<std::string, std::string> recorded;
 };
 
 // Parses scenario text; `fileName` only labels the messages. Throws ScenarioError.

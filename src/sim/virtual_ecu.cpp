@@ -270,7 +270,7 @@ void VirtualEcu::handleRequest() {
     const bool listening = isSci() ? requestBaud_ == sc_.sciBaud
                                    : (awake_ && at >= awakeFromNs_ && requestBaud_ == sc_.baud);
     if (!listening || silentAt(at) || !hearsLine(at) || during(Fault::Kind::Rate, at)) return;
-    const auto answer = responder_.answer(request, (at - originNs_) / kNsPerMs);
+    const auto answer = responder_.answer(request, (at - originNs_) / kNsPerMs, at - originNs_);
     // The turnaround counts from the end of the request's last byte.
     const int64_t turnaround = int64_t(sc_.replyDelayMs * double(kNsPerMs) + 0.5);
     if (answer) scheduleFromUnit(requestEndNs_ + turnaround, *answer);

@@ -41,6 +41,30 @@ TEST(EcuResponderTest, MovingValuesFollowTheirTime) {
             << std::hex << int(c.request) << " at " << std::dec << c.atMs;
 }
 
+// Recorded answers: the one latest at or before the moment, silence before the first and
+// where the entry is null; a sequence that is not to repeat its last answer falls silent.
+TEST(EcuResponderTest, RecordedAnswersFollowTheirMoments) {
+    const Scenario s = ParseScenario(R"({"id": ["E4", "3A"], "requests": {
+        "21": {"timed": [[10, "14"], [20.5, null], [30, "16"]]},
+        "07": {"sequence": ["87", "86"], "repeat_last": false}}})",
+                                     "t.json");
+    EcuResponder unit(s);
+    struct Case {
+        uint8_t request;
+        int64_t atNs;
+        Answer answer;
+    };
+    const Case cases[] = {
+        {0x21, 9999999, std::nullopt}, {0x21, 10000000, Bytes{0x14}}, {0x21, 20499999, Bytes{0x14}},
+        {0x21, 20500000, std::nullopt}, {0x21, 29999999, std::nullopt}, {0x21, 30000000, Bytes{0x16}},
+        {0x21, 999000000000, Bytes{0x16}}, {0x07, 0, Bytes{0x87}}, {0x07, 0, Bytes{0x86}},
+        {0x07, 0, std::nullopt}, {0x07, 0, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(unit.answer(Bytes{c.request}, c.atNs / 1000000, c.atNs), c.answer)
+            << std::hex << int(c.request) << " at " << std::dec << c.atNs << " ns";
+}
+
 TEST(EcuResponderTest, ClearCommandAfterIdentificationZeroesTheCodes) {
     EcuResponder unit(Unit());
     auto ask = [&](uint8_t b) { return unit.answer(Bytes{b}, 0); };

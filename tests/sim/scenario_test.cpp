@@ -46,6 +46,25 @@ TEST(ScenarioTest, BadTextsNameThePlace) {
         {R"({"id": ["E4", "3A"], "sci": {"baud": 0}})", "t.json: sci.baud: must be at least 1"},
         {R"({"id": ["E4", "3A"], "clear": {"zero": ["4"]}})",
          "t.json: clear.zero[0]: \"4\" has an odd number of digits"},
+        // recorded answers, as a hand-edited recording may get them wrong
+        {R"({"id": ["E4", "3A"], "requests": {"21": {"timed": [[0, "14"], [20.5, "15"], [20.5, "16"]]}}})",
+         "t.json: requests.21.timed[2][0]: must be later than the entry before"},
+        {R"({"id": ["E4", "3A"], "requests": {"21": {"timed": [[0, "14"], [5, "1G"]]}}})",
+         "t.json: requests.21.timed[1][1]: \"1G\" is not hexadecimal byte text"},
+        {R"({"id": ["E4", "3A"], "requests": {"21": {"timed": [[-1, "14"]]}}})",
+         "t.json: requests.21.timed[0][0]: must not be negative"},
+        {R"({"id": ["E4", "3A"], "requests": {"21": {"timed": [[0, "14", 3]]}}})",
+         "t.json: requests.21.timed[0]: must be [t_ms, answer]"},
+        {R"({"id": ["E4", "3A"], "requests": {"21": {"timed": []}}})", "t.json: requests.21.timed: must not be empty"},
+        {R"({"id": ["E4", "3A"], "requests": {"21": {"timed": [[0, "14"]], "sequence": ["14"]}}})",
+         "t.json: requests.21: give exactly one of ramp, sine, sequence, timed"},
+        {R"({"id": ["E4", "3A"], "requests": {"21": {"ramp": [1, 2], "period_ms": 9, "repeat_last": false}}})",
+         "t.json: requests.21.repeat_last: only with sequence"},
+        {R"({"id": ["E4", "3A"], "requests": {"21": {"sequence": ["14"], "repeat_last": 0}}})",
+         "t.json: requests.21.repeat_last: must be true or false"},
+        {R"({"id": ["E4", "3A"], "recorded": {"at": "2026-12-13T03:41:31Z", "user": "me"}})",
+         "t.json: recorded.user: unknown key (known here: at, program, id)"},
+        {R"({"id": ["E4", "3A"], "recorded": {"id": 5}})", "t.json: recorded.id: must be a text"},
     };
     for (const Case& c : cases) {
         try {

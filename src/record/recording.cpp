@@ -1,0 +1,510 @@
+#include "record/recording.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "sim/virtual_ecu.h"
+
+namespace darvex {
+
+namespace {
+constexpr int64_t kNsPerMs = 1000000;
+// The adapter's own 00 for a released break comes within this time, or not at all.
+constexpr int64_t kBreakZeroNs = 60 * kNsPerMs;
+// Receptions this close after the bytes before them (beyond their wire time) continue an answer.
+constexpr int64_t kAnswerGapNs = 1 * kNsPerMs;
+constexpr std::size_t kTurnaroundSamples = 1000;
+
+const Bytes kFE{0xFE}, kFF{0xFF}, kF9{0xF9}, kFD{0xFD}, kZero{0x00};
+
+std::string hex(const Bytes& b) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string s;
+    for (uint8_t x : b) {
+        s += digits[x >> 4];
+        s += digits[x & 15];
+    }
+    return s;
+}
+
+std::string quoted(const std::string& s) {
+    std::string out = "\"";
+    for (char c : s) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", c);
+            out += buf;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+std::string hexText(const Bytes& b) { return "\"" + hex(b) + "\""; }
+
+// Microseconds as milliseconds: "3021.5", "20".
+std::string msText(int64_t us) {
+    std::string s = std::to_string(us / 1000);
+    if (const int64_t frac = us % 1000) {
+        char buf[8];
+        std::snprintf(buf, sizeof buf, ".%03d", int(frac));
+        s += buf;
+        while (s.back() == '0') s.pop_back();
+    }
+    return s;
+}
+
+// Nanoseconds as milliseconds to the nanosecond: "2.28", "0.64".
+std::string nsText(int64_t ns) {
+    std::string s = std::to_string(ns / kNsPerMs);
+    if (const int64_t frac = ns % kNsPerMs) {
+        char buf[12];
+        std::snprintf(buf, sizeof buf, ".%06d", int(frac));
+        s += buf;
+        while (s.back() == '0') s.pop_back();
+    }
+    return s;
+}
+
+const char* unitName(UnitFamily u) {
+    switch (u) {
+        case UnitFamily::At: return "AT";
+        case UnitFamily::Abs: return "ABS";
+        case UnitFamily::Immo: return "IMMO";
+        case UnitFamily::Sci: return "SCI";
+        case UnitFamily::Engine: break;
+    }
+    return "ENGINE";
+}
+
+bool startsWith(const Bytes& b, const Bytes& prefix, std::size_t n) {
+    return n <= b.size() && n <= prefix.size() && std::equal(prefix.begin(), prefix.begin() + std::ptrdiff_t(n), b.begin());
+}
+}  // namespace
+
+int64_t Recording::rel(int64_t ns) {
+    if (everOpened_) nowNs_ = std::max(nowNs_, ns - originNs_);
+    return nowNs_;
+}
+
+void Recording::opened(int64_t ns, int baud) {
+    if (!everOpened_) {
+        everOpened_ = true;
+        originNs_ = ns;
+    }
+    rel(ns);
+    closeWake();
+    closeExchange();
+    open_ = true;
+    baud_ = baud;
+    decoder_.reset();
+    breakOn_ = false;
+    breakZeros_ = 0;
+    // A K-line unit sleeps again; an SCI unit listens at once. Either way the next FE, FF
+    // pair is the identification.
+    identifiedSinceWake_ = false;
+    previous_.clear();
+}
+
+void Recording::closed(int64_t ns) {
+    if (!open_) return;
+    rel(ns);
+    pollDecoder();
+    closeWake();
+    closeExchange();
+    open_ = false;
+    decoder_.reset();
+    breakOn_ = false;
+}
+
+void Recording::baudChanged(int64_t ns, int baud) {
+    rel(ns);
+    pollDecoder();
+    baud_ = baud;
+}
+
+void Recording::breakChanged(int64_t ns, bool on) {
+    if (!open_ || on == breakOn_) return;
+    rel(ns);
+    pollDecoder();
+    breakOn_ = on;
+    decoder_.lineChanged(nowNs_ / kNsPerMs, on);
+    if (!on) {
+        sentSomething_ = true;
+        ++breakZeros_;
+        lastReleaseNs_ = nowNs_;
+    }
+}
+
+void Recording::pollDecoder() {
+    for (const AddressDecoder::Frame& frame : decoder_.poll(nowNs_ / kNsPerMs)) {
+        if (!frame.byte) continue;
+        closeWake();
+        closeExchange();
+        waking_ = true;
+        frameEndNs_ = frame.endMs * kNsPerMs;
+        frameByte_ = *frame.byte;
+        frameBaud_ = baud_;
+        wakeGot_.clear();
+        wakeChunks_.clear();
+        if (!address_) address_ = frameByte_;
+    }
+}
+
+void Recording::closeWake() {
+    if (!waking_) return;
+    waking_ = false;
+    const bool answered = !wakeGot_.empty();
+    if (answered) {
+        if (!haveWake_) {
+            haveWake_ = true;
+            address_ = frameByte_;
+            wakeReply_ = wakeGot_;
+            wakeupChunks_ = wakeChunks_.size() > 1 ? wakeChunks_ : std::vector<int>{};
+            const int64_t first = wakeChunks_.empty() ? 0 : wakeChunks_.front();
+            const int64_t delay = wakeFirstNs_ - frameEndNs_ - first * VirtualEcu::byteNs(frameBaud_);
+            wakeupDelayMs_ = std::max<int64_t>(0, (delay + kNsPerMs / 2) / kNsPerMs);
+        }
+        if (!baudHeard_) baudHeard_ = frameBaud_;
+        identifiedSinceWake_ = false;
+        previous_.clear();
+    }
+    stimulus(frameEndNs_, answered ? std::optional<int64_t>(wakeLastNs_) : std::nullopt, true);
+}
+
+void Recording::received(int64_t ns, const Bytes& bytes) {
+    if (bytes.empty()) return;
+    rel(ns);
+    pollDecoder();
+    anyReceived_ = true;
+    receivedSinceWrite_ = true;
+    Bytes b = bytes;
+    if (breakZeros_ > 0 && nowNs_ - lastReleaseNs_ <= kBreakZeroNs) {
+        if (b.front() == 0x00) {
+            b.erase(b.begin());
+            --breakZeros_;
+        }
+    } else {
+        breakZeros_ = 0;
+    }
+    if (b.empty()) return;
+    if (waking_) {
+        if (wakeGot_.empty()) wakeFirstNs_ = nowNs_;
+        wakeGot_.insert(wakeGot_.end(), b.begin(), b.end());
+        wakeChunks_.push_back(int(b.size()));
+        wakeLastNs_ = nowNs_;
+        return;
+    }
+    if (!inRequest_) return noise(nowNs_, b);
+    std::size_t k = 0;
+    if (!echoChecked_) {
+        echoChecked_ = true;
+        const std::size_t n = std::min(b.size(), echoLeft_.size());
+        if (startsWith(b, echoLeft_, n)) {
+            ++echoHeard_;
+            k = n;
+        } else {
+            ++echoMissed_;
+            echoLeft_.clear();
+        }
+    } else {
+        while (k < b.size() && k < echoLeft_.size() && b[k] == echoLeft_[k]) ++k;
+    }
+    echoLeft_.erase(echoLeft_.begin(), echoLeft_.begin() + std::ptrdiff_t(std::min(k, echoLeft_.size())));
+    if (k > 0 && k < b.size()) echoLeft_.clear();  // the echo is over, the answer begins
+    const Bytes rest(b.begin() + std::ptrdiff_t(k), b.end());
+    if (rest.empty()) return;
+    const int64_t wire = VirtualEcu::byteNs(baud_) * int64_t(rest.size());
+    if (!answerClosed_ && (answer_.empty() || nowNs_ - answerLastNs_ <= wire + kAnswerGapNs)) {
+        answer_.insert(answer_.end(), rest.begin(), rest.end());
+        answerLastNs_ = nowNs_;
+        return;
+    }
+    answerClosed_ = true;
+    noise(nowNs_, rest);
+}
+
+void Recording::wrote(int64_t ns, uint8_t byte) {
+    rel(ns);
+    pollDecoder();
+    closeWake();
+    sentSomething_ = true;
+    if (inRequest_ && !receivedSinceWrite_ && nowNs_ - lastWriteNs_ <= kGroupNs) {
+        request_.push_back(byte);
+        if (!echoChecked_) echoLeft_.push_back(byte);
+        lastWriteNs_ = nowNs_;
+        return;
+    }
+    closeExchange();
+    inRequest_ = true;
+    request_ = {byte};
+    requestNs_ = lastWriteNs_ = nowNs_;
+    requestBaud_ = baud_;
+    receivedSinceWrite_ = false;
+    echoLeft_ = {byte};
+    echoChecked_ = false;
+    answer_.clear();
+    answerClosed_ = false;
+}
+
+void Recording::closeExchange() {
+    if (!inRequest_) return;
+    inRequest_ = false;
+    std::optional<Bytes> answer;
+    if (!answer_.empty()) {
+        answer = answer_;
+        const int64_t bt = VirtualEcu::byteNs(requestBaud_);
+        if (turnarounds_.size() < kTurnaroundSamples)
+            turnarounds_.push_back(std::max<int64_t>(
+                0, answerLastNs_ - requestNs_ - bt * int64_t(request_.size() + answer_.size())));
+        if (!baudHeard_) baudHeard_ = requestBaud_;
+    }
+    noteRequest(request_, answer, requestNs_);
+    // A request the unit has never answered may just be one it does not know: no silence.
+    const auto track = tracks_.find(request_);
+    const bool known = request_ == kFE || request_ == kFF || request_ == kF9 ||
+                       (track != tracks_.end() && track->second.answered);
+    if (answer || known) stimulus(requestNs_, answer ? std::optional<int64_t>(answerLastNs_) : std::nullopt, false);
+}
+
+void Recording::noteRequest(const Bytes& request, const std::optional<Bytes>& answer, int64_t atNs) {
+    // The identification and the clear: an FE, FF pair, keep-alives passed over.
+    if (answer && request != kFD) {
+        if (request == kFF && previous_ == kFE) {
+            if (!identifiedSinceWake_) identifiedSinceWake_ = true;
+            else if (!clearedNs_) clearedNs_ = atNs;
+            previous_.clear();
+        } else {
+            previous_ = request;
+        }
+    }
+    if (request == kFE || request == kFF) {
+        Bytes& half = request == kFE ? id1_ : id2_;
+        if (answer && half.empty()) half = *answer;
+        return;
+    }
+    if (request == kF9) {  // a running test: FF while it runs, then 00
+        if (testCandidate_ && answer) {
+            if (*answer == kFF) ++testNow_.running;
+            tests_[*testCandidate_] = testNow_;
+            if (*answer != kFF) testCandidate_.reset();
+        }
+        return;
+    }
+    if (answer && *answer == kZero && request != kFD) {
+        testCandidate_ = request;
+        testNow_ = Test{kZero, 0};
+    }
+    Track& track = tracks_[request];
+    if (answer) track.answered = true;
+    if (track.entries.empty()) {
+        track.entries.push_back({atNs, 0, answer});
+    } else if (track.entries.back().answer != answer) {
+        // The answer changed somewhere between the two requests: in the middle, so that a
+        // replay in real time, its requests a little early or late, still meets each value.
+        track.entries.push_back({atNs, (track.lastAskedNs + atNs) / 2, answer});
+    }
+    track.lastAskedNs = atNs;
+}
+
+void Recording::stimulus(int64_t ns, std::optional<int64_t> answerEndNs, bool wake) {
+    if (!answerEndNs) {
+        if (!silentFromNs_) silentFromNs_ = ns;
+        silentWake_ = silentWake_ || wake;
+        return;
+    }
+    everAnswered_ = true;
+    if (silentFromNs_) {
+        if (silentWake_ || ns - *silentFromNs_ > silenceLimitNs()) addSilence(*silentFromNs_, ns);
+        silentFromNs_.reset();
+        silentWake_ = false;
+    }
+    lastAnswerNs_ = std::max(lastAnswerNs_, *answerEndNs);
+}
+
+Fault Recording::silence(int64_t fromNs, std::optional<int64_t> toNs) const {
+    // Deaf from the first stimulus it ignored (not before its last answer has arrived) to the
+    // next one it answered.
+    int64_t at = fromNs / kNsPerMs;
+    if (at * kNsPerMs < lastAnswerNs_) at = (lastAnswerNs_ + kNsPerMs - 1) / kNsPerMs;
+    Fault f;
+    f.kind = Fault::Kind::Silence;
+    f.atMs = at;
+    f.forMs = toNs ? *toNs / kNsPerMs - at : kForeverMs;
+    return f;
+}
+
+void Recording::addSilence(int64_t fromNs, int64_t toNs) {
+    const Fault f = silence(fromNs, toNs);
+    if (f.forMs > 0) faults_.push_back(f);
+}
+
+void Recording::noise(int64_t ns, const Bytes& bytes) {
+    const int64_t at = ns / kNsPerMs;
+    for (auto it = faults_.rbegin(); it != faults_.rend(); ++it) {
+        if (it->kind != Fault::Kind::Noise) continue;
+        Fault& f = *it;
+        if (f.atMs == at && f.forMs == 0) {  // more of the same moment
+            f.noise.insert(f.noise.end(), bytes.begin(), bytes.end());
+            return;
+        }
+        // The same bytes every millisecond: a flood.
+        const int64_t next = f.atMs + (f.forMs == 0 ? 1 : f.forMs);
+        if (f.noise == bytes && at == next) {
+            f.forMs = f.forMs == 0 ? 2 : f.forMs + 1;
+            return;
+        }
+        break;
+    }
+    Fault f;
+    f.kind = Fault::Kind::Noise;
+    f.atMs = at;
+    f.noise = bytes;
+    faults_.push_back(f);
+}
+
+void Recording::failed(int64_t ns, bool unplug) {
+    rel(ns);
+    if (!unplug || !open_ || unplugged_) return;
+    unplugged_ = true;
+    Fault f;
+    f.kind = Fault::Kind::Unplug;
+    f.atMs = nowNs_ / kNsPerMs;
+    faults_.push_back(f);
+}
+
+void Recording::finish(int64_t ns) {
+    rel(ns);
+    pollDecoder();
+    closeWake();
+    closeExchange();
+}
+
+std::string Recording::identifier() const {
+    return id1_.empty() || id2_.empty() ? "" : hex(id1_) + hex(id2_);
+}
+
+std::string Recording::scenarioText(const RecordingMeta& meta) const {
+    std::string s = "// Recorded by " + meta.program + " at " + meta.recordedAt +
+                    "; darvex-cli --sim FILE replays it.\n{\n";
+    s += "  \"recorded\": {\"at\": " + quoted(meta.recordedAt) + ", \"program\": " + quoted(meta.program);
+    if (!identifier().empty()) s += ", \"id\": " + quoted(identifier());
+    s += "},\n";
+    s += "  \"unit\": \"" + std::string(unitName(unit_)) + "\",\n";
+    const bool sci = unit_ == UnitFamily::Sci;
+    if (!sci) {
+        if (address_) s += "  \"address\": " + hexText({*address_}) + ",\n";
+        if (baudHeard_) s += "  \"baud\": " + std::to_string(baudHeard_) + ",\n";
+        if (haveWake_) {
+            s += "  \"wakeup_reply\": " + hexText(wakeReply_) + ",\n";
+            if (!wakeupChunks_.empty()) {
+                s += "  \"wakeup_chunks\": [";
+                for (std::size_t i = 0; i < wakeupChunks_.size(); ++i)
+                    s += (i ? ", " : "") + std::to_string(wakeupChunks_[i]);
+                s += "],\n";
+            }
+            s += "  \"wakeup_delay_ms\": " + std::to_string(wakeupDelayMs_) + ",\n";
+        } else if (address_) {
+            s += "  \"wakeup_reply\": \"\",\n";  // woken, never answered
+        }
+    }
+    // The format needs both halves; a unit that never gave them answers 00 (it stays silent
+    // anyway when it never answered anything).
+    s += "  \"id\": [" + hexText(id1_.empty() ? kZero : id1_) + ", " + hexText(id2_.empty() ? kZero : id2_) + "],\n";
+    s += "  \"echo\": " + std::string(echoHeard_ >= echoMissed_ ? "true" : "false") + ",\n";
+    const bool connected = anyReceived_ || !sentSomething_;
+    s += "  \"connected\": " + std::string(connected ? "true" : "false") + ",\n";
+    if (!turnarounds_.empty()) {
+        std::vector<int64_t> t = turnarounds_;
+        std::nth_element(t.begin(), t.begin() + std::ptrdiff_t(t.size() / 2), t.end());
+        s += "  \"reply_delay_ms\": " + nsText(t[t.size() / 2]) + ",\n";
+    }
+
+    // The clear: requests that answered something else before it and 00 after it.
+    std::vector<Bytes> zero;
+    if (clearedNs_) {
+        for (const auto& [request, track] : tracks_) {
+            const Entry* before = nullptr;
+            const Entry* after = nullptr;
+            for (const Entry& e : track.entries) {
+                if (e.askedNs <= *clearedNs_) before = &e;
+                else if (!after) after = &e;
+            }
+            if (before && after && before->answer && *before->answer != kZero && after->answer == kZero)
+                zero.push_back(request);
+        }
+    }
+    s += "  \"requests\": {";
+    bool first = true;
+    for (const auto& [request, track] : tracks_) {
+        if (!track.answered || tests_.count(request)) continue;
+        const bool zeroed = std::find(zero.begin(), zero.end(), request) != zero.end();
+        std::vector<const Entry*> entries;
+        for (const Entry& e : track.entries)
+            if (!zeroed || e.askedNs <= *clearedNs_) entries.push_back(&e);
+        s += first ? "\n" : ",\n";
+        first = false;
+        s += "    " + hexText(request) + ": ";
+        if (entries.size() == 1 && entries[0]->answer) {
+            s += hexText(*entries[0]->answer);
+            continue;
+        }
+        s += "{\"timed\": [";
+        int64_t lastUs = -1;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const int64_t us = std::max(entries[i]->fromNs / 1000, lastUs + 1);
+            lastUs = us;
+            s += std::string(i ? (i % 8 == 0 ? ",\n      " : ", ") : "") + "[" + msText(us) + ", " +
+                 (entries[i]->answer ? hexText(*entries[i]->answer) : "null") + "]";
+        }
+        s += "]}";
+    }
+    s += first ? "},\n" : "\n  },\n";
+    if (clearedNs_) {
+        s += "  \"clear\": {\"command\": [\"FE\", \"FF\"], \"zero\": [";
+        for (std::size_t i = 0; i < zero.size(); ++i) s += (i ? ", " : "") + hexText(zero[i]);
+        s += "]},\n";
+    }
+    s += "  \"tests\": {";
+    first = true;
+    for (const auto& [request, test] : tests_) {
+        s += std::string(first ? "" : ", ") + hexText(request) + ": {\"reply\": " + hexText(test.reply) +
+             ", \"running\": " + std::to_string(test.running) + "}";
+        first = false;
+    }
+    s += "},\n";
+    if (sci && baudHeard_) s += "  \"sci\": {\"baud\": " + std::to_string(baudHeard_) + "},\n";
+
+    std::vector<Fault> faults = faults_;
+    if (!everAnswered_ && connected && sentSomething_) {
+        Fault f;  // a unit that never answered: silent for good
+        f.kind = Fault::Kind::Silence;
+        f.forMs = kForeverMs;
+        faults.push_back(f);
+    } else if (silentFromNs_ && (silentWake_ || nowNs_ - *silentFromNs_ > silenceLimitNs())) {
+        faults.push_back(silence(*silentFromNs_, std::nullopt));
+    }
+    std::stable_sort(faults.begin(), faults.end(), [](const Fault& a, const Fault& b) { return a.atMs < b.atMs; });
+    s += "  \"faults\": [";
+    for (std::size_t i = 0; i < faults.size(); ++i) {
+        const Fault& f = faults[i];
+        s += std::string(i ? "," : "") + "\n    {\"at_ms\": " + std::to_string(f.atMs) + ", ";
+        switch (f.kind) {
+            case Fault::Kind::Noise:
+                s += "\"noise\": " + hexText(f.noise);
+                if (f.forMs > 0) s += ", \"repeat_ms\": " + std::to_string(f.forMs);
+                break;
+            case Fault::Kind::Unplug: s += "\"unplug\": true"; break;
+            default: s += "\"silence_ms\": " + std::to_string(f.forMs); break;
+        }
+        s += "}";
+    }
+    s += faults.empty() ? "]\n}\n" : "\n  ]\n}\n";
+    return s;
+}
+
+}  // namespace darvex

@@ -1,0 +1,158 @@
+#pragma once
+// What a session saw of its control unit, turned into a scenario the virtual ECU plays
+// (docs/scenario-format.md). It is fed what happens on the port, in order, each with the
+// session's time in nanoseconds; it keeps only what the scenario needs, so that an hour of
+// polling stays a few megabytes, and gives the scenario text at any moment.
+//
+// How the line is read:
+// - the 5 bit/s address byte from the break edges; each released break brings back one 00;
+// - a request is what the tester writes at one moment (bytes within kGroupNs of each other,
+//   no reception between them); what comes back first is its echo (when the adapter hears the
+//   tester), then its answer: the next reception and any that follow it back to back;
+// - receptions outside an exchange are noise; a port that fails while open is an unplug;
+// - a run of stimuli (wake-ups, requests the unit has answered before) without answer that
+//   lasts longer than the session's time-out, or holds a wake-up, is a silence; a request it
+//   has never answered is one it does not know.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "protocol/bytes.h"
+#include "sim/address_decoder.h"
+#include "sim/scenario.h"
+
+namespace darvex {
+
+struct RecordingMeta {
+    std::string recordedAt;  // UTC, ISO 8601
+    std::string program;     // "darvex 1.0.0"
+};
+
+class Recording {
+public:
+    static constexpr int64_t kGroupNs = 200000;  // writes closer than this are one request
+    // A silence shorter than the session's time-out is the unit not knowing a request.
+    static constexpr int64_t kKLineSilenceNs = 2500LL * 1000000;
+    static constexpr int64_t kSciSilenceNs = 15000LL * 1000000;
+    // A silence still going on when the recording ends lasts for ever (within the format).
+    static constexpr int64_t kForeverMs = 1000000000000LL;
+
+    explicit Recording(UnitFamily unit = UnitFamily::Engine) : unit_(unit) {}
+
+    // What the port did; `ns` is the session's time, in any origin, never going back.
+    void opened(int64_t ns, int baud);
+    void closed(int64_t ns);
+    void baudChanged(int64_t ns, int baud);
+    void breakChanged(int64_t ns, bool on);
+    void wrote(int64_t ns, uint8_t byte);
+    void received(int64_t ns, const Bytes& bytes);
+    // A failure of the open port: a vanished device (`unplug`) or another error.
+    void failed(int64_t ns, bool unplug);
+    // The end: whatever is still waiting for its answer is taken as it stands.
+    void finish(int64_t ns);
+
+    // The scenario as recorded so far: always a valid one.
+    std::string scenarioText(const RecordingMeta& meta) const;
+    // The identifier halves as hexadecimal text, empty before identification.
+    std::string identifier() const;
+
+private:
+    struct Entry {
+        int64_t askedNs;  // the request that first got this answer
+        int64_t fromNs;   // the answer holds from here (between that request and the one before)
+        std::optional<Bytes> answer;
+    };
+    struct Track {
+        std::vector<Entry> entries;  // one per change
+        int64_t lastAskedNs = 0;
+        bool answered = false;
+    };
+    struct Test {
+        Bytes reply;
+        int running = 0;
+    };
+
+    int64_t rel(int64_t ns);
+    void pollDecoder();
+    void closeWake();
+    void closeExchange();
+    // A request or wake-up at `ns`; `answerEndNs`: when its answer had arrived, if it had one.
+    void stimulus(int64_t ns, std::optional<int64_t> answerEndNs, bool wake);
+    void noise(int64_t ns, const Bytes& bytes);
+    void addSilence(int64_t fromNs, int64_t toNs);
+    // A silence from `fromNs` to the next answered stimulus (nothing: for ever).
+    Fault silence(int64_t fromNs, std::optional<int64_t> toNs) const;
+    int64_t silenceLimitNs() const { return unit_ == UnitFamily::Sci ? kSciSilenceNs : kKLineSilenceNs; }
+    void noteRequest(const Bytes& request, const std::optional<Bytes>& answer, int64_t atNs);
+
+    UnitFamily unit_;
+    bool everOpened_ = false;
+    bool open_ = false;
+    int64_t originNs_ = 0;
+    int64_t nowNs_ = 0;  // since the first opening
+    int baud_ = 0;
+    bool anyReceived_ = false;
+    bool sentSomething_ = false;  // a byte or a released break
+    bool unplugged_ = false;
+
+    AddressDecoder decoder_;
+    bool breakOn_ = false;
+    int breakZeros_ = 0;  // released breaks whose 00 has not come back yet
+    int64_t lastReleaseNs_ = 0;
+
+    // The wake-up being answered: from the end of its address byte to the first request.
+    bool waking_ = false;
+    int64_t frameEndNs_ = 0;
+    uint8_t frameByte_ = 0;
+    int frameBaud_ = 0;
+    Bytes wakeGot_;
+    std::vector<int> wakeChunks_;
+    int64_t wakeFirstNs_ = 0;
+    int64_t wakeLastNs_ = 0;
+
+    // The wake-up as the unit answered it first.
+    std::optional<uint8_t> address_;
+    bool haveWake_ = false;
+    Bytes wakeReply_;
+    std::vector<int> wakeupChunks_;
+    int64_t wakeupDelayMs_ = 20;
+    int baudHeard_ = 0;  // the rate the unit answered at
+
+    // The request being written or answered.
+    bool inRequest_ = false;
+    Bytes request_;
+    int64_t requestNs_ = 0;
+    int64_t lastWriteNs_ = 0;
+    int requestBaud_ = 0;
+    bool receivedSinceWrite_ = false;
+    Bytes echoLeft_;
+    bool echoChecked_ = false;
+    Bytes answer_;
+    int64_t answerLastNs_ = 0;
+    bool answerClosed_ = false;
+
+    int echoHeard_ = 0;
+    int echoMissed_ = 0;
+    std::vector<int64_t> turnarounds_;  // the first ones, for the unit's reply delay
+
+    Bytes id1_, id2_;
+    bool identifiedSinceWake_ = false;
+    Bytes previous_;  // the request before, keep-alives passed over (for the clear)
+    std::optional<int64_t> clearedNs_;
+
+    std::map<Bytes, Track> tracks_;
+    std::map<Bytes, Test> tests_;
+    std::optional<Bytes> testCandidate_;  // answered 00: a test if continuation requests follow
+    Test testNow_;
+
+    bool everAnswered_ = false;
+    std::optional<int64_t> silentFromNs_;  // the first stimulus without answer since the last answer
+    bool silentWake_ = false;
+    int64_t lastAnswerNs_ = 0;
+    std::vector<Fault> faults_;  // noise, silences and the unplug, in the order met
+};
+
+}  // namespace darvex

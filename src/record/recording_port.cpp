@@ -1,0 +1,177 @@
+#include "record/recording_port.h"
+
+#include <QSaveFile>
+#include <QSerialPort>
+#include <QString>
+#include <ctime>
+
+namespace darvex {
+
+RecordingPort::RecordingPort(Port& inner, NowNs now) : inner_(inner), now_(std::move(now)) {
+    inner_.setListener(this);
+}
+
+RecordingPort::~RecordingPort() {
+    stop();
+    inner_.setListener(nullptr);
+}
+
+std::string RecordingPort::UtcNow() {
+    const std::time_t t = std::time(nullptr);
+    std::tm tm{};
+#ifdef _WIN32
+    gmtime_s(&tm, &t);
+#else
+    gmtime_r(&t, &tm);
+#endif
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
+    return buf;
+}
+
+bool RecordingPort::start(const std::string& path, UnitFamily unit, const std::string& program,
+                          std::string& error) {
+    stop();
+    rec_ = std::make_unique<Recording>(unit);
+    meta_ = {UtcNow(), program};
+    path_ = path;
+    writeEveryNs_ = kFlushNs;
+    // Started on an open port: the recording's time counts from here.
+    if (inner_.isOpen()) rec_->opened(now_(), inner_.baudRate());
+    if (!write(error)) {
+        rec_.reset();
+        return false;
+    }
+    return true;
+}
+
+std::string RecordingPort::stop() {
+    if (!rec_) return "";
+    rec_->finish(now_());
+    std::string error;
+    write(error);
+    rec_.reset();
+    return error;
+}
+
+bool RecordingPort::write(std::string& error) {
+    const std::string text = rec_->scenarioText(meta_);
+    QSaveFile file(QString::fromStdString(path_));
+    bool ok = file.open(QIODevice::WriteOnly);
+    ok = ok && file.write(text.data(), qint64(text.size())) == qint64(text.size());
+    ok = ok && file.commit();
+    if (!ok) {
+        error = "cannot write the recording " + path_ + ": " + file.errorString().toStdString();
+        return false;
+    }
+    ++writes_;
+    dirty_ = false;
+    lastWriteNs_ = now_();
+    // A big file is written less often: about a second per megabyte.
+    writeEveryNs_ = std::max<int64_t>(kFlushNs, int64_t(text.size()) * 1000);
+    return true;
+}
+
+// Something was recorded: written when its time has come.
+void RecordingPort::changed() {
+    dirty_ = true;
+    if (now_() - lastWriteNs_ < writeEveryNs_) return;
+    std::string error;
+    if (write(error)) return;
+    rec_.reset();
+    if (onStopped_) onStopped_("the recording stopped: " + error + "; the file keeps what was recorded before");
+}
+
+bool RecordingPort::setBaudRate(int baud) {
+    const bool ok = inner_.setBaudRate(baud);
+    if (ok && rec_ && inner_.isOpen()) {
+        rec_->baudChanged(now_(), baud);
+        changed();
+    }
+    return ok;
+}
+
+bool RecordingPort::open() { return inner_.open(); }
+
+void RecordingPort::close() { inner_.close(); }
+
+bool RecordingPort::setBreak(bool on) {
+    const bool ok = inner_.setBreak(on);
+    if (ok && rec_) {
+        rec_->breakChanged(now_(), on);
+        changed();
+    }
+    return ok;
+}
+
+bool RecordingPort::clearInput() {
+    pull();  // what arrived was received, even if the session throws it away
+    rx_.clear();
+    return inner_.clearInput();
+}
+
+bool RecordingPort::writeByte(uint8_t byte) {
+    const bool ok = inner_.writeByte(byte);
+    if (ok && rec_) {
+        rec_->wrote(now_(), byte);
+        changed();
+    }
+    return ok;
+}
+
+Bytes RecordingPort::readAll() {
+    pull();
+    Bytes out;
+    out.swap(rx_);
+    return out;
+}
+
+void RecordingPort::pull() {
+    if (!inner_.isOpen()) return;
+    const Bytes got = inner_.readAll();
+    if (got.empty()) return;
+    rx_.insert(rx_.end(), got.begin(), got.end());
+    if (rec_) {
+        rec_->received(now_(), got);
+        changed();
+    }
+}
+
+void RecordingPort::portReadyRead() {
+    pull();
+    if (listener_) listener_->portReadyRead();
+}
+
+void RecordingPort::portError(int code, const std::string& message) {
+    if (rec_) {
+        // A device that vanished, or one that fails to read or write: the adapter is gone.
+        const bool unplug = code == QSerialPort::ResourceError || code == QSerialPort::ReadError ||
+                            code == QSerialPort::WriteError;
+        rec_->failed(now_(), unplug);
+        changed();
+    }
+    reportError(code, message);
+}
+
+void RecordingPort::portAfterOpen() {
+    rx_.clear();
+    if (rec_) {
+        rec_->opened(now_(), inner_.baudRate());
+        changed();
+    }
+    if (listener_) listener_->portAfterOpen();
+}
+
+void RecordingPort::portBeforeClose() {
+    if (listener_) listener_->portBeforeClose();
+    rx_.clear();
+    if (!rec_) return;
+    rec_->closed(now_());
+    // The port closing is a moment worth keeping: written at once.
+    std::string error;
+    if (write(error)) return;
+    rec_.reset();
+    if (onStopped_) onStopped_("the recording stopped: " + error + "; the file keeps what was recorded before");
+}
+
+}  // namespace darvex

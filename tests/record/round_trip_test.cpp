@@ -1,0 +1,228 @@
+// Recording a session and replaying the recording: the virtual ECU stands in for the car, the
+// recording is played by another virtual ECU, and the two sessions must see the same events at
+// the same moments.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "record/recording_port.h"
+#include "session/session_fixture.h"
+#include "session/virtual_clock.h"
+#include "sim/virtual_ecu.h"
+
+namespace darvex {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string hex(const Bytes& b) {
+    std::string s;
+    char buf[4];
+    for (uint8_t x : b) {
+        std::snprintf(buf, sizeof buf, "%02X", x);
+        s += buf;
+    }
+    return s;
+}
+
+// One event, with what a person or a log would see of it.
+std::string Digest(const Event& e) {
+    std::string what = std::to_string(e.index());
+    std::visit(Overloaded{
+                   [&](const ev::Line& l) { what += (l.sent ? " tx " : " rx ") + hex(l.bytes); },
+                   [&](const ev::Value& v) { what += " " + std::to_string(v.num) + "=" + std::to_string(v.raw) + " " + v.text; },
+                   [&](const ev::Outcome& o) { what += " " + std::to_string(o.code) + " " + o.text; },
+                   [&](const ev::Identified& i) { what += " " + i.id; },
+                   [&](const ev::DtcLine& d) { what += " " + d.n + " " + d.text; },
+                   [&](const ev::TestState& t) { what += " " + t.name + " " + std::to_string(int(t.state)); },
+                   [&](const ev::MessageBox& m) { what += " " + m.text; },
+                   [&](const ev::PortError& p) { what += " " + std::to_string(p.code); },
+                   [&](const ev::Status& s) { what += " " + std::to_string(s.panel) + " " + s.text; },
+                   [&](const auto&) {},
+               },
+               e);
+    return what;
+}
+
+// What happens to the unit, as a technician's session would do it.
+using Script = std::function<void(Session&, VirtualClock&, const std::function<bool()>& identified)>;
+
+void FullSession(Session& s, VirtualClock& clock, const std::function<bool()>& identified) {
+    s.ButtonGOClick();
+    if (!clock.runUntil(identified, 20000)) return;
+    s.bReadDTCClick();
+    clock.run(1500);
+    s.MoveToRight(0);
+    s.MoveToRight(0);
+    s.TabSheet3Show();
+    clock.run(7000);
+    s.bRefreshDTCClick();
+    clock.run(2500);
+    s.selectTest(0);
+    s.tbTestClick();
+    clock.run(2500);
+    s.ButtonEndClick();
+    clock.run(500);
+}
+
+// Polling the engine speed alone for a while.
+void PollSession(Session& s, VirtualClock& clock, const std::function<bool()>& identified) {
+    s.ButtonGOClick();
+    if (!clock.runUntil(identified, 20000)) return;
+    s.MoveToRight(0);
+    s.TabSheet3Show();
+    clock.run(12000);
+}
+
+int FamilyOf(const Scenario& sc) { return int(sc.unit); }  // the unit list's order
+
+class RoundTrip : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/darvex-record-test-XXXXXX";
+        dir_ = mkdtemp(tmpl);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // Runs `script` against `scenario`, recording into `record` when given; the events with
+    // their moments. `during` runs once a millisecond (to look at the file, to pull the plug).
+    std::vector<std::string> run(const Scenario& scenario, const Script& script, const std::string& record = "",
+                                 const std::function<void(int64_t, VirtualEcu&)>& during = nullptr) {
+        VirtualEcu ecu(scenario);
+        RecordingPort recorder(ecu, [&ecu] { return ecu.nowNs(); });
+        std::vector<std::string> trace;
+        bool identified = false;
+        std::unique_ptr<Session> session;
+        session = std::make_unique<Session>(recorder, [&](const Event& e) {
+            trace.push_back(std::to_string(session->now()) + " " + Digest(e));
+            if (auto* o = std::get_if<ev::Outcome>(&e)) identified = identified || o->code == 1;
+        });
+        session->setLanguage("en");
+        session->setCatalog(MakeCatalog());
+        session->ComboSelECUChange(FamilyOf(scenario));
+        if (!record.empty()) {
+            std::string error;
+            EXPECT_TRUE(recorder.start(record, scenario.unit, "darvex test", error)) << error;
+            recorder.setStoppedHandler([](const std::string& why) { ADD_FAILURE() << why; });
+        }
+        VirtualClock clock(*session, [&](int64_t t) {
+            ecu.advance(t);
+            if (during) during(t, ecu);
+        });
+        EXPECT_TRUE(session->OpenComPort("/dev/ttyVIRTUAL"));
+        script(*session, clock, [&] { return identified; });
+        session->exitProgram();
+        writes_ = recorder.writes();
+        EXPECT_EQ(recorder.stop(), "");
+        session.reset();
+        return trace;
+    }
+
+    static void expectSame(const std::vector<std::string>& a, const std::vector<std::string>& b, const std::string& what) {
+        std::size_t i = 0;
+        while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+        if (i == a.size() && i == b.size()) return;
+        ADD_FAILURE() << what << ": the replay differs at event " << i << " of " << a.size() << "/" << b.size()
+                      << ":\n  recorded: " << (i < a.size() ? a[i] : "(end)")
+                      << "\n  replayed: " << (i < b.size() ? b[i] : "(end)");
+    }
+
+    std::string dir_;
+    int writes_ = 0;
+};
+
+TEST_F(RoundTrip, EveryShippedScenarioReplaysAsRecorded) {
+    for (const char* name : {"engine", "at", "sci", "no-answer", "no-adapter", "faults"}) {
+        SCOPED_TRACE(name);
+        const Scenario car = LoadScenarioFile(std::string(DARVEX_SCENARIO_DIR) + "/" + name + ".json");
+        const std::string file = dir_ + "/" + name + ".json";
+        const auto recorded = run(car, FullSession, file);
+        EXPECT_GT(writes_, 3);  // written as it went, not only at the end
+        Scenario replay;
+        try {
+            replay = LoadScenarioFile(file);
+        } catch (const ScenarioError& e) {
+            ADD_FAILURE() << e.what();
+            continue;
+        }
+        EXPECT_EQ(replay.unit, car.unit);
+        expectSame(recorded, run(replay, FullSession), name);
+        // A recording of the replay replays the same again.
+        const std::string again = dir_ + "/" + name + "-again.json";
+        expectSame(recorded, run(replay, FullSession, again), std::string(name) + " recorded twice");
+    }
+}
+
+// The car's faults come back: the stray byte as noise, the mute spell as a silence, the
+// pulled-out adapter as an unplug, each at its moment.
+TEST_F(RoundTrip, FaultsAreRecordedAsFaults) {
+    const Scenario car = LoadScenarioFile(std::string(DARVEX_SCENARIO_DIR) + "/faults.json");
+    const std::string file = dir_ + "/faults.json";
+    const auto recorded = run(car, PollSession, file);
+    const Scenario replay = LoadScenarioFile(file);
+    bool noise = false, silence = false, unplug = false;
+    for (const Fault& f : replay.faults) {
+        noise = noise || (f.kind == Fault::Kind::Noise && f.atMs == 100 && f.noise == Bytes{0xA5});
+        silence = silence || (f.kind == Fault::Kind::Silence && f.atMs >= 5000 && f.atMs < 5200);
+        unplug = unplug || (f.kind == Fault::Kind::Unplug && f.atMs == 12000);
+    }
+    EXPECT_TRUE(noise && silence && unplug) << std::ifstream(file).rdbuf();
+    EXPECT_EQ(replay.recorded.at("id"), "E43A");
+    EXPECT_EQ(replay.recorded.at("program"), "darvex test");
+    EXPECT_EQ(replay.recorded.count("at"), 1u);
+    expectSame(recorded, run(replay, PollSession), "faults");
+}
+
+// Cut short: the file on disk in the middle of a log (what Ctrl+C or a killed program leaves)
+// is a scenario, and so is the file of a session whose adapter was pulled out.
+TEST_F(RoundTrip, ARecordingCutShortIsAScenario) {
+    const Scenario car = LoadScenarioFile(std::string(DARVEX_SCENARIO_DIR) + "/engine.json");
+    const std::string file = dir_ + "/cut.json";
+    int looked = 0;
+    const auto recorded = run(car, FullSession, file, [&](int64_t t, VirtualEcu& ecu) {
+        if (t % 1000 == 500 && fs::exists(file)) {
+            try {
+                LoadScenarioFile(file);
+                ++looked;
+            } catch (const ScenarioError& e) {
+                ADD_FAILURE() << "at " << t << " ms: " << e.what();
+            }
+        }
+        if (t == 6000) ecu.injectFault(Fault{Fault::Kind::Unplug, 0, 0, {}});
+    });
+    EXPECT_GT(looked, 5);
+    const Scenario replay = LoadScenarioFile(file);
+    ASSERT_FALSE(replay.faults.empty());
+    EXPECT_EQ(replay.faults.back().kind, Fault::Kind::Unplug);
+    EXPECT_EQ(replay.faults.back().atMs, 6000);
+    EXPECT_FALSE(replay.requests.empty());
+    expectSame(recorded, run(replay, FullSession), "unplugged");
+}
+
+// Asked for what the car never answered, the replay stays silent; asked later than the
+// recording lasted, it keeps the last answers.
+TEST_F(RoundTrip, UnansweredRequestsStaySilent) {
+    const Scenario car = ParseScenario(R"({"id": ["E4", "3A"], "requests": {"FD": "20", "40": "05", "41": "02", "10": "64",
+        "21": {"ramp": [10, 200], "period_ms": 1000}, "02": {"sequence": ["10", "11"], "repeat_last": false}},
+        "tests": {"D8": {"reply": "00", "running": 2}}, "clear": {"zero": ["40", "41"]}})", "car");
+    const std::string file = dir_ + "/ramp.json";
+    const auto recorded = run(car, FullSession, file);
+    if (getenv("DUMP")) for (auto& l : recorded) printf("%s\n", l.c_str());
+    const Scenario replay = LoadScenarioFile(file);
+    for (const auto& [request, answer] : replay.requests)
+        EXPECT_EQ(car.requests.count(request), 1u) << "never answered, yet listed: " << hex(request);
+    ASSERT_EQ(replay.requests.count(Bytes{0x21}), 1u);
+    EXPECT_EQ(replay.requests.at(Bytes{0x21}).kind, ValueSource::Kind::Timed) << std::ifstream(file).rdbuf();
+    expectSame(recorded, run(replay, FullSession), "ramp");
+}
+
+}  // namespace
+}  // namespace darvex
