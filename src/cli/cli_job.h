@@ -33,6 +33,9 @@ public:
     // Ctrl+C: a log ends cleanly, anything else ends as failed.
     void interrupt();
 
+    // Something outside the session failed the command (the recording): said, and exit 1.
+    void fail(const std::string& text);
+
     bool done() const { return exit_.has_value(); }
     int exitCode() const { return exit_.value_or(kExitUnit); }
 
@@ -40,7 +43,6 @@ private:
     int64_t t() const { return session_.now() - startedAt_; }
     void later(std::function<void()> fn) { queue_.push_back(std::move(fn)); }
     void finish(int code);
-    void fail(const std::string& text);
     void runCommand();
     void startLog();
     void writeCycle();

@@ -14,7 +14,7 @@
 namespace darvex {
 
 std::string CliUsage() {
-    return "usage: darvex-cli [--data-dir DIR] (--port NAME | --sim FILE [--realtime])\n"
+    return "usage: darvex-cli [--data-dir DIR] (--port NAME | --sim FILE [--realtime]) [--record FILE]\n"
            "                  [--unit ENGINE|AT|ABS|IMMO|SCI] [--baud N] [--lang en|ru] [--json] [--trace] [--fast]\n"
            "                  COMMAND\n"
            "       darvex-cli -h | --help | --version\n"
@@ -31,6 +31,8 @@ std::string CliUsage() {
            "                           identify, read the trouble codes, write the trouble-code report\n"
            "  report params NUM... --pdf FILE [--template DIR]\n"
            "                           identify, poll these parameters for one cycle, write their report\n"
+           "  --record FILE            with any command that wakes the unit: record the session into\n"
+           "                           a scenario file that --sim FILE replays\n"
            "  ports                    list the serial ports\n"
            "  db build SQL [OUT]       build a database file from its SQL source (OUT: DIR/vex.abs)\n"
            "  db check [FILE]          report records and texts a session would trip over\n"
@@ -135,6 +137,8 @@ std::string ParseCli(const std::vector<std::string>& argv, CliOptions& o) {
                 return "--duration needs a number of seconds from 0.1 to 604800";
         } else if (a == "--csv") {
             if (!value(o.csv) || o.csv.empty()) return "--csv needs a file name";
+        } else if (a == "--record") {
+            if (!value(o.record) || o.record.empty()) return "--record needs a file name";
         } else if (a == "--pdf") {
             if (!value(o.pdf)) return "--pdf needs a file name";
         } else if (a == "--template") {
@@ -149,6 +153,8 @@ std::string ParseCli(const std::vector<std::string>& argv, CliOptions& o) {
         }
     }
     if (o.command.empty()) return "no command given";
+    if (!o.record.empty() && (o.command == "ports" || o.command == "db"))
+        return "--record goes with a command that wakes the unit, not with " + o.command;
     if (o.command == "ports") return o.args.empty() ? "" : "ports takes no arguments";
     if (o.command == "db") {
         if (o.args.empty() || (o.args[0] != "build" && o.args[0] != "check" && o.args[0] != "dump"))
@@ -183,21 +189,43 @@ std::string ParseCli(const std::vector<std::string>& argv, CliOptions& o) {
     return "";
 }
 
-std::string CheckCsvTarget(const CliOptions& o) {
+namespace {
+// Whether `file`, given with `option`, can be written: not the scenario file, not a folder,
+// in a folder that exists and can be written.
+std::string CheckWriteTarget(const std::string& option, const std::string& file, const std::string& sim) {
     namespace fs = std::filesystem;
-    if (o.csv.empty()) return "";
     std::error_code ec;
-    const fs::path csv(o.csv);
-    if (!o.sim.empty() && fs::exists(csv, ec) && fs::equivalent(csv, fs::path(o.sim), ec))
-        return "--csv " + ShortQuote(o.csv) + " is the scenario file; give another file";
-    if (fs::is_directory(csv, ec)) return "--csv " + ShortQuote(o.csv) + " is a folder";
-    const fs::path dir = csv.has_parent_path() ? csv.parent_path() : fs::path(".");
+    const fs::path target(file);
+    if (!sim.empty() && fs::exists(target, ec) && fs::equivalent(target, fs::path(sim), ec))
+        return option + " " + ShortQuote(file) + " is the scenario file; give another file";
+    if (fs::is_directory(target, ec)) return option + " " + ShortQuote(file) + " is a folder";
+    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
     if (!fs::is_directory(dir, ec))
-        return "--csv: the folder " + ShortQuote(dir.string()) + " does not exist";
-    const bool exists = fs::exists(csv, ec);
-    if (::access(exists ? o.csv.c_str() : dir.c_str(), W_OK) != 0)
-        return "--csv: cannot write " + ShortQuote(o.csv) + ": " + std::strerror(errno);
+        return option + ": the folder " + ShortQuote(dir.string()) + " does not exist";
+    const bool exists = fs::exists(target, ec);
+    if (::access(exists ? file.c_str() : dir.c_str(), W_OK) != 0)
+        return option + ": cannot write " + ShortQuote(file) + ": " + std::strerror(errno);
     return "";
+}
+}  // namespace
+
+std::string CheckCsvTarget(const CliOptions& o) {
+    return o.csv.empty() ? "" : CheckWriteTarget("--csv", o.csv, o.sim);
+}
+
+std::string CheckRecordTarget(const CliOptions& o) {
+    namespace fs = std::filesystem;
+    if (o.record.empty()) return "";
+    std::error_code ec;
+    if (!o.csv.empty() && (o.csv == o.record || (fs::exists(o.record, ec) && fs::equivalent(o.csv, o.record, ec))))
+        return "--record " + ShortQuote(o.record) + " is the CSV file; give another file";
+    // A recording is replaced through a temporary file beside it: its folder must take new files.
+    const fs::path target(o.record);
+    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    std::string problem = CheckWriteTarget("--record", o.record, o.sim);
+    if (problem.empty() && fs::is_directory(dir, ec) && ::access(dir.c_str(), W_OK) != 0)
+        problem = "--record: cannot write in the folder " + ShortQuote(dir.string()) + ": " + std::strerror(errno);
+    return problem;
 }
 
 }  // namespace darvex

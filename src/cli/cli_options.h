@@ -21,6 +21,7 @@ struct CliOptions {
     std::vector<std::string> args;   // NUM... for log, NUM for test, the db sub-command and files
     double duration = 10.0;          // log, seconds
     std::string csv;                 // log
+    std::string record;              // a scenario file recording the session
     std::string pdf;                 // report: the PDF file to write
     std::string templateDir;         // report: another Reports folder
     bool help = false;               // -h, --help: print the usage
@@ -34,6 +35,8 @@ std::string CliUsage();
 // Whether the CSV file of a log can be written (not the scenario file, an existing writable
 // folder), before the unit is woken; empty or what is wrong, with the system's reason.
 std::string CheckCsvTarget(const CliOptions& o);
+// The same for the recording of --record, which must not be the CSV file either.
+std::string CheckRecordTarget(const CliOptions& o);
 
 // A value quoted for a message: at most 40 characters of it, control characters as "?".
 std::string ShortQuote(const std::string& value);

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <iostream>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "database/sqlite_handle.h"
 #include "link/port_list.h"
 #include "link/serial_port.h"
+#include "record/recording_port.h"
 #include "session/realtime_clock.h"
 #include "session/virtual_clock.h"
 #include "shell/app_paths.h"
@@ -96,17 +98,37 @@ int runSession(const CliOptions& o, const std::string& dir, QCoreApplication& ap
         port = std::make_unique<SerialPort>();
     }
 
-    if (const std::string problem = CheckCsvTarget(o); !problem.empty()) {
+    for (const std::string& problem : {CheckCsvTarget(o), CheckRecordTarget(o)}) {
+        if (problem.empty()) continue;
         std::cerr << "darvex-cli: " << problem << "\n";
         return kExitUsage;
     }
 
+    // --record: between the session and its port. Its time is the session's: the virtual
+    // ECU's, or the steady clock from here on for a car.
+    std::unique_ptr<RecordingPort> recorder;
+    if (!o.record.empty()) {
+        const auto start = std::chrono::steady_clock::now();
+        RecordingPort::NowNs now = [start] {
+            return int64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count());
+        };
+        if (ecu) now = [ecu] { return ecu->nowNs(); };
+        recorder = std::make_unique<RecordingPort>(*port, now);
+        std::string error;
+        if (!recorder->start(o.record, UnitFamily(o.unit), std::string("darvex-cli ") + DARVEX_VERSION, error)) {
+            std::cerr << "darvex-cli: " << error << "\n";
+            return kExitUnit;
+        }
+    }
+    Port& sessionPort = recorder ? static_cast<Port&>(*recorder) : *port;
+
     Reporter reporter(o.json, std::cout, std::cerr);
     std::unique_ptr<CliJob> job;
-    Session session(*port, [&](const Event& e) {
+    Session session(sessionPort, [&](const Event& e) {
         if (job) job->onEvent(e);
     });
     job = std::make_unique<CliJob>(session, o, catalog, reporter);
+    if (recorder) recorder->setStoppedHandler([&](const std::string& why) { job->fail(why); });
     session.setLanguage(o.lang);
     session.setCatalog(std::make_shared<const Catalog>(catalog));
     session.ComboSelECUChange(o.unit);
@@ -143,6 +165,12 @@ int runSession(const CliOptions& o, const std::string& dir, QCoreApplication& ap
         clock.stop();
     }
     session.exitProgram();
+    if (recorder) {
+        if (const std::string error = recorder->stop(); !error.empty()) {
+            job->fail("the recording stopped: " + error + "; the file keeps what was recorded before");
+            return kExitUnit;
+        }
+    }
     return job->exitCode();
 }
 

@@ -14,6 +14,9 @@ constexpr int64_t kBreakZeroNs = 60 * kNsPerMs;
 // Receptions this close after the bytes before them (beyond their wire time) continue an answer.
 constexpr int64_t kAnswerGapNs = 1 * kNsPerMs;
 constexpr std::size_t kTurnaroundSamples = 1000;
+// A request cut off by the port closing or the recording ending this soon after it was sent
+// may still have had its answer on the way: it is left out rather than taken as unanswered.
+constexpr int64_t kCutShortNs = 500 * kNsPerMs;
 
 const Bytes kFE{0xFE}, kFF{0xFF}, kF9{0xF9}, kFD{0xFD}, kZero{0x00};
 
@@ -115,7 +118,7 @@ void Recording::closed(int64_t ns) {
     rel(ns);
     pollDecoder();
     closeWake();
-    closeExchange();
+    closeExchange(true);
     open_ = false;
     decoder_.reset();
     breakOn_ = false;
@@ -251,9 +254,10 @@ void Recording::wrote(int64_t ns, uint8_t byte) {
     answerClosed_ = false;
 }
 
-void Recording::closeExchange() {
+void Recording::closeExchange(bool cutShort) {
     if (!inRequest_) return;
     inRequest_ = false;
+    if (cutShort && answer_.empty() && nowNs_ - requestNs_ < kCutShortNs) return;
     std::optional<Bytes> answer;
     if (!answer_.empty()) {
         answer = answer_;
@@ -381,7 +385,7 @@ void Recording::finish(int64_t ns) {
     rel(ns);
     pollDecoder();
     closeWake();
-    closeExchange();
+    closeExchange(true);
 }
 
 std::string Recording::identifier() const {

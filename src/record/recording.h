@@ -51,7 +51,8 @@ public:
     void received(int64_t ns, const Bytes& bytes);
     // A failure of the open port: a vanished device (`unplug`) or another error.
     void failed(int64_t ns, bool unplug);
-    // The end: whatever is still waiting for its answer is taken as it stands.
+    // The end: a request still waiting for its answer since less than half a second is left
+    // out (its answer may have been on the way); the rest is taken as it stands.
     void finish(int64_t ns);
 
     // The scenario as recorded so far: always a valid one.
@@ -78,7 +79,8 @@ private:
     int64_t rel(int64_t ns);
     void pollDecoder();
     void closeWake();
-    void closeExchange();
+    // `cutShort`: the port closed or the recording ended while the request was waiting.
+    void closeExchange(bool cutShort = false);
     // A request or wake-up at `ns`; `answerEndNs`: when its answer had arrived, if it had one.
     void stimulus(int64_t ns, std::optional<int64_t> answerEndNs, bool wake);
     void noise(int64_t ns, const Bytes& bytes);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -294,7 +295,7 @@ TEST_F(CliRun, BadArgumentsAreRefusedAtOnceInOneLine) {
     std::filesystem::create_directories(path("folder"));
     const struct {
         std::string args;
-        const char* message;
+        std::string message;
     } cases[] = {
         {"--sim " + sim + " log 1 --duration nan", "--duration needs a number of seconds from 0.1 to 604800"},
         {"--sim " + sim + " log 1 --duration inf", "--duration needs"},
@@ -311,6 +312,14 @@ TEST_F(CliRun, BadArgumentsAreRefusedAtOnceInOneLine) {
         {"--sim " + sim + " log 1 --csv " + path("nowhere/log.csv"), "does not exist"},
         {"--sim " + sim + " log 1 --csv " + path("folder"), "is a folder"},
         {"--sim " + path("folder") + " identify", "a folder, not a scenario file"},
+        {"--record " + path("r.json") + " ports", "--record goes with a command that wakes the unit, not with ports"},
+        {"--record " + path("r.json") + " db check", "--record goes with a command that wakes the unit"},
+        {"--sim " + sim + " --record " + sim + " identify", "--record '" + sim.substr(0, 40)},
+        {"--sim " + sim + " --record " + sim + " dtc", "is the scenario file"},
+        {"--sim " + sim + " --record " + path("nowhere/car.json") + " dtc", "--record: the folder '" + path("nowhere").substr(0, 40)},
+        {"--sim " + sim + " --record " + path("folder") + " log 1", "is a folder"},
+        {"--sim " + sim + " --record " + path("x.csv") + " log 1 --csv " + path("x.csv"), "is the CSV file"},
+        {"--sim " + sim + " --record " + sim + "/car.json identify", "does not exist"},
         {"--sim /dev/zero identify", "not a file (a device or a pipe?)"},
         {"--sim " + path("huge.json") + " identify", "larger than 64 MB"},
         {"--sim " + scenario("{\"id\": [\"" + std::string(100000, 'Z') + "\", \"00\"]}") + " identify",
@@ -374,3 +383,73 @@ TEST_F(CliRun, SignalsStopADatabaseBuildAndLeaveTheOldFile) {
 }
 
 }  // namespace
+
+// --record: the recording is a scenario, and the same command against it prints the same
+// lines at the same moments (virtual time).
+TEST_F(CliRun, RecordingReplaysTheSameSession) {
+    const std::string car = std::string(DARVEX_SOURCE_DIR) + "/data/scenarios/engine.json";
+    const std::string rec = path("car.json");
+    for (const std::string command : {"log 1 4 28 --duration 5", "clear", "test 1"}) {
+        const RunResult first = run("--json --sim " + car + " --record " + rec + " " + command);
+        ASSERT_EQ(first.exit, 0) << command << "\n" << first.err;
+        const RunResult replay = run("--json --sim " + rec + " " + command);
+        EXPECT_EQ(replay.exit, 0) << command << "\n" << replay.err;
+        EXPECT_EQ(replay.out, first.out) << command;
+        EXPECT_NE(readFile(rec).find("\"program\": \"darvex-cli "), std::string::npos);
+    }
+}
+
+// A real-time session stopped with Ctrl+C leaves a scenario; replayed, it gives the same
+// values in the same order, each within 5 ms of its moment.
+TEST_F(CliRun, RealTimeRecordingCutShortReplaysItsValues) {
+    const std::string car = std::string(DARVEX_SOURCE_DIR) + "/data/scenarios/engine.json";
+    const std::string rec = path("realtime.json");
+    const RunResult first = run("--json --sim " + car + " --realtime --record " + rec + " log 1 4 --duration 60",
+                                "timeout --preserve-status -s INT 5 ");
+    ASSERT_EQ(first.exit, 0) << first.err;
+    const RunResult replay = run("--json --sim " + rec + " log 1 4 --duration 60");
+    EXPECT_EQ(replay.exit, 0) << replay.err;
+    auto values = [](const std::string& out) {
+        std::vector<std::pair<long, std::string>> v;  // moment, parameter and value
+        std::istringstream lines(out);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.find("\"event\":\"value\"") == std::string::npos) continue;
+            const auto t = line.find("\"t\":");
+            const auto raw = line.find("\"raw\":"), num = line.find("\"num\":");
+            v.emplace_back(std::stol(line.substr(t + 4)),
+                           line.substr(num, line.find(',', num) - num) + line.substr(raw, line.find(',', raw) - raw));
+        }
+        return v;
+    };
+    const auto recorded = values(first.out), replayed = values(replay.out);
+    ASSERT_GT(recorded.size(), 10u) << first.out;
+    ASSERT_GE(replayed.size(), recorded.size());
+    for (std::size_t i = 0; i < recorded.size(); ++i) {
+        EXPECT_EQ(replayed[i].second, recorded[i].second) << "value " << i;
+        EXPECT_LE(std::abs(replayed[i].first - recorded[i].first), 5) << "value " << i << " " << recorded[i].second;
+    }
+}
+
+// A disk that fills stops the recording with a message; the file keeps its last good state.
+TEST_F(CliRun, FullDiskStopsTheRecordingAndKeepsAScenario) {
+    const std::string car = std::string(DARVEX_SOURCE_DIR) + "/data/scenarios/engine.json";
+    std::filesystem::create_directories(path("full"));
+    const std::string rec = path("full/car.json");
+    const RunResult r = run("--sim " + car + " --record " + rec + " log 1 4 28 --duration 600",
+                            "bash -c 'trap \"\" XFSZ; ulimit -f 2; exec \"$0\" \"$@\" >/dev/null' ");
+    EXPECT_EQ(r.exit, 1) << r.err;
+    EXPECT_NE(r.err.find("the recording stopped: cannot write the recording " + rec), std::string::npos) << r.err;
+    int files = 0;
+    for (const auto& f : std::filesystem::directory_iterator(path("full"))) files += !f.path().empty();
+    EXPECT_EQ(files, 1) << "no temporary file left behind";
+    EXPECT_EQ(run("--sim " + rec + " identify").exit, 0) << readFile(rec);
+
+    // Where the system enforces it (not for root), a folder that cannot be written is refused.
+    if (geteuid() != 0) {
+        std::filesystem::create_directories(path("ro"));
+        std::filesystem::permissions(path("ro"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        const RunResult ro = run("--sim " + car + " --record " + path("ro/car.json") + " identify");
+        EXPECT_EQ(ro.exit, 2);
+        EXPECT_NE(ro.err.find("cannot write"), std::string::npos) << ro.err;
+    }
+}
