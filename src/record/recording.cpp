@@ -119,6 +119,7 @@ void Recording::closed(int64_t ns) {
     pollDecoder();
     closeWake();
     closeExchange(true);
+    commitUnanswered();
     open_ = false;
     decoder_.reset();
     breakOn_ = false;
@@ -160,6 +161,7 @@ void Recording::pollDecoder() {
 
 void Recording::closeWake() {
     if (!waking_) return;
+    commitUnanswered();
     waking_ = false;
     const bool answered = !wakeGot_.empty();
     if (answered) {
@@ -257,22 +259,47 @@ void Recording::wrote(int64_t ns, uint8_t byte) {
 void Recording::closeExchange(bool cutShort) {
     if (!inRequest_) return;
     inRequest_ = false;
-    if (cutShort && answer_.empty() && nowNs_ - requestNs_ < kCutShortNs) return;
-    std::optional<Bytes> answer;
-    if (!answer_.empty()) {
-        answer = answer_;
-        const int64_t bt = VirtualEcu::byteNs(requestBaud_);
-        if (turnarounds_.size() < kTurnaroundSamples)
-            turnarounds_.push_back(std::max<int64_t>(
-                0, answerLastNs_ - requestNs_ - bt * int64_t(request_.size() + answer_.size())));
-        if (!baudHeard_) baudHeard_ = requestBaud_;
+    if (cutShort && answer_.empty()) {
+        // The end came while it waited, and perhaps for the one unanswered before it as well
+        // (the tester's last byte as it lets go of the line).
+        if (nowNs_ - requestNs_ >= kCutShortNs) {
+            commitUnanswered();
+            noteRequest(request_, std::nullopt, requestNs_);
+            stimulusFor(request_, requestNs_, std::nullopt);
+        } else if (unanswered_ && nowNs_ - unanswered_->atNs < kCutShortNs) {
+            unanswered_.reset();
+        }
+        commitUnanswered();
+        return;
     }
-    noteRequest(request_, answer, requestNs_);
+    commitUnanswered();
+    if (answer_.empty()) {
+        unanswered_ = Unanswered{request_, requestNs_};
+        return;
+    }
+    const int64_t bt = VirtualEcu::byteNs(requestBaud_);
+    if (turnarounds_.size() < kTurnaroundSamples)
+        turnarounds_.push_back(
+            std::max<int64_t>(0, answerLastNs_ - requestNs_ - bt * int64_t(request_.size() + answer_.size())));
+    if (!baudHeard_) baudHeard_ = requestBaud_;
+    noteRequest(request_, answer_, requestNs_);
+    stimulusFor(request_, requestNs_, answerLastNs_);
+}
+
+void Recording::commitUnanswered() {
+    if (!unanswered_) return;
+    const Unanswered u = *unanswered_;
+    unanswered_.reset();
+    noteRequest(u.request, std::nullopt, u.atNs);
+    stimulusFor(u.request, u.atNs, std::nullopt);
+}
+
+void Recording::stimulusFor(const Bytes& request, int64_t atNs, std::optional<int64_t> answerEndNs) {
     // A request the unit has never answered may just be one it does not know: no silence.
-    const auto track = tracks_.find(request_);
-    const bool known = request_ == kFE || request_ == kFF || request_ == kF9 ||
+    const auto track = tracks_.find(request);
+    const bool known = request == kFE || request == kFF || request == kF9 ||
                        (track != tracks_.end() && track->second.answered);
-    if (answer || known) stimulus(requestNs_, answer ? std::optional<int64_t>(answerLastNs_) : std::nullopt, false);
+    if (answerEndNs || known) stimulus(atNs, answerEndNs, false);
 }
 
 void Recording::noteRequest(const Bytes& request, const std::optional<Bytes>& answer, int64_t atNs) {
@@ -386,6 +413,7 @@ void Recording::finish(int64_t ns) {
     pollDecoder();
     closeWake();
     closeExchange(true);
+    commitUnanswered();
 }
 
 std::string Recording::identifier() const {

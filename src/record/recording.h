@@ -81,6 +81,10 @@ private:
     void closeWake();
     // `cutShort`: the port closed or the recording ended while the request was waiting.
     void closeExchange(bool cutShort = false);
+    // A request without answer counts once the line has gone on after it: the last one
+    // before the end may only have been cut off.
+    void commitUnanswered();
+    void stimulusFor(const Bytes& request, int64_t atNs, std::optional<int64_t> answerEndNs);
     // A request or wake-up at `ns`; `answerEndNs`: when its answer had arrived, if it had one.
     void stimulus(int64_t ns, std::optional<int64_t> answerEndNs, bool wake);
     void noise(int64_t ns, const Bytes& bytes);
@@ -135,6 +139,12 @@ private:
     Bytes answer_;
     int64_t answerLastNs_ = 0;
     bool answerClosed_ = false;
+
+    struct Unanswered {
+        Bytes request;
+        int64_t atNs;
+    };
+    std::optional<Unanswered> unanswered_;
 
     int echoHeard_ = 0;
     int echoMissed_ = 0;
