@@ -68,4 +68,14 @@ std::vector<TfSerial::Entry> AdapterEntries(const std::vector<std::string>& port
     return out;
 }
 
+std::vector<TfSerial::Entry> RecordingEntries(const QString& dir, const QString& recordingText, int max) {
+    std::vector<TfSerial::Entry> out;
+    const QFileInfoList files = QDir(dir).entryInfoList({"*.json"}, QDir::Files, QDir::Time);
+    for (const QFileInfo& f : files) {
+        if (int(out.size()) >= max) break;
+        out.push_back({recordingText + f.completeBaseName(), kSimPrefix + f.absoluteFilePath().toStdString()});
+    }
+    return out;
+}
+
 }  // namespace darvex

@@ -163,6 +163,11 @@ struct TestState {
     std::string name;
     TestStateKind state;
 };
+struct RecordingState {  // the session's recording began (`active`) or ended, or failed (`error`)
+    std::string path;
+    bool active;
+    std::string error;
+};
 }  // namespace ev
 
 using Event = std::variant<ev::Status, ev::Visible, ev::Enabled, ev::IdentifierText, ev::InfoMemo,
@@ -170,7 +175,7 @@ using Event = std::variant<ev::Status, ev::Visible, ev::Enabled, ev::IdentifierT
                            ev::Identified, ev::SessionRunning, ev::SourceRows, ev::PollRows,
                            ev::Value, ev::CycleDone, ev::GraphChannels, ev::ParamsSetUp,
                            ev::SynchZero, ev::DtcCleared, ev::DtcLine, ev::DtcDone,
-                           ev::TestList, ev::TestProgress, ev::TestState>;
+                           ev::TestList, ev::TestProgress, ev::TestState, ev::RecordingState>;
 
 using EventSink = std::function<void(const Event&)>;
 

@@ -87,6 +87,8 @@ public:
     bool timerRunning() const { return s_.TimerHandle != 0; }
     bool busy() const { return !scheduled_.empty(); }
     int familyIndex() const { return family_; }
+    // The entry chosen in the unit list (kEngine ... kSci), -1 for none.
+    int selectedEntry() const { return comboSelEcu_; }
 
     // Pieces of the engine, public so the tests can drive them one at a time.
     void TickProc();

@@ -1,9 +1,12 @@
 #include "shell/engine_host.h"
 
 #include <QEventLoop>
+#include <chrono>
 #include <condition_variable>
 
+
 #include "link/serial_port.h"
+#include "record/recording_port.h"
 #include "session/realtime_clock.h"
 #include "session/session.h"
 #include "shell/messages.h"
@@ -45,7 +48,16 @@ void EngineHost::start() {
     Latch ready;
     thread_ = QThread::create([this, &ready] {
         PortSwitch port;
-        Session session(port, [this](const Event& e) { pushEvent(e); });
+        // The recording's time: the virtual ECU's own, or a steady clock for a car.
+        const auto began = std::chrono::steady_clock::now();
+        RecordingPort recorder(port, [&port, began] {
+            if (const VirtualEcu* ecu = port.virtualEcu()) return ecu->nowNs();
+            return int64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - began).count());
+        });
+        recorder.setStoppedHandler([this, &recorder](const std::string& why) {
+            pushEvent(ev::RecordingState{recorder.path(), false, why});
+        });
+        Session session(recorder, [this](const Event& e) { pushEvent(e); });
         // The window keeps the information window open until the user closes it.
         session.setInfoWindowPersistent(true);
         RealtimeClock clock(session, [this, &port](int64_t now) {
@@ -56,6 +68,7 @@ void EngineHost::start() {
         EngineMailbox mailbox(*this);
         QEventLoop loop;
         port_ = &port;
+        recorder_ = &recorder;
         session_ = &session;
         {
             std::lock_guard<std::mutex> lock(commandsMutex_);
@@ -67,6 +80,7 @@ void EngineHost::start() {
         clock.stop();
         runCommands();  // the last ones (exit) run before the session goes
         session_ = nullptr;
+        recorder_ = nullptr;
         port_ = nullptr;
         std::lock_guard<std::mutex> lock(commandsMutex_);
         mailbox_ = nullptr;
@@ -114,6 +128,24 @@ void EngineHost::advanceVirtual(int64_t ms) {
 
 void EngineHost::openPort(const std::string& device) {
     post([this, device](Session& s) { openOnEngine(s, device); });
+}
+
+void EngineHost::startRecording(const std::string& path, const std::string& program) {
+    post([this, path, program](Session& s) {
+        std::string error;
+        const int entry = s.selectedEntry();
+        const UnitFamily unit = entry >= kEngine && entry <= kSci ? UnitFamily(entry) : UnitFamily::Engine;
+        const bool ok = recorder_->start(path, unit, program, error);
+        pushEvent(ev::RecordingState{path, ok, error});
+    });
+}
+
+void EngineHost::stopRecording() {
+    post([this](Session&) {
+        if (!recorder_->recording()) return;
+        const std::string path = recorder_->path();
+        pushEvent(ev::RecordingState{path, false, recorder_->stop()});
+    });
 }
 
 void EngineHost::runCommands() {

@@ -22,6 +22,7 @@ namespace darvex {
 
 class Session;
 class PortSwitch;
+class RecordingPort;
 class EngineMailbox;
 
 // The device name of a virtual ECU: this prefix and the scenario file's path.
@@ -50,6 +51,11 @@ public:
     void postAndWait(Command cmd);
     // The adapter dialog confirmed `device`: a device path, or kSimPrefix + a scenario file.
     void openPort(const std::string& device);
+    // Records the session into the scenario file `path` (the port's traffic from now on;
+    // `program`: the program and its version, for the file), or ends the recording; each
+    // answered by an ev::RecordingState.
+    void startRecording(const std::string& path, const std::string& program);
+    void stopRecording();
 
     // Virtual time only: runs `ms` milliseconds of the session and the virtual ECU at once,
     // and returns when they have run.
@@ -78,6 +84,7 @@ private:
     QThread* thread_ = nullptr;
     EngineMailbox* mailbox_ = nullptr;  // lives on the engine's thread
     PortSwitch* port_ = nullptr;        // owned by the engine's thread
+    RecordingPort* recorder_ = nullptr;  // between the session and port_, on the engine's thread
     Session* session_ = nullptr;        // owned by the engine's thread
 
     std::mutex commandsMutex_;

@@ -9,6 +9,10 @@
 #include <QMenu>
 #include <QMetaObject>
 #include <QScrollArea>
+#include <QDateTime>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QUrl>
@@ -35,6 +39,9 @@ namespace darvex {
 
 namespace {
 constexpr Msg VirtualEcuEntry{"Virtual ECU: ", "Виртуальный ЭБУ: "};
+constexpr Msg RecordCaption{"Record the session into a scenario file", "Записать сеанс в файл сценария"};
+constexpr Msg ScenarioFiles{"Scenario files (*.json)", "Файлы сценариев (*.json)"};
+constexpr int kRecentRecordings = 5;
 constexpr Msg HelpNotFound{"HELP is not found: [", "Файл справки не найден: ["};
 constexpr int kStatusWidths[7] = {50, 0, 70, 0, 0, 0, 0};
 constexpr int kDrainIntervalMs = 16;
@@ -74,6 +81,15 @@ TFormDarvex::TFormDarvex(Program& program, bool virtualTime)
         status_[i]->setVisible(kStatusWidths[i] > 0);
         ui->StatusBar1->addWidget(status_[i]);
     }
+
+    recording_ = new QLabel(this);
+    recording_->setObjectName("StatusRecording");
+    recording_->setStyleSheet("color: #c00000; font-weight: bold");
+    recording_->hide();
+    ui->StatusBar1->addPermanentWidget(recording_);
+    chooseRecordingFile = [this](const QString& suggested) {
+        return QFileDialog::getSaveFileName(this, tr2(RecordCaption), suggested, tr2(ScenarioFiles));
+    };
 
     // Column widths in the design's proportions; RszReport fits them to the views.
     ui->lwCodeError->setColumnWidth(0, 44);
@@ -116,6 +132,7 @@ void TFormDarvex::connectControls() {
     connect(f.menuitem_OpenPort, &QAction::triggered, this, [this] { OpenComPort(); });
     connect(f.menuitem_ClosePort, &QAction::triggered, this, [this] { menuitem_ClosePortClick(); });
     connect(f.menuitem_Parameters, &QAction::triggered, this, [this] { menuitem_ParametersClick(); });
+    connect(f.menuitem_Record, &QAction::triggered, this, [this](bool checked) { menuitem_RecordClick(checked); });
     connect(f.menuitem_Exit, &QAction::triggered, f.aExit, &QAction::trigger);
     connect(f.aExit, &QAction::triggered, this, &QWidget::close);
     connect(f.menuitem_Manual, &QAction::triggered, this, [this] { menuitem_ManualClick(); });
@@ -348,8 +365,9 @@ bool TFormDarvex::OpenComPort() {
     // The USB adapter's own port first; the description as the last discovery read it (8-bit).
     p_.AdapterDescription = QString::fromLatin1(usbAdapter().AdapterDescription().c_str());
     const auto ports = PortsAdapterFirst(ListSerialPorts(), usbAdapter().AdapterPort());
-    dlg.fill(AdapterEntries(ports, scenarios, tr2(VirtualEcuEntry)), p_.SelectedPort(),
-             p_.AdapterDescription);
+    auto entries = AdapterEntries(ports, scenarios, tr2(VirtualEcuEntry));
+    for (auto& e : RecordingEntries(recordingsDir(), tr2(RecordingEntry), kRecentRecordings)) entries.push_back(e);
+    dlg.fill(entries, p_.SelectedPort(), p_.AdapterDescription);
     const bool ok = dlg.exec() == QDialog::Accepted;
     // OK and Cancel alike keep what the list says.
     p_.SelectedPort() = dlg.chosenDevice();
@@ -398,6 +416,25 @@ void TFormDarvex::menuitem_ManualClick() {
 void TFormDarvex::menuitem_AboutClick() { p_.FormAbout->exec(); }
 
 void TFormDarvex::menuitem_HistoryClick() { p_.fHistory->exec(); }
+
+QString TFormDarvex::recordingsDir() const {
+    return QString::fromStdString(p_.paths.userDataDir) + "recordings";
+}
+
+void TFormDarvex::menuitem_RecordClick(bool checked) {
+    if (!checked) {
+        host_.stopRecording();
+        return;
+    }
+    // Checked only once the engine says the recording runs.
+    ui->menuitem_Record->setChecked(false);
+    QDir().mkpath(recordingsDir());
+    const QString suggested = recordingsDir() + "/" + QDateTime::currentDateTime().toString("yyyy-MM-dd-HHmmss") + ".json";
+    QString file = chooseRecordingFile ? chooseRecordingFile(suggested) : QString();
+    if (file.isEmpty()) return;
+    if (QFileInfo(file).suffix().isEmpty()) file += ".json";
+    host_.startRecording(file.toStdString(), std::string("darvex ") + kProgramVersion);
+}
 
 void TFormDarvex::menuitem_ParametersClick() {
     if (!databaseOpen_) return;  // its settings live in the database

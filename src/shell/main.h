@@ -28,6 +28,9 @@ class TFormDarvex;
 
 namespace darvex {
 
+// "Recording: car": the status bar while recording, and a recording in the adapter dialog.
+constexpr Msg RecordingEntry{"Recording: ", "Запись: "};
+
 struct Program;
 class AdapterLink;
 class FtdiLibrary;
@@ -72,6 +75,14 @@ public:
     void menuitem_AboutClick();
     void menuitem_HistoryClick();
     void menuitem_ParametersClick();
+    // File > Record: checked, asks for a file and records the session into it; unchecked,
+    // ends the recording. The file is asked for through `chooseRecordingFile` (a save dialog
+    // in the user's recordings folder; tests answer it themselves); empty: not recording.
+    void menuitem_RecordClick(bool checked);
+    std::function<QString(const QString& suggested)> chooseRecordingFile;
+    // The folder recordings are offered in: "recordings" in the user's data folder.
+    QString recordingsDir() const;
+    QLabel* recordingLabel() const { return recording_; }
     // The print action and the offered list's pop-up entry: the report of the visible page,
     // in a preview window of its own (main_print.cpp).
     void aPrintExecute();
@@ -116,6 +127,7 @@ private:
     LanguageCache lang_;
     std::string CurrentLanguage;
     std::array<QLabel*, 7> status_{};
+    QLabel* recording_ = nullptr;  // "Recording: car.json" while the session is recorded
     bool shown_ = false;
     bool databaseOpen_ = false;
     bool draining_ = false;

@@ -1,5 +1,7 @@
 // The one place where the engine's events become what the main window and its dialogs show.
 
+#include <QFileInfo>
+#include <QSignalBlocker>
 #include <QTableWidget>
 
 #include "diagnostics/info.h"
@@ -165,6 +167,14 @@ void TFormDarvex::render(const Event& event) {
             [&](const ev::Line&) {}, [&](const ev::Identified&) {}, [&](const ev::DtcDone&) {},
             [&](const ev::TestState&) {},
             // An event this window does not show yet: nothing to do.
+            [&](const ev::RecordingState& r) {
+                const QString name = QFileInfo(QString::fromStdString(r.path)).fileName();
+                const QSignalBlocker quiet(f.menuitem_Record);
+                f.menuitem_Record->setChecked(r.active);
+                recording_->setText(tr2(RecordingEntry) + name);
+                recording_->setVisible(r.active);
+                if (!r.error.empty()) boxes_.MErr(tr2(msg::Error).toStdString(), r.error);
+            },
             [&](const auto&) {},
         },
         event);
