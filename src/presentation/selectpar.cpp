@@ -116,6 +116,12 @@ QWidget* TformParameters::buildSystemPage() {
     l->addWidget(dbLang);
     l->addStretch();
     page->addWidget(lang);
+
+    auto* polling = group("groupbox_Polling", "Polling");
+    auto* p = new QVBoxLayout(polling);
+    checkbox_FastPolling = named(new QCheckBox("Fast polling: the next request as soon as the answer is in"), "checkbox_FastPolling");
+    p->addWidget(checkbox_FastPolling);
+    page->addWidget(polling);
     page->addStretch();
 
     binding_->bindEdit(DBEdit1, "OscRate");
