@@ -15,8 +15,8 @@
 
 #include "presentation/oscillograf.h"
 #include "presentation/options_store.h"
-#include "shell/messages.h"
-#include "shell/user_messages.h"
+#include "messages/messages.h"
+#include "messages/user_messages.h"
 
 class QCheckBox;
 class QComboBox;

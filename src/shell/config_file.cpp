@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "shell/ini_file.h"
-#include "shell/messages.h"
+#include "messages/messages.h"
 
 namespace darvex {
 

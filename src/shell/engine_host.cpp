@@ -6,7 +6,7 @@
 #include "link/serial_port.h"
 #include "session/realtime_clock.h"
 #include "session/session.h"
-#include "shell/messages.h"
+#include "messages/messages.h"
 #include "shell/port_switch.h"
 #include "sim/scenario.h"
 #include "sim/virtual_ecu.h"
