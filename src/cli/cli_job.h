@@ -14,7 +14,7 @@
 #include "cli/reporter.h"
 #include "database/catalog.h"
 #include "session/session.h"
-#include "shell/user_messages.h"
+#include "messages/user_messages.h"
 
 namespace darvex {
 

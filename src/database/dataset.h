@@ -72,6 +72,14 @@ class DataSet {
     Row pending_;
 };
 
+// Restores a data set's position after a walk over its records.
+struct KeepPosition {
+    DataSet& ds;
+    int rec;
+    explicit KeepPosition(DataSet& d) : ds(d), rec(d.recNo()) {}
+    ~KeepPosition() { ds.moveTo(rec); }
+};
+
 // Text of a value as shown to a person: integers in decimal, floating point with up to 15
 // significant digits, null as the empty text.
 std::string ValueText(const DbValue& v);

@@ -83,13 +83,6 @@ double daysFromEpoch(int y, int m, int d) {
     return static_cast<double>(era * 146097 + doe - 719468) + 25569.0;
 }
 
-// Restores a data set's position after a walk over its records.
-struct KeepPosition {
-    DataSet& ds;
-    int rec;
-    explicit KeepPosition(DataSet& d) : ds(d), rec(d.recNo()) {}
-    ~KeepPosition() { ds.moveTo(rec); }
-};
 }  // namespace
 
 void CheckDatabaseFile(const std::string& file) {

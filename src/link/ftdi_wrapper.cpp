@@ -1,7 +1,7 @@
 #include "link/ftdi_wrapper.h"
 
-#include "shell/messages.h"
-#include "shell/user_messages.h"
+#include "messages/messages.h"
+#include "messages/user_messages.h"
 
 namespace darvex {
 

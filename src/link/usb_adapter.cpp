@@ -1,7 +1,7 @@
 #include "link/usb_adapter.h"
 
-#include "shell/messages.h"
-#include "shell/user_messages.h"
+#include "messages/messages.h"
+#include "messages/user_messages.h"
 
 namespace darvex {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The options dialog's own texts, as English/Russian pairs.
 
-#include "shell/messages.h"
+#include "messages/messages.h"
 
 namespace darvex::msg {
 inline constexpr Msg NewScheme{"New color scheme", "Создать цветовой набор"};

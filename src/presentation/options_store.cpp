@@ -24,14 +24,6 @@ DbValue field(const DataSet& ds, const std::string& name) {
 }
 
 const char* const kColourFields[6] = {"col_bg", "col_linegrid", "col_oscill", "col_title", "col_digits", "col_border"};
-
-// Restores a data set's position after a walk over its records.
-struct KeepPosition {
-    DataSet& ds;
-    int rec;
-    explicit KeepPosition(DataSet& d) : ds(d), rec(d.recNo()) {}
-    ~KeepPosition() { ds.moveTo(rec); }
-};
 }  // namespace
 
 int64_t StoredColour(const DbValue& v) { return toInt(v); }

@@ -44,6 +44,16 @@ QGroupBox* group(const char* name, const char* caption) {
     auto* g = named(new QGroupBox(caption), name);
     return g;
 }
+
+// A group with one value and its ".." button that resets it.
+QGroupBox* valueWithReset(const char* name, const char* caption, QWidget* value, QToolButton* reset) {
+    auto* g = group(name, caption);
+    auto* row = new QHBoxLayout(g);
+    row->addWidget(value);
+    row->addWidget(reset);
+    row->addStretch();
+    return g;
+}
 }  // namespace
 
 TformParameters::TformParameters(Tdmm& dm, UserMessages& boxes, QWidget* parent)
@@ -98,15 +108,10 @@ QWidget* TformParameters::buildSystemPage() {
     tabsheet_System = named(new QWidget, "tabsheet_System");
     auto* page = new QVBoxLayout(tabsheet_System);
 
-    auto* freq = group("groupbox_Freq", "Discretization, Hz");
-    auto* f = new QHBoxLayout(freq);
     DBEdit1 = named(new QLineEdit, "DBEdit1");
     DBEdit1->setMaximumWidth(120);
     bHzDefault = dots("bHzDefault");
-    f->addWidget(DBEdit1);
-    f->addWidget(bHzDefault);
-    f->addStretch();
-    page->addWidget(freq);
+    page->addWidget(valueWithReset("groupbox_Freq", "Discretization, Hz", DBEdit1, bHzDefault));
 
     auto* lang = group("groupbox_Language", "Language");
     auto* l = new QHBoxLayout(lang);
@@ -116,6 +121,12 @@ QWidget* TformParameters::buildSystemPage() {
     l->addWidget(dbLang);
     l->addStretch();
     page->addWidget(lang);
+
+    auto* polling = group("groupbox_Polling", "Polling");
+    auto* p = new QVBoxLayout(polling);
+    checkbox_FastPolling = named(new QCheckBox("Fast polling: the next request as soon as the answer is in"), "checkbox_FastPolling");
+    p->addWidget(checkbox_FastPolling);
+    page->addWidget(polling);
     page->addStretch();
 
     binding_->bindEdit(DBEdit1, "OscRate");
@@ -195,16 +206,11 @@ QWidget* TformParameters::buildGraphPage() {
     tabsheet_Graph = named(new QWidget, "tabsheet_Graph");
     auto* page = new QGridLayout(tabsheet_Graph);
 
-    auto* zoom = group("groupbox_zoomx", "Zoom by X");
-    auto* z = new QHBoxLayout(zoom);
     seZoomX = named(new QSpinBox, "seZoomX");
     seZoomX->setRange(graph::kMinZoom, graph::kMaxZoom);
     seZoomX->setValue(graph::kDefaultZoom);
     bDefaultZoom = dots("bDefaultZoom");
-    z->addWidget(seZoomX);
-    z->addWidget(bDefaultZoom);
-    z->addStretch();
-    page->addWidget(zoom, 0, 0);
+    page->addWidget(valueWithReset("groupbox_zoomx", "Zoom by X", seZoomX, bDefaultZoom), 0, 0);
 
     auto* osc = group("groupbox_oscill", "Oscillogram");
     auto* o = new QVBoxLayout(osc);

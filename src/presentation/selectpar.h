@@ -1,5 +1,5 @@
 #pragma once
-// TformParameters, the options dialog: the sampling rate and the language (System), the
+// TformParameters, the options dialog: the sampling rate, the language and fast polling (System), the
 // colour scheme with the two interface fonts and the dialog's tone (Interface), the graph's
 // zoom, point and line style and six colours (Graphics), and the function tables. Setup
 // fields are edited through bound controls and saved when the dialog closes; colours are
@@ -15,8 +15,8 @@
 
 #include "presentation/oscillograf.h"
 #include "presentation/options_store.h"
-#include "shell/messages.h"
-#include "shell/user_messages.h"
+#include "messages/messages.h"
+#include "messages/user_messages.h"
 
 class QCheckBox;
 class QComboBox;
@@ -94,6 +94,9 @@ class TformParameters : public QDialog {
     QLineEdit* DBEdit1;
     QToolButton* bHzDefault;
     QComboBox* dbLang;
+    // Fast polling is a setting of the program's configuration file, not of the database: the
+    // main window sets the box before the dialog is shown and takes its state when it closes.
+    QCheckBox* checkbox_FastPolling;
     QComboBox* list_color;
     QToolButton *SpdBtn_New, *SpdBtn_Delete, *SpdBtn_Rename;
     QLineEdit *edFontSmall, *edFontBig;

@@ -1,7 +1,7 @@
 #pragma once
 // The report's texts, English and Russian together.
 
-#include "shell/messages.h"
+#include "messages/messages.h"
 
 namespace darvex::msg {
 inline constexpr Msg NoDtCodes{"No DT codes", "Нет кодов для печати"};

@@ -15,7 +15,7 @@
 #include <functional>
 
 #include "report/report_pdf.h"
-#include "shell/messages.h"
+#include "messages/messages.h"
 
 namespace darvex {
 

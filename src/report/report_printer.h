@@ -12,8 +12,8 @@
 
 #include "report/print_data.h"
 #include "report/report.h"
-#include "shell/messages.h"
-#include "shell/user_messages.h"
+#include "messages/messages.h"
+#include "messages/user_messages.h"
 
 namespace darvex {
 

@@ -16,7 +16,7 @@
 #include "session/events.h"
 #include "protocol/hex_text.h"
 #include "session/session_state.h"
-#include "shell/messages.h"
+#include "messages/messages.h"
 
 namespace darvex {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "shell/ini_file.h"
-#include "shell/messages.h"
+#include "messages/messages.h"
 
 namespace darvex {
 
@@ -44,6 +44,7 @@ VexConfig ReadConfig(const std::string& path) {
     c.Device = ini.value("ComPort", "Device", "");
     c.BaudRate = ini.value("ComPort", "BaudRate", "9600");
     c.Lines = ParseLines(ini.value("History", "Lines", "0"));
+    c.FastPolling = ParseLines(ini.value("Darvex", "FastPolling", "0")) != 0;
     return c;
 }
 
@@ -56,6 +57,8 @@ bool SaveConfig(const std::string& path, const VexConfig& config, std::string* e
         ini.setValue("ComPort", "Device", config.Device);
         ini.setValue("ComPort", "BaudRate", config.BaudRate);
         ini.setValue("History", "Lines", std::to_string(config.Lines));
+        if (config.FastPolling || ini.has("Darvex", "FastPolling"))
+            ini.setValue("Darvex", "FastPolling", config.FastPolling ? "1" : "0");
         if (ini.save(path, &why)) return true;
     }
     if (error) *error = Format(StringTranslate(language, msg::UnableToWrite), path);

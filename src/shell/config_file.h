@@ -1,5 +1,6 @@
 #pragma once
-// vex.cfg: the adapter's device and its rate ([ComPort]) and the history line count ([History]).
+// vex.cfg: the adapter's device and its rate ([ComPort]), the history line count ([History]) and
+// our own choices ([Darvex]).
 
 #include <string>
 
@@ -9,13 +10,16 @@ struct VexConfig {
     std::string Device;             // [ComPort] Device: a device path or "sim:" + scenario file
     std::string BaudRate = "9600";  // [ComPort] BaudRate
     int Lines = 0;                  // [History] Lines
+    bool FastPolling = false;       // [Darvex] FastPolling: 1 or 0
 };
 
 // Missing file, section or key give the defaults; a Lines value that is not an integer gives 0
 // (a leading 0x reads hexadecimal).
 VexConfig ReadConfig(const std::string& path);
 
-// Writes Device, BaudRate and Lines in this order, keeping every other line of the file. The file
+// Writes Device, BaudRate and Lines in this order, then FastPolling, but only when it is on or the
+// file already has it (a file of the original layout stays as it was), keeping every other line
+// of the file. The file
 // is replaced atomically: a failed write leaves the old file whole. On failure error holds
 // "Unable to write to <path>" in the language given (msg::UnableToWrite).
 bool SaveConfig(const std::string& path, const VexConfig& config, std::string* error,

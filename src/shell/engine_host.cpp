@@ -9,7 +9,7 @@
 #include "record/recording_port.h"
 #include "session/realtime_clock.h"
 #include "session/session.h"
-#include "shell/messages.h"
+#include "messages/messages.h"
 #include "shell/port_switch.h"
 #include "sim/scenario.h"
 #include "sim/virtual_ecu.h"
@@ -60,11 +60,18 @@ void EngineHost::start() {
         Session session(recorder, [this](const Event& e) { pushEvent(e); });
         // The window keeps the information window open until the user closes it.
         session.setInfoWindowPersistent(true);
-        RealtimeClock clock(session, [this, &port](int64_t now) {
-            if (probe_) probe_(now);
-            port.advance(now);
-            now_.store(now, std::memory_order_relaxed);
-        });
+        // The waking tick: the thread sleeps until the session or the virtual ECU has work.
+        RealtimeClock::Fine fine;
+        fine.advanceNs = [&port](int64_t ns) { port.advanceNs(ns); };
+        fine.nextDueNs = [&port] { return port.nextDueNs(); };
+        RealtimeClock clock(
+            session,
+            [this, &port](int64_t now) {
+                if (probe_) probe_(now);
+                port.advance(now);
+                now_.store(now, std::memory_order_relaxed);
+            },
+            probe_ ? RealtimeClock::Mode::PerMillisecond : RealtimeClock::Mode::Waking, fine);
         EngineMailbox mailbox(*this);
         QEventLoop loop;
         port_ = &port;

@@ -65,7 +65,8 @@ public:
     std::deque<Event> takeEvents();
 
     // Benchmarks: called on the engine's thread before each millisecond with its time; set
-    // before start().
+    // before start(). With a probe the clock ticks every millisecond, each tick when it is due
+    // (without one it sleeps until work is due and runs the ticks in between in one go).
     void setTickProbe(std::function<void(int64_t nowMs)> probe) { probe_ = std::move(probe); }
 
     // Milliseconds of session time, as the engine saw them last (for figures only).

@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <vector>
 
-#include "shell/messages.h"
+#include "messages/messages.h"
 #include "shell/program.h"
 
 namespace darvex {

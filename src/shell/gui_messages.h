@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "shell/user_messages.h"
+#include "messages/user_messages.h"
 
 class QWidget;
 

@@ -123,6 +123,8 @@ TFormDarvex::TFormDarvex(Program& program, bool virtualTime)
 
     connectControls();
     host_.start();
+    const bool fast = p_.config.FastPolling;
+    post([fast](Session& s) { s.setFastPolling(fast); });
 }
 
 TFormDarvex::~TFormDarvex() { host_.stop(); }
@@ -438,7 +440,13 @@ void TFormDarvex::menuitem_RecordClick(bool checked) {
 
 void TFormDarvex::menuitem_ParametersClick() {
     if (!databaseOpen_) return;  // its settings live in the database
-    p_.formParameters->exec();
+    TformParameters& o = *p_.formParameters;
+    o.checkbox_FastPolling->setChecked(p_.config.FastPolling);
+    o.exec();
+    const bool fast = o.checkbox_FastPolling->isChecked();
+    if (fast == p_.config.FastPolling) return;
+    p_.config.FastPolling = fast;  // saved with the rest of vex.cfg when the window closes
+    post([fast](Session& s) { s.setFastPolling(fast); });
 }
 
 void TFormDarvex::scheduleDrain() {

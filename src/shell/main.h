@@ -18,7 +18,7 @@
 #include "shell/engine_host.h"
 #include "shell/gui_messages.h"
 #include "shell/language_file.h"
-#include "shell/messages.h"
+#include "messages/messages.h"
 
 class QTableWidget;
 

@@ -1,5 +1,7 @@
 #include "shell/port_switch.h"
 
+#include <cstdint>
+
 #include "sim/virtual_ecu.h"
 
 namespace darvex {
@@ -17,6 +19,12 @@ void PortSwitch::use(std::unique_ptr<Port> device, VirtualEcu* ecu) {
 void PortSwitch::advance(int64_t nowMs) {
     if (ecu_) ecu_->advance(nowMs);
 }
+
+void PortSwitch::advanceNs(int64_t nowNs) {
+    if (ecu_) ecu_->advanceNs(nowNs);
+}
+
+int64_t PortSwitch::nextDueNs() { return ecu_ ? ecu_->nextDueNs() : INT64_MAX; }
 
 // Without a device every operation fails the way a port that is not there fails.
 bool PortSwitch::missing() {

@@ -17,8 +17,12 @@ public:
     // the same object when it is a virtual ECU, which the clock advances.
     void use(std::unique_ptr<Port> device, VirtualEcu* ecu = nullptr);
     VirtualEcu* virtualEcu() const { return ecu_; }
-    // One millisecond of the virtual ECU, when one is behind the switch.
+    // The virtual ECU's clock, when one is behind the switch: advance it to a moment (in ms or
+    // ns of the session's time), and the moment of its next reception (INT64_MAX: none, as
+    // for a real port, whose bytes wake the session themselves).
     void advance(int64_t nowMs);
+    void advanceNs(int64_t nowNs);
+    int64_t nextDueNs();
 
     bool isOpen() const override { return device_ && device_->isOpen(); }
     void setDeviceName(const std::string& name) override;
@@ -34,6 +38,8 @@ public:
     bool clearOutput() override;
     bool writeByte(uint8_t byte) override;
     Bytes readAll() override;
+    bool setLowLatency(bool on) override { return device_ && device_->setLowLatency(on); }
+    bool isPermissionError(int code) const override { return device_ && device_->isPermissionError(code); }
 
 private:
     bool missing();

@@ -1,13 +1,18 @@
 // The graph page and the options dialog on a real X server, in real time against the virtual
-// engine unit: four channels drawn, then another colour scheme chosen in the options dialog.
+// engine unit: four channels drawn, then another colour scheme and fast polling chosen in the
+// options dialog.
 
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
 
+#include <QCheckBox>
+#include <QFile>
+
 #include "gui_fixture.h"
 #include "presentation/oscillograf.h"
 #include "presentation/selectpar.h"
+#include "session/session.h"
 
 namespace darvex {
 namespace {
@@ -66,6 +71,11 @@ TEST_P(GraphWalkthrough, FourChannelsAndAnotherScheme) {
         options.PageControl->setCurrentWidget(options.tabsheet_Interface);
         QApplication::processEvents();
         Screenshot(&options, QString("options%1").arg(lang.suffix));
+        options.PageControl->setCurrentWidget(options.tabsheet_System);
+        EXPECT_FALSE(options.checkbox_FastPolling->isChecked());
+        options.checkbox_FastPolling->setChecked(true);
+        QApplication::processEvents();
+        Screenshot(&options, QString("options-system%1").arg(lang.suffix));
         options.bClose->click();
     });
     u.menuitem_Parameters->trigger();
@@ -74,10 +84,20 @@ TEST_P(GraphWalkthrough, FourChannelsAndAnotherScheme) {
     pump(300);
     Screenshot(&w(), QString("graph-paper%1").arg(lang.suffix));
 
+    // Fast polling reaches the running session, the graph goes on, and vex.cfg keeps it.
+    bool fast = false;
+    w().engine().postAndWait([&](Session& s) { fast = s.fastPolling(); });
+    EXPECT_TRUE(fast);
+    const int x = graph.PollParams[4].PosPoint.x;
+    EXPECT_TRUE(waitFor([&] { return graph.PollParams[4].PosPoint.x != x; }, 2000));
+
     u.ButtonEnd->click();
     ASSERT_TRUE(waitFor([&] { return u.ButtonGO->isEnabled(); }, 2000));
     EXPECT_TRUE(w().close());
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join("\n").toStdString();
+    QFile cfg(QString::fromStdString(program->configPath()));
+    ASSERT_TRUE(cfg.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(cfg.readAll().contains("[Darvex]\nFastPolling=1"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, GraphWalkthrough,

@@ -163,8 +163,9 @@ TEST(DatabasePassword, SettingFirstThenTheKeyFileBesideTheDatabase) {
             msg = e.what();
             EXPECT_NE(msg.find(c.problem), std::string::npos) << msg;
             const std::string value = c.setting ? c.setting : c.key;
-            if (value.size() > 1)
+            if (value.size() > 1) {
                 EXPECT_EQ(msg.find(value.substr(0, value.size() - 1)), std::string::npos) << msg;
+            }
         }
     }
 }

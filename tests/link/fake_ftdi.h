@@ -10,7 +10,7 @@
 
 #include "link/ftdi_library.h"
 #include "link/usb_adapter.h"
-#include "shell/user_messages.h"
+#include "messages/user_messages.h"
 
 namespace darvex {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/user_messages.h"
+#include "messages/user_messages.h"
 
 namespace darvex {
 

@@ -112,6 +112,24 @@ TEST(SaveConfig, DefaultsOnFirstStartAndValuesStayOnOneLine) {
     EXPECT_EQ(ReadConfig(path).Lines, 0);
 }
 
+// Fast polling lives in a section of our own, written only once it has been switched on, so a
+// file of the original layout stays as it was until then.
+TEST(SaveConfig, FastPollingInItsOwnSection) {
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("vex.cfg").toStdString();
+    VexConfig v;
+    v.FastPolling = true;
+    ASSERT_TRUE(SaveConfig(path, v, nullptr));
+    EXPECT_EQ(ReadAll(path), "[ComPort]\nDevice=\nBaudRate=9600\n[History]\nLines=0\n[Darvex]\nFastPolling=1\n");
+    EXPECT_TRUE(ReadConfig(path).FastPolling);
+    v.FastPolling = false;
+    ASSERT_TRUE(SaveConfig(path, v, nullptr));
+    EXPECT_EQ(ReadAll(path), "[ComPort]\nDevice=\nBaudRate=9600\n[History]\nLines=0\n[Darvex]\nFastPolling=0\n");
+    EXPECT_FALSE(ReadConfig(path).FastPolling);
+    WriteAll(path, "[Darvex]\nFastPolling=yes\n");  // not a number: off
+    EXPECT_FALSE(ReadConfig(path).FastPolling);
+}
+
 TEST(SaveConfig, FailedWriteNamesThePathAndKeepsTheOldFile) {
     QTemporaryDir dir;
     // A folder that cannot hold files (its "parent" is a plain file), in either language.

@@ -2,8 +2,8 @@
 
 #include <sstream>
 
-#include "shell/messages.h"
-#include "shell/user_messages.h"
+#include "messages/messages.h"
+#include "messages/user_messages.h"
 
 using namespace darvex;
 

@@ -1,9 +1,9 @@
-#include "shell/user_messages.h"
+#include "messages/user_messages.h"
 
 #include <istream>
 #include <ostream>
 
-#include "shell/messages.h"
+#include "messages/messages.h"
 
 namespace darvex {
 

@@ -1,4 +1,4 @@
-#include "shell/messages.h"
+#include "messages/messages.h"
 
 #include <cctype>
 
