@@ -51,14 +51,12 @@ std::string hexText(const Bytes& b) { return "\"" + hex(b) + "\""; }
 
 // Microseconds as milliseconds: "3021.5", "20".
 std::string msText(int64_t us) {
-    std::string s = std::to_string(us / 1000);
-    if (const int64_t frac = us % 1000) {
-        char buf[8];
-        std::snprintf(buf, sizeof buf, ".%03d", int(frac));
-        s += buf;
-        while (s.back() == '0') s.pop_back();
-    }
-    return s;
+    char buf[32];
+    const int64_t frac = us % 1000;
+    int n = std::snprintf(buf, sizeof buf, frac ? "%lld.%03d" : "%lld", static_cast<long long>(us / 1000), int(frac));
+    if (frac)
+        while (buf[n - 1] == '0') --n;
+    return std::string(buf, std::size_t(n));
 }
 
 // Nanoseconds as milliseconds to the nanosecond: "2.28", "0.64".
@@ -421,7 +419,9 @@ std::string Recording::identifier() const {
 }
 
 std::string Recording::scenarioText(const RecordingMeta& meta) const {
-    std::string s = "// Recorded by " + meta.program + " at " + meta.recordedAt +
+    std::string s;
+    s.reserve(textSize_ + 4096);
+    s += "// Recorded by " + meta.program + " at " + meta.recordedAt +
                     "; darvex-cli --sim FILE replays it.\n{\n";
     s += "  \"recorded\": {\"at\": " + quoted(meta.recordedAt) + ", \"program\": " + quoted(meta.program);
     if (!identifier().empty()) s += ", \"id\": " + quoted(identifier());
@@ -490,8 +490,18 @@ std::string Recording::scenarioText(const RecordingMeta& meta) const {
         for (std::size_t i = 0; i < entries.size(); ++i) {
             const int64_t us = std::max(entries[i]->fromNs / 1000, lastUs + 1);
             lastUs = us;
-            s += std::string(i ? (i % 8 == 0 ? ",\n      " : ", ") : "") + "[" + msText(us) + ", " +
-                 (entries[i]->answer ? hexText(*entries[i]->answer) : "null") + "]";
+            if (i) s += i % 8 == 0 ? ",\n      " : ", ";
+            s += '[';
+            s += msText(us);
+            s += ", ";
+            if (entries[i]->answer) {
+                s += '"';
+                s += hex(*entries[i]->answer);
+                s += '"';
+            } else {
+                s += "null";
+            }
+            s += ']';
         }
         s += "]}";
     }
@@ -536,6 +546,7 @@ std::string Recording::scenarioText(const RecordingMeta& meta) const {
         s += "}";
     }
     s += faults.empty() ? "]\n}\n" : "\n  ]\n}\n";
+    textSize_ = s.size();
     return s;
 }
 

@@ -165,6 +165,7 @@ private:
     bool silentWake_ = false;
     int64_t lastAnswerNs_ = 0;
     std::vector<Fault> faults_;  // noise, silences and the unplug, in the order met
+    mutable std::size_t textSize_ = 0;  // of the last text, to reserve the next one
 };
 
 }  // namespace darvex
