@@ -129,7 +129,7 @@ private:
     void guarded(const std::function<void()>& fn);
 
     // Scheduled work, by group so that Stop can cancel what belongs to the session.
-    enum class Group { Start, Wakeup, Receiver, Clear, Sci };
+    enum class Group { Start, Wakeup, Receiver, Clear, Sci, Port };
     void schedule(int64_t delayMs, Group g, std::function<void()> fn);
     void cancel(Group g);
     bool pending(Group g) const;
@@ -156,6 +156,8 @@ private:
     void Info(const std::string& text, int outcome = 0);  // the information window
     void OutDTR(bool flag);
     void statusPort();
+    void showPortClosed();
+    void closePort();
 
     // start, wake-up and SCI line set-up
     void startAfterRts();
@@ -216,7 +218,7 @@ private:
     int family_ = -1;            // position in catalog families (the located ID_ECU record)
     int sciBaudIndex_ = 1;
     bool receiverHeld_ = false;  // the receiver is inside one of its waits
-    bool closingPort_ = false;   // the session itself closes the port (SCI reopen)
+    bool closingPort_ = false;   // the session itself closes the port (closePort)
     bool discardReceptions_ = false;  // the clear command's echo and answers are dropped
     int64_t answerAwaitedSince_ = -1;  // end of the wake-up's address byte, -1 before it
     bool askDeveloperShown_ = false;   // the immobiliser's box, once per session

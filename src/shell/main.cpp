@@ -107,8 +107,6 @@ TFormDarvex::TFormDarvex(Program& program, bool virtualTime)
 
     connectControls();
     host_.start();
-    const bool fast = p_.config.FastPolling;
-    post([fast](Session& s) { s.setFastPolling(fast); });
 }
 
 TFormDarvex::~TFormDarvex() { host_.stop(); }
@@ -185,6 +183,9 @@ void TFormDarvex::showEvent(QShowEvent* e) {
 }
 
 void TFormDarvex::FormShow() {
+    // The engine polls as vex.cfg says (read once the window existed).
+    const bool fast = p_.config.FastPolling;
+    post([fast](Session& s) { s.setFastPolling(fast); });
     // The user's copies of the database could not be made: that is the cause to name.
     if (!p_.prepareError.empty()) {
         boxes_.MErr(tr2(msg::Error).toStdString(), p_.prepareError);
