@@ -35,11 +35,6 @@ public:
     // --- set-up ---
     void setCatalog(std::shared_ptr<const Catalog> catalog);
     void setLanguage(const std::string& code);  // CurrentLanguage: "en" or "ru"
-    // Whether the front end keeps the information window open until the user closes it (the
-    // main window does; the terminal prints and forgets). Outcomes are carried out and their
-    // texts shown either way, an open window taking the latest text, so the engine keeps no
-    // record of the window; the calls stay for the front ends that make them.
-    void setInfoWindowPersistent(bool) {}
 
     // --- the clock: one call per millisecond, whether or not a session runs ---
     void clockTick();
@@ -72,7 +67,6 @@ public:
     void selectTest(int index);                 // the test list ComboSelTest
     void tbTestClick();                         // GO!
     void bEndTestClick();                       // Stop in the test progress window
-    void infoWindowClosed() {}
     // Fast polling: the next data-stream request goes out as soon as the answer to the last
     // one has been converted, not at the next divider step; a request without an answer for
     // kFastRetryMs is sent again and counts as a restart. Everything else keeps its timing.

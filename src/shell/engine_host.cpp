@@ -46,8 +46,6 @@ void EngineHost::start() {
     thread_ = QThread::create([this, &ready] {
         PortSwitch port;
         Session session(port, [this](const Event& e) { pushEvent(e); });
-        // The window keeps the information window open until the user closes it.
-        session.setInfoWindowPersistent(true);
         // The waking tick: the thread sleeps until the session or the virtual ECU has work.
         RealtimeClock::Fine fine;
         fine.advanceNs = [&port](int64_t ns) { port.advanceNs(ns); };
