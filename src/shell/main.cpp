@@ -316,11 +316,10 @@ void TFormDarvex::StatPanelInfo() {
     if (status_[2]->text() != state) status_[2]->setText(state);
 }
 
+// The engine shows or hides the rate list (and narrows the family list) by its events; the
+// list's choice starts at 1953 for each SCI choice, as the engine's does.
 void TFormDarvex::ComboSelECUChange(int index) {
-    const bool sci = index == kSci;
-    ui->cmb_br->setVisible(sci);
-    if (sci) ui->cmb_br->setCurrentIndex(1);
-    ui->ComboSelECU->setFixedWidth(sci ? 167 : 251);
+    if (index == kSci) ui->cmb_br->setCurrentIndex(1);
     post([index](Session& s) { s.ComboSelECUChange(index); });
 }
 
