@@ -74,11 +74,11 @@ std::string CheckReportArgs(const CliOptions& o) {
     if (o.args[0] == "dtc" && o.args.size() > 1) return "report dtc takes no parameter numbers";
     if (o.args[0] == "params" && o.args.size() < 2) return "report params needs at least one parameter number";
     if (o.args.size() > 21) return "report params takes at most 20 parameters: the polled list holds no more";
-    std::set<double> seen;
+    std::set<long> seen;
     for (std::size_t k = 1; k < o.args.size(); ++k) {
-        double d = 0;
-        if (!parseNumber(o.args[k], d)) return "'" + o.args[k] + "' is not a number";
-        if (!seen.insert(d).second) return "parameter " + o.args[k] + " is given twice";
+        long n = 0;
+        if (!parseInteger(o.args[k], n)) return ShortQuote(o.args[k]) + " is not a whole number";
+        if (!seen.insert(n).second) return "parameter " + o.args[k] + " is given twice";
     }
     if (o.pdf.empty()) return "report needs --pdf FILE";
     return "";

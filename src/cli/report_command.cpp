@@ -82,7 +82,7 @@ std::optional<int> ReportCommand::start(const std::vector<ev::SourceRow>& source
     }
     std::vector<ev::SourceRow> offered = sourceRows;
     for (std::size_t k = 1; k < options_.args.size(); ++k) {
-        const int num = static_cast<int>(std::strtod(options_.args[k].c_str(), nullptr));
+        const int num = static_cast<int>(std::strtol(options_.args[k].c_str(), nullptr, 10));  // checked whole
         int row = -1;
         for (std::size_t i = 0; i < offered.size(); ++i)
             if (offered[i].num == num) row = static_cast<int>(i);

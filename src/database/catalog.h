@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "presentation/function_tables.h"
+#include "diagnostics/function_tables.h"
 
 namespace darvex {
 

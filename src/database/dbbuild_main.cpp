@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <string>
 
@@ -36,9 +38,23 @@ int main(int argc, char** argv) {
     try {
         std::string password = keyFrom.empty() ? darvex::DatabasePassword(out)
                                                : darvex::ReadKeyFile(keyFrom);
-        darvex::BuildDatabase(sql, out, password, &stopRequested);
-        if (!keyFrom.empty()) darvex::WriteKeyFile(darvex::KeyFilePath(out), password);
+        // The new key waits beside the old one until the database it opens is in place, so a
+        // failed build or key write never leaves a database beside a key that does not open it.
+        const std::string key = darvex::KeyFilePath(out), staged = key + ".new";
+        bool keyStaged = false;
+        try {
+            if (!keyFrom.empty()) darvex::WriteKeyFile(staged, password);
+            keyStaged = !keyFrom.empty();
+            darvex::BuildDatabase(sql, out, password, &stopRequested);
+        } catch (...) {
+            std::fill(password.begin(), password.end(), '\0');
+            if (keyStaged) std::remove(staged.c_str());
+            throw;
+        }
         std::fill(password.begin(), password.end(), '\0');
+        std::error_code ec;
+        if (!keyFrom.empty()) std::filesystem::rename(staged, key, ec);
+        if (ec) throw darvex::DatabaseError("Cannot write the key file " + key + ": " + ec.message());
     } catch (const darvex::DatabaseError& e) {
         std::cerr << "darvex-dbbuild: " << e.what() << '\n';
         return 1;

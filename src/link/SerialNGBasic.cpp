@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QIcon>
 
-#include "shell/engine_host.h"
+#include "link/port.h"
 #include "ui_SerialNGBasic.h"
 
 namespace darvex {

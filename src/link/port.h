@@ -9,6 +9,9 @@
 
 namespace darvex {
 
+// The device name of a virtual ECU: this prefix and the scenario file's path.
+constexpr const char* kSimPrefix = "sim:";
+
 // Receives what the line does. All calls come on the thread that owns the port.
 class PortListener {
 public:

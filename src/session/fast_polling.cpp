@@ -8,6 +8,8 @@ void Session::setFastPolling(bool on) {
     const Entry entry(*this);
     if (on == fastPolling_) return;
     fastPolling_ = on;
+    // A request the schedule sent may be waiting for its answer: it gets its full time.
+    pollSentAt_ = now_;
     if (port_.isOpen()) port_.setLowLatency(on);
 }
 

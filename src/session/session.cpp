@@ -119,12 +119,17 @@ void Session::menuitem_ClosePortClick() {
     const Entry entry(*this);
     // No session work may follow a closed port, so a running session ends here as well.
     if (timerRunning() || pending(Group::Start)) ButtonEndClick();
-    enable(Widget::MenuOpenPort, true);
     show(Widget::PanTest, false);
     enable(Widget::ButtonGO, true);
     s_.FlowActive = false;
     s_.DriverState = kIdle;
-    port_.close();
+    closePort();
+    showPortClosed();
+}
+
+// The window's look of a closed port: the pages go, the port can be opened again.
+void Session::showPortClosed() {
+    enable(Widget::MenuOpenPort, true);
     show(Widget::MainPages, false);
     show(Widget::DataTabs, false);
     emit(ev::IdentifierText{"", IdColour::Plain});
@@ -148,10 +153,22 @@ void Session::ComPortBeforeClose() {
     // The port closes under a running session: the adapter went away (a port reports the loss
     // before or after closing). The session ends here, without touching the dying port, so
     // the loss shows one message and no later write fails a second time.
-    if (!closingPort_ && (timerRunning() || busy())) {
+    if (closingPort_) return;
+    if (timerRunning() || busy()) {
         breakOn_ = false;
         stopSession();
     }
+    // Once it has closed, the window shows the port closed, ready to be opened again.
+    schedule(0, Group::Port, [this] {
+        if (!port_.isOpen()) showPortClosed();
+    });
+}
+
+// The session's own closes, which are no loss of the adapter.
+void Session::closePort() {
+    closingPort_ = true;
+    port_.close();
+    closingPort_ = false;
 }
 
 void Session::OutDTR(bool flag) {
@@ -265,9 +282,7 @@ void Session::runPattern(const std::vector<int>& stretches) {
 
 void Session::sciReopen() {
     emit(ev::Stage{WakeStage::SciReopen});
-    closingPort_ = true;
-    port_.close();
-    closingPort_ = false;
+    closePort();
     schedule(kSciPauseMs, Group::Sci, [this] {
         check(port_.setBaudRate(kSciBauds[sciBaudIndex_]));
         check(port_.open());
@@ -328,7 +343,8 @@ void Session::exitProgram() {
     if (timerRunning() || busy()) ButtonEndClick();
     if (port_.isOpen()) {
         port_.writeByte(0x00);
-        port_.close();
+        closePort();
+        showPortClosed();  // a window whose close is refused stays up with the port closed
     }
 }
 

@@ -35,11 +35,6 @@ public:
     // --- set-up ---
     void setCatalog(std::shared_ptr<const Catalog> catalog);
     void setLanguage(const std::string& code);  // CurrentLanguage: "en" or "ru"
-    // Whether the front end keeps the information window open until the user closes it (the
-    // main window does; the terminal prints and forgets). Outcomes are carried out and their
-    // texts shown either way, an open window taking the latest text, so the engine keeps no
-    // record of the window; the calls stay for the front ends that make them.
-    void setInfoWindowPersistent(bool) {}
 
     // --- the clock: one call per millisecond, whether or not a session runs ---
     void clockTick();
@@ -72,7 +67,6 @@ public:
     void selectTest(int index);                 // the test list ComboSelTest
     void tbTestClick();                         // GO!
     void bEndTestClick();                       // Stop in the test progress window
-    void infoWindowClosed() {}
     // Fast polling: the next data-stream request goes out as soon as the answer to the last
     // one has been converted, not at the next divider step; a request without an answer for
     // kFastRetryMs is sent again and counts as a restart. Everything else keeps its timing.
@@ -131,7 +125,7 @@ private:
     void guarded(const std::function<void()>& fn);
 
     // Scheduled work, by group so that Stop can cancel what belongs to the session.
-    enum class Group { Start, Wakeup, Receiver, Clear, Sci };
+    enum class Group { Start, Wakeup, Receiver, Clear, Sci, Port };
     void schedule(int64_t delayMs, Group g, std::function<void()> fn);
     void cancel(Group g);
     bool pending(Group g) const;
@@ -158,6 +152,8 @@ private:
     void Info(const std::string& text, int outcome = 0);  // the information window
     void OutDTR(bool flag);
     void statusPort();
+    void showPortClosed();
+    void closePort();
 
     // start, wake-up and SCI line set-up
     void startAfterRts();
@@ -218,7 +214,7 @@ private:
     int family_ = -1;            // position in catalog families (the located ID_ECU record)
     int sciBaudIndex_ = 1;
     bool receiverHeld_ = false;  // the receiver is inside one of its waits
-    bool closingPort_ = false;   // the session itself closes the port (SCI reopen)
+    bool closingPort_ = false;   // the session itself closes the port (closePort)
     bool discardReceptions_ = false;  // the clear command's echo and answers are dropped
     int64_t answerAwaitedSince_ = -1;  // end of the wake-up's address byte, -1 before it
     bool askDeveloperShown_ = false;   // the immobiliser's box, once per session

@@ -4,12 +4,12 @@
 #include <utility>
 
 #if defined(__linux__)
-#include <sys/prctl.h>
 #include <time.h>
-#elif defined(_WIN32)
-#include <windows.h>
-#include <timeapi.h>
+#else
+#include <thread>
 #endif
+
+#include "session/fine_timers.h"
 
 namespace darvex {
 
@@ -45,16 +45,6 @@ void sleepUntilNs(int64_t deadline) {
 }
 #endif
 
-#if defined(_WIN32)
-// The system's timer runs at 15.6 ms unless someone asks for more; a 1 ms grid needs its finest
-// resolution for as long as the tick thread runs, and hands it back when the thread ends.
-struct FineTimerResolution {
-    FineTimerResolution() { timeBeginPeriod(1); }
-    ~FineTimerResolution() { timeEndPeriod(1); }
-    FineTimerResolution(const FineTimerResolution&) = delete;
-    FineTimerResolution& operator=(const FineTimerResolution&) = delete;
-};
-#endif
 
 }  // namespace
 
@@ -91,12 +81,7 @@ void TickSource::add(uint64_t ticks) {
 }
 
 void TickSource::run() {
-#if defined(__linux__)
-    // The default 50 us timer slack would be a twentieth of the period.
-    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
-#elif defined(_WIN32)
-    const FineTimerResolution fine;
-#endif
+    const FineTimers fine;
     int64_t next = nowNs() + kPeriodNs;
     while (running_.load(std::memory_order_relaxed)) {
         sleepUntilNs(next);

@@ -2,9 +2,7 @@
 
 #include <chrono>
 
-#if defined(__linux__)
-#include <sys/prctl.h>
-#endif
+#include "session/fine_timers.h"
 
 namespace darvex {
 
@@ -48,10 +46,7 @@ uint64_t WakeAlarm::wakeups() const {
 }
 
 void WakeAlarm::run() {
-#if defined(__linux__)
-    // The default 50 us timer slack would be a twentieth of a millisecond.
-    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
-#endif
+    const FineTimers fine;
     std::unique_lock<std::mutex> lock(mutex_);
     while (running_) {
         if (deadline_ == INT64_MAX) {

@@ -4,7 +4,6 @@
 #include <chrono>
 #include <condition_variable>
 
-
 #include "link/serial_port.h"
 #include "record/recording_port.h"
 #include "session/realtime_clock.h"
@@ -58,8 +57,6 @@ void EngineHost::start() {
             pushEvent(ev::RecordingState{recorder.path(), false, why});
         });
         Session session(recorder, [this](const Event& e) { pushEvent(e); });
-        // The window keeps the information window open until the user closes it.
-        session.setInfoWindowPersistent(true);
         // The waking tick: the thread sleeps until the session or the virtual ECU has work.
         RealtimeClock::Fine fine;
         fine.advanceNs = [&port](int64_t ns) { port.advanceNs(ns); };

@@ -16,6 +16,7 @@
 #include <mutex>
 #include <string>
 
+#include "link/port.h"
 #include "session/events.h"
 
 namespace darvex {
@@ -24,9 +25,6 @@ class Session;
 class PortSwitch;
 class RecordingPort;
 class EngineMailbox;
-
-// The device name of a virtual ECU: this prefix and the scenario file's path.
-constexpr const char* kSimPrefix = "sim:";
 
 class EngineHost {
 public:

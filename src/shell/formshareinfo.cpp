@@ -11,9 +11,6 @@ TformInfo::TformInfo(QWidget* parent) : QDialog(parent), ui(new Ui::TformInfo) {
     setModal(false);
     ui->Image1->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(48, 48));
     connect(ui->bEndTest, &QPushButton::clicked, this, [this] { close(); });
-    connect(this, &QDialog::finished, this, [this] {
-        if (onClosed) onClosed();
-    });
 }
 
 TformInfo::~TformInfo() = default;

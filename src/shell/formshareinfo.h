@@ -25,7 +25,6 @@ public:
     QColor messageColour() const;
 
     std::function<void(QWidget*)> onShow;  // the translation pass
-    std::function<void()> onClosed;        // the engine learns that the window is gone
 
 protected:
     void showEvent(QShowEvent* e) override;

@@ -123,8 +123,6 @@ TFormDarvex::TFormDarvex(Program& program, bool virtualTime)
 
     connectControls();
     host_.start();
-    const bool fast = p_.config.FastPolling;
-    post([fast](Session& s) { s.setFastPolling(fast); });
 }
 
 TFormDarvex::~TFormDarvex() { host_.stop(); }
@@ -202,6 +200,9 @@ void TFormDarvex::showEvent(QShowEvent* e) {
 }
 
 void TFormDarvex::FormShow() {
+    // The engine polls as vex.cfg says (read once the window existed).
+    const bool fast = p_.config.FastPolling;
+    post([fast](Session& s) { s.setFastPolling(fast); });
     // The user's copies of the database could not be made: that is the cause to name.
     if (!p_.prepareError.empty()) {
         boxes_.MErr(tr2(msg::Error).toStdString(), p_.prepareError);
@@ -332,11 +333,10 @@ void TFormDarvex::StatPanelInfo() {
     if (status_[2]->text() != state) status_[2]->setText(state);
 }
 
+// The engine shows or hides the rate list (and narrows the family list) by its events; the
+// list's choice starts at 1953 for each SCI choice, as the engine's does.
 void TFormDarvex::ComboSelECUChange(int index) {
-    const bool sci = index == kSci;
-    ui->cmb_br->setVisible(sci);
-    if (sci) ui->cmb_br->setCurrentIndex(1);
-    ui->ComboSelECU->setFixedWidth(sci ? 167 : 251);
+    if (index == kSci) ui->cmb_br->setCurrentIndex(1);
     post([index](Session& s) { s.ComboSelECUChange(index); });
 }
 

@@ -41,7 +41,6 @@ void Program::create(bool virtualTime) {
     TFormDarvex* main = FormDarvex;
     formInfo->onShow = [main](QWidget* w) { main->TranslateWindow(w); };
     FormAbout->onShow = [main](QWidget* w) { main->TranslateWindow(w); };
-    formInfo->onClosed = [main] { main->engine().post([](Session& s) { s.infoWindowClosed(); }); };
     fTestProgress->onStop = [main] { main->engine().post([](Session& s) { s.bEndTestClick(); }); };
 }
 

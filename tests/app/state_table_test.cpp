@@ -2,6 +2,7 @@
 // virtual engine unit in virtual time.
 
 #include "gui_fixture.h"
+#include "session/session.h"
 
 namespace darvex {
 namespace {
@@ -100,6 +101,34 @@ TEST_F(StateTable, CaptionStatusBarAndFamilyList) {
     run(1);
     EXPECT_TRUE(f().cmb_br->isHidden());
     EXPECT_EQ(f().ComboSelECU->width(), 251);
+}
+
+// An adapter pulled out under a running session: one message, and the window shows the
+// port closed, ready to be opened again.
+TEST_F(StateTable, PulledOutAdapterShowsTheClosedPort) {
+    const QString scenario = dir_.filePath("unplug.json");
+    QFile file(scenario);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"id": ["E4", "3A"], "faults": [{"at_ms": 4000, "unplug": true}]})");
+    file.close();
+    start(true);
+    ASSERT_TRUE(openPort("sim:" + scenario));
+    f().ButtonGO->click();
+    run(5000);
+    check({"adapter pulled out", nullptr, {false, false, false, false, true, true, false, true, false, "Closed"}});
+    EXPECT_EQ(boxes.size(), 1) << boxes.join("\n").toStdString();
+}
+
+// Fast polling kept in vex.cfg is what the engine does from the start.
+TEST_F(StateTable, FastPollingFromTheConfigurationReachesTheEngine) {
+    QFile cfg(QString::fromStdString(user_ + "vex.cfg"));
+    ASSERT_TRUE(cfg.open(QIODevice::WriteOnly));
+    cfg.write("[Darvex]\nFastPolling=1\n");
+    cfg.close();
+    start(true);
+    bool fast = false;
+    w().engine().postAndWait([&](Session& s) { fast = s.fastPolling(); });
+    EXPECT_TRUE(fast);
 }
 
 }  // namespace

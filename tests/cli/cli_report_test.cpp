@@ -80,8 +80,11 @@ TEST(ReportCommandLine, ArgumentsAreChecked) {
         {"report --pdf a.pdf", "report needs dtc or params"},
         {"report params --pdf a.pdf", "report params needs at least one parameter number"},
         {"report dtc 4 --pdf a.pdf", "report dtc takes no parameter numbers"},
-        {"report params x --pdf a.pdf", "'x' is not a number"},
-        {"report params 4 4.0 --pdf a.pdf", "parameter 4.0 is given twice"},
+        {"report params x --pdf a.pdf", "'x' is not a whole number"},
+        {"report params 12.5 --pdf a.pdf", "'12.5' is not a whole number"},
+        {"report params 1e10 --pdf a.pdf", "'1e10' is not a whole number"},
+        {"report params 99999999999 --pdf a.pdf", "'99999999999' is not a whole number"},
+        {"report params 4 +4 --pdf a.pdf", "parameter +4 is given twice"},
         {"report params" + twentyOne + " --pdf a.pdf", "report params takes at most 20 parameters: the polled list holds no more"},
         {"report dtc --pdf", "--pdf needs a file name"},
     };

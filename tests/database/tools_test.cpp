@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 
 #include "database/db_tools.h"
 #include "database/module.h"
+#include "database/password.h"
 #include "database/sqlite_handle.h"
 #include "db_fixture.h"
 
@@ -104,6 +106,36 @@ TEST(BuildDatabase, SqlErrorNamesFileAndLineAndKeepsTheOldDatabase) {
     }
     EXPECT_EQ(LoadCatalog(out, kTestPassword).setup.OscRate, 10);
     EXPECT_FALSE(std::filesystem::exists(out + ".tmp"));
+}
+
+// The build tool keeps a database and its key file a pair: a failed build leaves the old key,
+// a good one puts the new key in place beside the new database.
+TEST(BuildTool, KeyFileFollowsTheDatabaseOnlyWhenItIsBuilt) {
+    TempDir dir;
+    const std::string out = BuildFixture(dir, "INSERT INTO setup (OscRate) VALUES (10);");
+    dir.write("vex.key", std::string(kTestPassword) + "\n");
+    const std::string newKey = dir.write("new.key", "Other987\n");
+    const std::string bad = dir.write("bad.sql", "INSERT INTO nowhere VALUES (2);\n");
+    const std::string good = dir.write("good.sql", std::string(testing::kSchema));
+    auto build = [&](const std::string& sql) {
+        return std::system((std::string(DARVEX_DBBUILD) + " --key-from '" + newKey + "' '" + sql + "' '" + out +
+                            "' 2>/dev/null").c_str());
+    };
+    EXPECT_NE(build(bad), 0);
+    EXPECT_EQ(ReadKeyFile(dir.file("vex.key")), kTestPassword);
+    EXPECT_EQ(LoadCatalog(out, kTestPassword).setup.OscRate, 10);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("vex.key.new")));
+    // A key that cannot be written (a folder stands in its way) leaves the old pair as well.
+    std::filesystem::create_directory(dir.file("vex.key.new"));
+    EXPECT_NE(build(good), 0);
+    EXPECT_EQ(ReadKeyFile(dir.file("vex.key")), kTestPassword);
+    EXPECT_EQ(LoadCatalog(out, kTestPassword).setup.OscRate, 10);
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("vex.key.new")));  // not ours to remove
+    std::filesystem::remove(dir.file("vex.key.new"));
+    EXPECT_EQ(build(good), 0);
+    EXPECT_EQ(ReadKeyFile(dir.file("vex.key")), "Other987");
+    EXPECT_NO_THROW(LoadCatalog(out, "Other987"));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("vex.key.new")));
 }
 
 TEST(CheckDatabase, FlagsWhatTheSessionWouldTripOver) {

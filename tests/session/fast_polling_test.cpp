@@ -132,6 +132,15 @@ TEST_F(FastPolling, OffKeepsTheSchedule) {
     const auto vs = values();
     EXPECT_GE(vs.size(), 30u);
     EXPECT_LE(vs.size(), 32u);
+
+    // Switched on while a scheduled request waits for its answer: that request keeps its time,
+    // so no restart is counted and no second request goes out on top of it.
+    ASSERT_TRUE(clock->runUntil([this] { return session->state().DriverState == kDataReply; }, 100));
+    session->setFastPolling(true);
+    clock->run(1000);
+    EXPECT_EQ(session->state().RestartCount, 0);
+    EXPECT_GT(values().size(), vs.size() + 300);
+    for (const auto& v : values()) EXPECT_EQ(v.raw, kRaw.at(v.num));
 }
 
 TEST(SlowRateUnit, BytesTakeTheirTimeAtTheUnitsRate) {

@@ -68,7 +68,6 @@ TEST_F(SessionTest, FailureOutcomesShowTheirTextAndStopWithoutTouchingRts) {
 }
 
 TEST_F(SessionTest, FailureOutcomesReachAnInformationWindowLeftOpen) {
-    session.setInfoWindowPersistent(true);
     identified();
     st().MessageCode = 8;
     outcomes();  // "No Communication", and the window stays open

@@ -289,7 +289,6 @@ TEST_F(SessionTest, PortErrorsShowTheComposedTextInBothLanguages) {
 
 TEST_F(WholeSession, OutcomesReachAnInformationWindowLeftOpen) {
     make(R"({"unit": "ENGINE", "address": "01", "id": ["E4", "3A"]})");
-    session->setInfoWindowPersistent(true);
     for (int attempt = 0; attempt < 2; ++attempt) {
         session->ButtonGOClick();
         ASSERT_TRUE(runUntil([this] { return stopped(); }, 8000)) << attempt;
@@ -300,7 +299,6 @@ TEST_F(WholeSession, OutcomesReachAnInformationWindowLeftOpen) {
     // A refused test while "Cleared" is still shown: the test list is enabled again.
     log.clear();
     make(kEngineUnit);
-    session->setInfoWindowPersistent(true);
     identified();
     session->bRefreshDTCClick();
     ASSERT_TRUE(runUntil([this] { return outcome(7); }));

@@ -1,4 +1,4 @@
-#include "presentation/function_tables.h"
+#include "diagnostics/function_tables.h"
 
 #include <gtest/gtest.h>
 
