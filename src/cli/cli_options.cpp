@@ -189,9 +189,6 @@ std::string ParseCli(const std::vector<std::string>& argv, CliOptions& o) {
     return "";
 }
 
-namespace {
-// Whether `file`, given with `option`, can be written: not the scenario file, not a folder,
-// in a folder that exists and can be written.
 std::string CheckWriteTarget(const std::string& option, const std::string& file, const std::string& sim) {
     namespace fs = std::filesystem;
     std::error_code ec;
@@ -207,7 +204,6 @@ std::string CheckWriteTarget(const std::string& option, const std::string& file,
         return option + ": cannot write " + ShortQuote(file) + ": " + std::strerror(errno);
     return "";
 }
-}  // namespace
 
 std::string CheckCsvTarget(const CliOptions& o) {
     return o.csv.empty() ? "" : CheckWriteTarget("--csv", o.csv, o.sim);

@@ -32,6 +32,9 @@ struct CliOptions {
 std::string ParseCli(const std::vector<std::string>& argv, CliOptions& out);
 std::string CliUsage();
 
+// Whether `file`, given with `option`, can be written: not the scenario file `sim`, not a
+// folder, in a folder that exists and can be written; empty, or what is wrong.
+std::string CheckWriteTarget(const std::string& option, const std::string& file, const std::string& sim);
 // Whether the CSV file of a log can be written (not the scenario file, an existing writable
 // folder), before the unit is woken; empty or what is wrong, with the system's reason.
 std::string CheckCsvTarget(const CliOptions& o);

@@ -106,15 +106,11 @@ std::optional<int> ReportCommand::precheck() {
     ReportMessages boxes(options_, out_, clock_);
     ReportPrinter printer(boxes, options_.lang, QString::fromStdString(CliReportsFolder(options_)));
     if (!printer.PrintReprt(options_.args[0] == "dtc" ? "dtc.fr3" : "params.fr3", false)) return kExitTemplate;
+    const std::string why = CheckWriteTarget("--pdf", options_.pdf, options_.sim);
+    if (why.empty()) return std::nullopt;
     const QFileInfo pdf(QString::fromStdString(options_.pdf));
-    const QFileInfo folder(pdf.absolutePath());
-    QString why;
-    if (!folder.isDir()) why = QStringLiteral("the folder does not exist");
-    else if (!folder.isWritable()) why = QStringLiteral("the folder is not writable");
-    else if (pdf.isDir()) why = QStringLiteral("a folder of that name exists");
-    if (why.isEmpty()) return std::nullopt;
     const std::string text = Format(StringTranslate(options_.lang, msg::PdfNotWritten), pdf.absoluteFilePath().toStdString()) +
-                             " (" + why.toStdString() + ")";
+                             " (" + why + ")";
     out_.note(t(), "error", {{"text", QString::fromStdString(text)}}, "error: " + text);
     return kExitUsage;
 }

@@ -184,10 +184,12 @@ TEST_F(CliReport, TemplateAndFileFailures) {
         {"full disk", "report dtc --pdf " + path("full/d.pdf"), "bash -c 'trap \"\" XFSZ; ulimit -f 4; exec \"$0\" \"$@\"' ", 1,
          "The PDF file cannot be written: " + path("full/d.pdf"), path("full/d.pdf")},
         {"no --pdf", "report dtc", "", 2, "report needs --pdf FILE", ""},
+        {"the scenario file", "report dtc --pdf " + path("clean.json"), "", 2, "is the scenario file", ""},
         {"no codes", "report dtc --pdf " + path("e.pdf"), "", 1, "No DT codes", path("e.pdf")},
     };
     for (const auto& c : cases) {
-        const std::string scenario = c.what == "no codes" ? path("clean.json") : kEngineScenario;
+        const bool clean = c.what == "no codes" || c.what == "the scenario file";
+        const std::string scenario = clean ? path("clean.json") : kEngineScenario;
         const RunResult r = run("--sim " + scenario + " " + c.args, c.prefix);
         EXPECT_EQ(r.exit, c.exit) << c.what << "\n" << r.err;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << "\n" << r.err;
@@ -198,6 +200,7 @@ TEST_F(CliReport, TemplateAndFileFailures) {
             EXPECT_FALSE(exists(c.file)) << c.what;
         }
     }
+    EXPECT_EQ(readFile(path("clean.json")), clean);  // refused as a PDF target, left as it was
     // nothing half-written left in the full folder
     EXPECT_EQ(std::system(("test -z \"$(ls -A '" + path("full") + "')\"").c_str()), 0);
 }
