@@ -1,6 +1,6 @@
 // Writes the pictures of the README and the docs: the main tab with an identified unit, the
-// data-stream tab polling, the adapter dialog and the information window, in English and in
-// Russian. The session runs in virtual time against the virtual engine unit, so the pictures
+// data-stream tab polling, a recording under way and the recording in the adapter dialog, the
+// adapter dialog and the information window, in English and in Russian. The session runs in virtual time against the virtual engine unit, so the pictures
 // come out the same every time.
 
 #include <QApplication>
@@ -91,6 +91,23 @@ bool Shoot(const QString& dataDir, const QString& outDir, const char* language, 
     }
     run(3000);
     ok &= Save(&w, outDir + "data-stream" + suffix + ".png");
+
+    // File > Record while the data stream runs, then the recording offered in the adapter dialog.
+    w.chooseRecordingFile = [&](const QString&) { return w.recordingsDir() + "/car.json"; };
+    f.menuitem_Record->trigger();
+    run(2000);
+    ok &= Save(&w, outDir + "recording" + suffix + ".png");
+    f.menuitem_Record->trigger();
+    run(10);
+    QTimer::singleShot(0, [&] {
+        Pump(50);
+        const int i = p.fSerial->indexOfDevice("sim:" + w.recordingsDir().toStdString() + "/car.json");
+        if (i >= 0) p.fSerial->form().ComboBoxDeviceName->setCurrentIndex(i);
+        ok &= i >= 0 && Save(p.fSerial, outDir + "adapter-dialog-recording" + suffix + ".png");
+        p.fSerial->reject();
+    });
+    w.OpenComPort();
+    run(10);
 
     f.PCmain->setCurrentWidget(f.TabSheet1);
     f.bRefreshDTC->click();
