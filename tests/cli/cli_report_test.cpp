@@ -10,55 +10,24 @@
 #include <string>
 
 #include "cli/cli_options.h"
+#include "cli_fixture.h"
 
 namespace {
 
 const std::string kEngineScenario = DARVEX_SOURCE_DIR "/data/scenarios/engine.json";
 
-std::string readFile(const std::string& path) {
-    std::ifstream f(path);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
+using darvex::testing::readFile;
+using darvex::testing::RunResult;
 
 bool exists(const std::string& path) { return std::ifstream(path).good(); }
 
-struct RunResult {
-    int exit = -1;
-    std::string out, err;
-};
-
-class CliReport : public ::testing::Test {
+class CliReport : public darvex::testing::CliFixture {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/darvex-report-test-XXXXXX";
-        dir_ = mkdtemp(tmpl);
-    }
-    void TearDown() override { std::system(("chmod -R u+w '" + dir_ + "'; rm -rf '" + dir_ + "'").c_str()); }
-
-    std::string path(const std::string& name) const { return dir_ + "/" + name; }
-
-    // `prefix` goes before the program: environment settings or a shell wrapper.
-    RunResult run(const std::string& args, const std::string& prefix = "") {
-        const std::string out = path("stdout"), err = path("stderr");
-        const std::string cmd = prefix + DARVEX_CLI + " --data-dir " + DARVEX_DATA_DIR + " " + args + " >" + out + " 2>" +
-                                err + " </dev/null";
-        const int status = std::system(cmd.c_str());
-        RunResult r;
-        r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.out = readFile(out);
-        r.err = readFile(err);
-        return r;
-    }
-
     std::string pdfText(const std::string& pdf) {
         const std::string txt = path("report.txt");
         std::system(("pdftotext -layout '" + pdf + "' '" + txt + "'").c_str());
         return readFile(txt);
     }
-
-    std::string dir_;
 };
 
 std::vector<std::string> lines(const std::string& text) {

@@ -12,48 +12,21 @@
 #include <string>
 #include <vector>
 
+#include "cli_fixture.h"
+
 namespace {
 
-std::string readFile(const std::string& path) {
-    std::ifstream f(path);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
+using darvex::testing::readFile;
+using darvex::testing::RunResult;
 
-struct RunResult {
-    int exit = -1;
-    std::string out, err;
-};
-
-class CliRun : public ::testing::Test {
+class CliRun : public darvex::testing::CliFixture {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/darvex-cli-test-XXXXXX";
-        dir_ = mkdtemp(tmpl);
-    }
-    void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
-
     std::string scenario(const std::string& json) {
-        const std::string path = dir_ + "/s" + std::to_string(++files_) + ".json";
-        std::ofstream(path) << json;
-        return path;
-    }
-    std::string path(const std::string& name) const { return dir_ + "/" + name; }
-
-    RunResult run(const std::string& args, const std::string& wrapper = "") {
-        const std::string out = dir_ + "/out", err = dir_ + "/err";
-        const std::string cmd = wrapper + DARVEX_CLI + " --data-dir " + DARVEX_DATA_DIR + " " + args + " >" + out +
-                                " 2>" + err + " </dev/null";
-        const int status = std::system(cmd.c_str());
-        RunResult r;
-        r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.out = readFile(out);
-        r.err = readFile(err);
-        return r;
+        const std::string file = path("s" + std::to_string(++files_) + ".json");
+        std::ofstream(file) << json;
+        return file;
     }
 
-    std::string dir_;
     int files_ = 0;
 };
 
