@@ -71,17 +71,6 @@ std::string nsText(int64_t ns) {
     return s;
 }
 
-const char* unitName(UnitFamily u) {
-    switch (u) {
-        case UnitFamily::At: return "AT";
-        case UnitFamily::Abs: return "ABS";
-        case UnitFamily::Immo: return "IMMO";
-        case UnitFamily::Sci: return "SCI";
-        case UnitFamily::Engine: break;
-    }
-    return "ENGINE";
-}
-
 bool startsWith(const Bytes& b, const Bytes& prefix, std::size_t n) {
     return n <= b.size() && n <= prefix.size() && std::equal(prefix.begin(), prefix.begin() + std::ptrdiff_t(n), b.begin());
 }
@@ -426,7 +415,7 @@ std::string Recording::scenarioText(const RecordingMeta& meta) const {
     s += "  \"recorded\": {\"at\": " + quoted(meta.recordedAt) + ", \"program\": " + quoted(meta.program);
     if (!identifier().empty()) s += ", \"id\": " + quoted(identifier());
     s += "},\n";
-    s += "  \"unit\": \"" + std::string(unitName(unit_)) + "\",\n";
+    s += "  \"unit\": \"" + std::string(UnitFamilyName(unit_)) + "\",\n";
     const bool sci = unit_ == UnitFamily::Sci;
     if (!sci) {
         if (address_) s += "  \"address\": " + hexText({*address_}) + ",\n";

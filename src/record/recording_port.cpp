@@ -75,7 +75,6 @@ bool RecordingPort::write(std::string& error) {
         return false;
     }
     ++writes_;
-    dirty_ = false;
     lastWriteNs_ = now_();
     // A big file is written less often: about a second per megabyte.
     writeEveryNs_ = std::max<int64_t>(kFlushNs, int64_t(text.size()) * 1000);
@@ -84,8 +83,11 @@ bool RecordingPort::write(std::string& error) {
 
 // Something was recorded: written when its time has come.
 void RecordingPort::changed() {
-    dirty_ = true;
-    if (now_() - lastWriteNs_ < writeEveryNs_) return;
+    if (now_() - lastWriteNs_ >= writeEveryNs_) writeOrStop();
+}
+
+// A write that fails ends the recording; the file keeps its last whole state.
+void RecordingPort::writeOrStop() {
     std::string error;
     if (write(error)) return;
     rec_.reset();
@@ -177,11 +179,7 @@ void RecordingPort::portBeforeClose() {
     rx_.clear();
     if (!rec_) return;
     rec_->closed(now_());
-    // The port closing is a moment worth keeping: written at once.
-    std::string error;
-    if (write(error)) return;
-    rec_.reset();
-    if (onStopped_) onStopped_("the recording stopped: " + error + "; the file keeps what was recorded before");
+    writeOrStop();  // the port closing is a moment worth keeping: written at once
 }
 
 }  // namespace darvex

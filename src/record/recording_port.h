@@ -73,6 +73,7 @@ private:
     void pull();
     void changed();
     bool write(std::string& error);
+    void writeOrStop();
 
     Port& inner_;
     NowNs now_;
@@ -83,7 +84,6 @@ private:
     std::string path_;
     int64_t lastWriteNs_ = 0;
     int64_t writeEveryNs_ = kFlushNs;
-    bool dirty_ = false;
     int writes_ = 0;
     std::function<void(const std::string&)> onStopped_;
 };

@@ -200,11 +200,8 @@ private:
 
     UnitFamily unit(const QJsonValue& v, const std::string& path) const {
         const std::string name = v.toString().toStdString();
-        if (name == "ENGINE") return UnitFamily::Engine;
-        if (name == "AT") return UnitFamily::At;
-        if (name == "ABS") return UnitFamily::Abs;
-        if (name == "IMMO") return UnitFamily::Immo;
-        if (name == "SCI") return UnitFamily::Sci;
+        for (UnitFamily u : {UnitFamily::Engine, UnitFamily::At, UnitFamily::Abs, UnitFamily::Immo, UnitFamily::Sci})
+            if (name == UnitFamilyName(u)) return u;
         fail(path, "unknown unit \"" + shortText(name) + "\" (known: ENGINE, AT, ABS, IMMO, SCI)");
     }
 
@@ -413,6 +410,17 @@ Scenario LoadScenarioFile(const std::string& path) {
     std::ostringstream text;
     text << in.rdbuf();
     return ParseScenario(text.str(), path);
+}
+
+const char* UnitFamilyName(UnitFamily u) {
+    switch (u) {
+        case UnitFamily::At: return "AT";
+        case UnitFamily::Abs: return "ABS";
+        case UnitFamily::Immo: return "IMMO";
+        case UnitFamily::Sci: return "SCI";
+        case UnitFamily::Engine: break;
+    }
+    return "ENGINE";
 }
 
 }  // namespace darvex

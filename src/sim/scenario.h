@@ -21,6 +21,8 @@ public:
 };
 
 enum class UnitFamily { Engine, At, Abs, Immo, Sci };
+// The family's name in a scenario file: ENGINE, AT, ABS, IMMO or SCI.
+const char* UnitFamilyName(UnitFamily u);
 
 // Where the answer to one request comes from.
 struct ValueSource {

@@ -32,6 +32,13 @@ protected:
         for (int i = 0; i < 3; ++i) session->MoveToRight(0);
         from = events.size();
     }
+    // From now on the unit hears nothing and answers nothing for `ms`.
+    void silenceFor(int64_t ms) {
+        Fault silence;
+        silence.kind = Fault::Kind::Silence;
+        silence.forMs = ms;
+        ecu->injectFault(silence);
+    }
     std::vector<ev::Value> values() const {
         std::vector<ev::Value> out;
         for (std::size_t i = from; i < events.size(); ++i)
@@ -96,10 +103,7 @@ TEST_F(FastPolling, ASilenceIsBridgedByCountedRestarts) {
     make(kQuickUnit);
     pollThree(true);
     clock->run(300);
-    Fault silence;
-    silence.kind = Fault::Kind::Silence;
-    silence.forMs = 200;
-    ecu->injectFault(silence);
+    silenceFor(200);
     const std::size_t before = values().size();
     clock->run(1000);
     // Eight retries of 25 ms bridge 200 ms; the ninth gets its answer.
@@ -115,10 +119,7 @@ TEST_F(FastPolling, ASilentUnitStillEndsInNoCommunication) {
     make(kQuickUnit);
     pollThree(true);
     clock->run(200);
-    Fault silence;
-    silence.kind = Fault::Kind::Silence;
-    silence.forMs = 100000;
-    ecu->injectFault(silence);
+    silenceFor(100000);
     clock->run(3600);  // the general time-out: 3 s without an answer
     EXPECT_EQ(outcomes(), (std::vector<std::string>{"", "No Communication"}));
     EXPECT_FALSE(session->state().FlowActive);
