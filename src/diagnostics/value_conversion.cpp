@@ -33,9 +33,9 @@ std::optional<int64_t> toFixed4(double v) {
     return static_cast<int64_t>(r);
 }
 
-// "0", "0.0", ... "0.000000" applied to an amount in ten-thousandths: halves away from zero,
-// at least one integer digit, "-" only when something non-zero is left.
-std::string formatFixed4(int64_t amount, int decimals) {
+// "0", "00.0", "0.000000", ... applied to an amount in ten-thousandths: halves away from zero,
+// at least `integerDigits` integer digits, "-" only when something non-zero is left.
+std::string formatFixed4(int64_t amount, int decimals, int integerDigits = 1) {
     uint64_t mag = amount < 0 ? uint64_t(0) - static_cast<uint64_t>(amount) : uint64_t(amount);
     int kept = decimals;
     if (decimals < 4) {
@@ -51,9 +51,9 @@ std::string formatFixed4(int64_t amount, int decimals) {
     char buf[48];
     const char* sign = amount < 0 && mag != 0 ? "-" : "";
     if (kept == 0) {
-        std::snprintf(buf, sizeof buf, "%s%" PRIu64, sign, mag);
+        std::snprintf(buf, sizeof buf, "%s%0*" PRIu64, sign, integerDigits, mag);
     } else {
-        std::snprintf(buf, sizeof buf, "%s%" PRIu64 ".%0*" PRIu64, sign, mag / scale, kept,
+        std::snprintf(buf, sizeof buf, "%s%0*" PRIu64 ".%0*" PRIu64, sign, integerDigits, mag / scale, kept,
                       mag % scale);
     }
     return std::string(buf) + std::string(static_cast<std::size_t>(decimals - kept), '0');
@@ -136,19 +136,25 @@ double CalcArt(const std::string& formula) {
     return v;
 }
 
-std::string FormatDigits(uint8_t nzero, double nval) {
-    if (nzero > kFixedDecimalsMax) return formatGeneral(nval);
-    const auto amount = toFixed4(nval);
-    if (amount) return formatFixed4(*amount, nzero);
+std::string FormatPattern(double value, int integerDigits, int decimals) {
+    integerDigits = std::clamp(integerDigits, 1, 20);
+    decimals = std::clamp(decimals, 0, kFixedDecimalsMax);
+    const auto amount = toFixed4(value);
+    if (amount) return formatFixed4(*amount, decimals, integerDigits);
     // Beyond the fixed-point range the decimals carry no meaning; still show the number.
-    if (!std::isfinite(nval)) return formatGeneral(nval);
+    if (!std::isfinite(value)) return formatGeneral(value);
     char buf[400];
-    std::snprintf(buf, sizeof buf, "%.*f", static_cast<int>(nzero), nval);
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
     std::string out(buf);
     for (char& c : out) {
         if (c != '-' && !std::isdigit(static_cast<unsigned char>(c))) c = '.';  // locale-proof
     }
     return out;
+}
+
+std::string FormatDigits(uint8_t nzero, double nval) {
+    if (nzero > kFixedDecimalsMax) return formatGeneral(nval);
+    return FormatPattern(nval, 1, nzero);
 }
 
 std::string FormatOneDecimal(double value) {

@@ -22,8 +22,13 @@ std::string XArgum(const std::string& s, uint16_t x);
 // Throws EvaluatorError.
 double CalcArt(const std::string& formula);
 
-// Fixed decimals: 0..6 decimals after rounding to four decimals (ties to even) and then
-// half away from zero; above 6 the general format with up to 15 significant digits.
+// A number in a pattern of `integerDigits` zeros, a point and `decimals` zeros ("00.0" is
+// 2, 1): rounded to four decimals (ties to even), then half away from zero to `decimals`
+// (0..6); at least `integerDigits` integer digits; "-" only when something non-zero is left.
+std::string FormatPattern(double value, int integerDigits, int decimals);
+
+// Fixed decimals: the pattern "0.0..." with 0..6 decimals; above 6 the general format with up
+// to 15 significant digits.
 std::string FormatDigits(uint8_t nzero, double nval);
 
 // A formula value as shown: pattern "0.0".

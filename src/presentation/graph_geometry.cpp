@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "diagnostics/value_conversion.h"
+
 namespace darvex::graph {
 
 namespace {
@@ -40,14 +42,8 @@ int BitRow(int bottom, double value, const Scale& s) {
 
 std::string ScaleLabel(double v) {
     if (!std::isfinite(v)) return "00.0";
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.1f", std::fabs(v));
-    std::string digits(buf);
-    for (char& c : digits)
-        if (c == ',') c = '.';
-    if (digits.find('.') == 1) digits.insert(0, "0");
-    const bool negative = v < 0 && digits.find_first_not_of("0.") != std::string::npos;
-    return negative ? "-" + digits : digits;
+    // The values beside the scale are rounded by the same pattern formatter.
+    return FormatPattern(v, 2, 1);
 }
 
 int PixelSize(int points) {

@@ -45,7 +45,8 @@ int BitRow(int bottom, double value, const Scale& s);
 // Cuts toward zero; far-off and undefined rows are held a little outside the image.
 int TruncRow(double row);
 
-// A scale label with at least two integer digits and one decimal: 5 -> "05.0", -5 -> "-05.0".
+// A scale label in the pattern "00.0" (FormatPattern, halves away from zero): 5 -> "05.0",
+// -5 -> "-05.0", 14.25 -> "14.3".
 std::string ScaleLabel(double v);
 // A point size at 96 dots per inch, as the pixel height fonts are drawn with.
 int PixelSize(int points);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "diagnostics/value_conversion.h"
 #include "presentation/graph_geometry.h"
 
 using namespace darvex::graph;
@@ -34,6 +35,24 @@ TEST(GraphGeometry, FarAndUndefinedValuesGiveRowsNearTheImage) {
     EXPECT_LE(RedrawRow(140, -std::numeric_limits<double>::infinity(), 0, s), 20000);
     const Scale wide = ChannelScale(1000000000, -1000000000);  // the range itself exceeds 32 bits
     EXPECT_EQ(LiveRow(140, -1e9, -1000000000, wide), 128);
+}
+
+// The scale and the value beside it round alike: halves away from zero, also the decimal
+// halves that binary floating point holds a little below or above the half.
+TEST(GraphGeometry, ScaleLabelsRoundHalvesAsTheValuesDo) {
+    struct Case {
+        double v;
+        const char* label;
+    } halves[] = {{14.25, "14.3"},  {0.25, "00.3"},  {-0.25, "-00.3"}, {-14.25, "-14.3"}, {0.05, "00.1"},
+                  {-0.05, "-00.1"}, {0.15, "00.2"},  {2.45, "02.5"},   {12.75, "12.8"},   {99.95, "100.0"},
+                  {-99.95, "-100.0"}, {0.125, "00.1"}};
+    for (const Case& c : halves) {
+        EXPECT_EQ(ScaleLabel(c.v), c.label) << c.v;
+        // The same digits as the value text of one decimal.
+        const std::string value = darvex::FormatDigits(1, c.v);
+        const std::string label = c.label;
+        EXPECT_NE(label.find(value.substr(value.find('.') - 1)), std::string::npos) << c.v;
+    }
 }
 
 TEST(GraphGeometry, ScaleLabelsAndTexts) {
