@@ -219,8 +219,10 @@ void TformGR::DrawOsc(int i) {
     const QString s = q(PadValue(r.Result));
     drawText(s, GR_.width() - textWidth(s, RoleValue), top + 24, RoleValue, colours_.digits);
 
+    // The history holds what was plotted (an on/off state's level, not its raw byte), so a
+    // redraw puts the sweep where it was.
     if (r.Counter >= 0 && r.Counter < kHistoryLength)
-        SampleHistory[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(r.Counter)] = r.LastVal;
+        SampleHistory[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(r.Counter)] = v;
     ++r.Counter;
 }
 
@@ -305,14 +307,24 @@ void TformGR::DrawCh(int i) {
 
 QString TformGR::PrintMin(int i, int y, double n) {
     const QString s = "Min. " + q(FormatDigits(PollParams[i].Digits, n)) + " ";
-    rightAligned(s, y, RoleSmall, colours_.digits);
+    drawLabel(i, s, y);
     return s;
 }
 
 QString TformGR::PrintMax(int i, int y, double n) {
     const QString s = "Max. " + q(FormatDigits(PollParams[i].Digits, n)) + " ";
-    rightAligned(s, y, RoleSmall, colours_.digits);
+    drawLabel(i, s, y);
     return s;
+}
+
+// A label of the value column whose text changes while the sweep runs: its whole box, from
+// the scale labels to the right edge, is cleared first, so a shorter text leaves nothing of
+// the longer one before it.
+void TformGR::drawLabel(int i, const QString& s, int y) {
+    const TCitadel& r = PollParams[i];
+    const int scaleWidth = std::max(textWidth(q(ScaleLabel(r.Max)), RoleScale), textWidth(q(ScaleLabel(r.Min)), RoleScale));
+    FillRect(GR_, PlotRight(GR_.width()) + scaleWidth, y, GR_.width(), y + textHeight(RoleSmall), colours_.bg);
+    rightAligned(s, y, RoleSmall, colours_.digits);
 }
 
 void TformGR::ReDrawCH(int i) {

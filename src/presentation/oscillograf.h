@@ -104,6 +104,7 @@ class TformGR : public QObject {
     int textWidth(const QString& s, Role role) const;
     int textHeight(Role role) const;
     int rightAligned(const QString& s, int y, Role role, QRgb colour);  // returns the text height
+    void drawLabel(int i, const QString& s, int y);  // "Min." and "Max."
     bool isBitChannel(int i) const { return !BitLines[i][1].name.empty(); }
     void fitHeight();
     void setChannels(const std::vector<ev::GraphChannel>& channels);

@@ -116,6 +116,45 @@ TEST_F(GraphTest, BitChannelStepsWithoutWideningOrExtremes) {
     EXPECT_EQ(g.SymbToVal(1), 1.0);
 }
 
+TEST_F(GraphTest, NewColoursRedrawAnOnOffSweepAtItsLevels) {
+    SetChannels(g, {Channel(1, 100, 0), Channel(2, 1, 0, "OFF=0,ON=1", "V")});
+    Cycle(g, {45, 200}, {"45", "ON"});
+    Cycle(g, {45, 200}, {"45", "ON"});
+    Cycle(g, {45, 0}, {"45", "OFF"});
+    Cycle(g, {45, 0}, {"45", "OFF"});
+    GraphColours paper = kTestColours;
+    paper.bg = 0xFFFFFFFF;
+    paper.ray = 0xFF000080;
+    g.setColours(paper);
+    // The sweep is where it was drawn: ON at row 32 of its strip, then OFF at row 128.
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(px(x, 140 + 32), paper.ray) << x;
+    for (int x = 4; x < 12; ++x) EXPECT_EQ(px(x, 140 + 128), paper.ray) << x;
+    EXPECT_EQ(g.PollParams[2].PosPoint.y, 140 + 128);
+    // Nothing crosses the channel above: column 2 holds its own trace only.
+    for (int y = graph::kTitleHeight + 1; y < 138; ++y) {
+        if (y != 84) {
+            EXPECT_NE(px(2, y), paper.ray) << y;
+        }
+    }
+}
+
+TEST_F(GraphTest, ShorterMinAndMaxTextsLeaveNothingOfTheLongerOnes) {
+    // Channel 1's minimum falls from 10 to 8, channel 2's maximum rises from -10 to -8: both
+    // texts lose a character while the sweep runs.
+    SetChannels(g, {Channel(1, 100, -100), Channel(2, 100, -100)});
+    Cycle(g, {10, -10});
+    Cycle(g, {8, -8});
+    for (const char* text : {"Min. 8.0 ", "Max. -8.0 "}) {
+        const TextCall* drawn = nullptr;
+        for (const TextCall& t : texts)
+            if (t.text == text) drawn = &t;
+        ASSERT_NE(drawn, nullptr) << text;
+        for (int y = drawn->cell.top(); y <= drawn->cell.bottom(); ++y)
+            for (int x = drawn->cell.left() - 30; x < drawn->cell.left(); ++x)
+                ASSERT_EQ(px(x, y), bg) << text << " at " << x << "," << y;
+    }
+}
+
 TEST_F(GraphTest, PointsAreRingsOfEightPixels) {
     g.setFlags(true, false);
     SetChannels(g, {Channel(1, 100, 0)});
