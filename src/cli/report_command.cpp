@@ -9,6 +9,7 @@
 #include "report/report_messages.h"
 #include "report/report_pdf.h"
 #include "report/report_printer.h"
+#include "shell/app_paths.h"
 
 namespace darvex {
 
@@ -48,6 +49,12 @@ std::string CliReportsFolder(const CliOptions& o) {
     if (!o.templateDir.empty()) return o.templateDir;
     const QString dir = o.dataDir.empty() ? QCoreApplication::applicationDirPath() : QString::fromStdString(o.dataDir);
     return ReportPrinter::ReportsFolder(dir).toStdString();
+}
+
+std::string CliUserTemplatesFolder(const CliOptions& o) {
+    if (!o.templateDir.empty()) return std::string();
+    const std::string user = ResolveAppPaths(QCoreApplication::applicationDirPath().toStdString()).userDataDir;
+    return ReportPrinter::UserTemplatesFolder(QString::fromStdString(user)).toStdString();
 }
 
 ReportCommand::ReportCommand(Session& session, const CliOptions& options, Reporter& out,
@@ -104,7 +111,8 @@ std::optional<int> ReportCommand::start(const std::vector<ev::SourceRow>& source
 std::optional<int> ReportCommand::precheck() {
     // What can be seen before the unit is woken: the template and the PDF's folder.
     ReportMessages boxes(options_, out_, clock_);
-    ReportPrinter printer(boxes, options_.lang, QString::fromStdString(CliReportsFolder(options_)));
+    ReportPrinter printer(boxes, options_.lang, QString::fromStdString(CliReportsFolder(options_)),
+                          QString::fromStdString(CliUserTemplatesFolder(options_)));
     if (!printer.PrintReprt(options_.args[0] == "dtc" ? "dtc.fr3" : "params.fr3", false)) return kExitTemplate;
     const std::string why = CheckWriteTarget("--pdf", options_.pdf, options_.sim);
     if (why.empty()) return std::nullopt;
@@ -136,7 +144,8 @@ std::optional<int> ReportCommand::poll() {
 int ReportCommand::write() {
     ReportMessages boxes(options_, out_, clock_);
     const std::string folder = CliReportsFolder(options_);
-    ReportPrinter printer(boxes, options_.lang, QString::fromStdString(folder));
+    ReportPrinter printer(boxes, options_.lang, QString::fromStdString(folder),
+                          QString::fromStdString(CliUserTemplatesFolder(options_)));
     std::string error;
     bool written = false;
     printer.setViewer([&](const Report& report) {

@@ -54,5 +54,8 @@ private:
 
 // The Reports folder darvex-cli uses: --template DIR, or Reports/ in the data folder.
 std::string CliReportsFolder(const CliOptions& options);
+// The workshop's own templates, looked at before the Reports folder as the desktop program
+// does: templates/ in the user data folder; none with --template DIR.
+std::string CliUserTemplatesFolder(const CliOptions& options);
 
 }  // namespace darvex

@@ -25,4 +25,8 @@ inline constexpr Msg TemplateScript{"The report template holds a script or an ac
 inline constexpr Msg TemplateUnknownFields{"The report template names unknown fields: %s",
                                            "Шаблон отчета ссылается на неизвестные поля: %s"};
 inline constexpr Msg PdfNotWritten{"The PDF file cannot be written: %s", "Файл PDF не записан: %s"};
+inline constexpr Msg NotPrinted{"The report was not printed: the printer \"%s\" did not take it",
+                                "Отчет не напечатан: принтер \"%s\" его не принял"};
+inline constexpr Msg NotPrintedNoPrinter{"The report was not printed: no printer took it",
+                                         "Отчет не напечатан: ни один принтер его не принял"};
 }  // namespace darvex::msg

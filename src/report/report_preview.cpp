@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <functional>
 
+#include "report/report_messages.h"
 #include "report/report_pdf.h"
 #include "messages/messages.h"
 
@@ -129,7 +130,24 @@ bool ReportPreview::exportPdf(const QString& file, std::string& error) {
     return WritePdf(report_, file, language_, error, &layout);
 }
 
-void ReportPreview::printTo(QPrinter* printer) { report_.Paint(*printer); }
+bool ReportPreview::printTo(QPrinter* printer, std::string& error) {
+    const QString file = printer->outputFileName();
+    if (!file.isEmpty() && printer->outputFormat() == QPrinter::PdfFormat) {
+        const QPageLayout layout = printer->pageLayout();
+        return WritePdf(report_, file, language_, error, &layout);
+    }
+    const int pages = report_.Paint(*printer);
+    const QPrinter::PrinterState state = printer->printerState();
+    if (pages > 0 && state != QPrinter::Error && state != QPrinter::Aborted) return true;
+    const std::string name = printer->printerName().toStdString();
+    error = name.empty() ? StringTranslate(language_, msg::NotPrintedNoPrinter)
+                         : Format(StringTranslate(language_, msg::NotPrinted), name);
+    return false;
+}
+
+void ReportPreview::showFailure(const std::string& error) {
+    QMessageBox::critical(this, QStringLiteral("Darvex"), QString::fromStdString(error));
+}
 
 void ReportPreview::zoomIn() { view_->zoomIn(1.25); }
 void ReportPreview::zoomOut() { view_->zoomOut(1.25); }
@@ -138,7 +156,8 @@ void ReportPreview::fitPage() { view_->fitInView(); }
 
 void ReportPreview::printWithDialog() {
     QPrintDialog dialog(printer_, this);
-    if (dialog.exec() == QDialog::Accepted) printTo(printer_);
+    std::string error;
+    if (dialog.exec() == QDialog::Accepted && !printTo(printer_, error)) showFailure(error);
     view_->updatePreview();
 }
 
@@ -152,8 +171,7 @@ void ReportPreview::exportWithDialog() {
                                                       QStringLiteral("report.pdf"), QStringLiteral("PDF (*.pdf)"));
     if (file.isEmpty()) return;
     std::string error;
-    if (!exportPdf(file, error))
-        QMessageBox::critical(this, QStringLiteral("Darvex"), QString::fromStdString(error));
+    if (!exportPdf(file, error)) showFailure(error);
 }
 
 }  // namespace darvex

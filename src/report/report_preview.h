@@ -35,8 +35,11 @@ public:
     void setPageLayout(const QPageLayout& layout);
     // Export without the dialog; false with `error` naming the file.
     bool exportPdf(const QString& file, std::string& error);
-    // Paints the report on `printer` (the print dialog's choice, or a test's).
-    void printTo(QPrinter* printer);
+    // Prints on `printer` (the print dialog's choice, or a test's). Printing to a file goes
+    // through WritePdf, so the file is written whole or not at all; a printer that takes no
+    // page or reports an error has failed. False with `error` naming the file or the printer,
+    // as exportPdf does.
+    bool printTo(QPrinter* printer, std::string& error);
 
     // The toolbar's commands.
     void zoomIn();
@@ -49,6 +52,8 @@ public:
 
 private:
     void updatePageControls();
+    // A command that leaves the window and failed: the error box, as for every such command.
+    void showFailure(const std::string& error);
     QString tr2(const char* en, const char* ru) const;
 
     Report report_;

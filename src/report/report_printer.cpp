@@ -7,24 +7,36 @@
 
 namespace darvex {
 
-ReportPrinter::ReportPrinter(UserMessages& boxes, std::string language, QString reportsDir)
-    : boxes_(boxes), language_(std::move(language)), reportsDir_(std::move(reportsDir)) {
-    if (!reportsDir_.isEmpty() && !reportsDir_.endsWith(QLatin1Char('/'))) reportsDir_ += QLatin1Char('/');
+namespace {
+QString withSlash(QString dir) {
+    if (!dir.isEmpty() && !dir.endsWith(QLatin1Char('/'))) dir += QLatin1Char('/');
+    return dir;
 }
+}  // namespace
+
+ReportPrinter::ReportPrinter(UserMessages& boxes, std::string language, QString reportsDir, QString userTemplatesDir)
+    : boxes_(boxes), language_(std::move(language)), reportsDir_(withSlash(std::move(reportsDir))),
+      userDir_(withSlash(std::move(userTemplatesDir))) {}
 
 QString ReportPrinter::ReportsFolder(const QString& programDir) {
-    QString dir = programDir;
-    if (!dir.isEmpty() && !dir.endsWith(QLatin1Char('/'))) dir += QLatin1Char('/');
-    return dir + QStringLiteral("Reports/");
+    return withSlash(programDir) + QStringLiteral("Reports/");
+}
+
+QString ReportPrinter::UserTemplatesFolder(const QString& userDataDir) {
+    return withSlash(userDataDir) + QStringLiteral("templates/");
 }
 
 QString ReportPrinter::TemplatePath(const std::string& n) const {
     const QString name = QString::fromStdString(n);
-    if (StringTranslate(language_, Msg{"en", "ru"}) == "en") {
-        const QString english = reportsDir_ + QStringLiteral("en/") + name;
-        if (QFileInfo(english).exists()) return QFileInfo(english).absoluteFilePath();
-    }
-    return QFileInfo(reportsDir_ + name).absoluteFilePath();
+    const QString lang = QString::fromStdString(StringTranslate(language_, Msg{"en", "ru"}));
+    QStringList candidates;
+    if (!userDir_.isEmpty()) candidates << userDir_ + lang + QLatin1Char('/') + name << userDir_ + name;
+    if (lang == QLatin1String("en")) candidates << reportsDir_ + QStringLiteral("en/") + name;
+    const QString shipped = reportsDir_ + name;
+    candidates << shipped;
+    for (const QString& c : candidates)
+        if (QFileInfo(c).isFile()) return QFileInfo(c).absoluteFilePath();
+    return QFileInfo(shipped).absoluteFilePath();
 }
 
 bool ReportPrinter::PrintReprt(const std::string& n, bool PrintNow) {

@@ -19,18 +19,22 @@ namespace darvex {
 
 class ReportPrinter {
 public:
-    // `reportsDir`: the Reports folder, normally ProgramDir + "Reports/".
-    ReportPrinter(UserMessages& boxes, std::string language, QString reportsDir);
+    // `reportsDir`: the shipped Reports folder, normally the data folder's "Reports/";
+    // `userTemplatesDir`: the workshop's own templates, the user data folder's "templates/"
+    // (none when empty).
+    ReportPrinter(UserMessages& boxes, std::string language, QString reportsDir, QString userTemplatesDir = QString());
 
     static QString ReportsFolder(const QString& programDir);
+    static QString UserTemplatesFolder(const QString& userDataDir);
 
     // Shows a prepared report: the window opens its preview, darvex-cli writes its file.
     void setViewer(std::function<void(const Report&)> viewer) { viewer_ = std::move(viewer); }
     // [Date] and [Time] show this moment instead of the clock's (tests).
     void setMoment(const QDateTime& now) { moment_ = now; }
 
-    // The template file for `n`: in the English interface the "en" sub-folder's copy when
-    // there is one, else the Reports folder's own.
+    // The template file for `n`, the first that exists of: the user's templates/<lang>/,
+    // the user's templates/, the shipped Reports/en/ (English only), the shipped Reports/.
+    // When none does, the shipped Reports/ one (the path the error names).
     QString TemplatePath(const std::string& n) const;
 
     // Loads template `n`; shows it at once when `PrintNow`. A missing file gives "Print
@@ -60,6 +64,7 @@ private:
     UserMessages& boxes_;
     std::string language_;
     QString reportsDir_;
+    QString userDir_;
     std::function<void(const Report&)> viewer_;
     std::optional<QDateTime> moment_;
     PrintDataSet memDTC_;

@@ -35,7 +35,8 @@ PrintSources TFormDarvex::printSources() const {
 }
 
 void TFormDarvex::aPrintExecute() {
-    ReportPrinter printer(boxes_, CurrentLanguage, ReportPrinter::ReportsFolder(QString::fromStdString(p_.paths.dataDir)));
+    ReportPrinter printer(boxes_, CurrentLanguage, ReportPrinter::ReportsFolder(QString::fromStdString(p_.paths.dataDir)),
+                          ReportPrinter::UserTemplatesFolder(QString::fromStdString(p_.paths.userDataDir)));
     printer.setViewer([this](const Report& report) { lastPreview_ = ReportPreview::Open(report, CurrentLanguage, this); });
     darvex::aPrintExecute(printer, printSources());
 }

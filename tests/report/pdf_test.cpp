@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -92,6 +93,32 @@ TEST(PdfReport, RussianReport) {
     for (const char* s : {"Результат диагностики автомобиля", "Дата", "Время", "ECU ID", "13.12.2026", "Кол-во",
                           "Список параметров", "Значение", "Ед. Изм.", "30.5", "kPa"})
         EXPECT_NE(text.find(s), std::string::npos) << s;
+}
+
+// The trouble-code report lists the line number and the code as the list shows it: no
+// value or unit columns, which a trouble code does not have.
+TEST(PdfReport, TroubleCodeReportHasTheLineAndTheCodeOnly) {
+    const struct {
+        std::string lang;
+        std::vector<std::string> shown, absent;
+    } cases[] = {
+        {"en", {"No.", "Trouble code", "P0130 Oxygen sensor"}, {"Description", "Value", "Unit"}},
+        {"ru", {"№", "Код неисправности", "P0130 Oxygen sensor"}, {"Кол-во", "Список параметров", "Значение", "Ед. Изм."}},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("dtc.pdf");
+        RecordingMessages boxes;
+        std::string error;
+        bool written = false;
+        ReportPrinter printer(boxes, c.lang, QStringLiteral(DARVEX_SOURCE_DIR "/data/Reports"));
+        printer.setViewer([&](const Report& r) { written = WritePdf(r, file, c.lang, error); });
+        ASSERT_TRUE(printer.PrintDTC({"P0130 Oxygen sensor", "P0300 Misfire"}, "E43A") && written) << error;
+        EXPECT_EQ(printer.frxReport().templ().text.count(QRegularExpression(QStringLiteral("<th[\\s>]"))), 2) << c.lang;
+        const std::string text = PageText(file, 1);
+        for (const std::string& s : c.shown) EXPECT_NE(text.find(s), std::string::npos) << c.lang << ": " << s;
+        for (const std::string& s : c.absent) EXPECT_EQ(text.find(s), std::string::npos) << c.lang << ": " << s;
+    }
 }
 
 TEST(PdfReport, FileThatCannotBeWrittenIsNamedAndLeftAbsent) {

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QPointer>
 #include <QPrinter>
@@ -63,8 +64,42 @@ TEST(ReportPreview, PagesZoomPageSetupPrintAndExport) {
     QPrinter printer(QPrinter::HighResolution);  // what the print dialog hands back
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(dir.filePath("printed.pdf"));
-    preview.printTo(&printer);
+    ASSERT_TRUE(preview.printTo(&printer, error)) << error;
     EXPECT_GT(QFileInfo(dir.filePath("printed.pdf")).size(), 1000);
+}
+
+// Print fails the way Export to PDF does: false, a message naming the file or the printer,
+// and no partial file left behind.
+TEST(ReportPreview, PrintThatFailsSaysSoAndLeavesNoFile) {
+    ReportPreview preview(LongReport(3), "en");
+    QTemporaryDir dir;
+    const struct {
+        QString file;     // print to file; empty: a printer
+        QString printer;  // the printer's name
+        std::string said;
+    } cases[] = {
+        {dir.filePath("no/folder/printed.pdf"), "", "The PDF file cannot be written: " + dir.filePath("no/folder/printed.pdf").toStdString()},
+        {QStringLiteral("/proc/darvex-printed.pdf"), "", "The PDF file cannot be written: /proc/darvex-printed.pdf"},
+        {dir.path(), "", "The PDF file cannot be written: " + dir.path().toStdString()},
+        // A printer that cannot be had (here the system drops the unknown name).
+        {"", QStringLiteral("darvex-no-such-printer"), "The report was not printed"},
+    };
+    for (const auto& c : cases) {
+        QPrinter printer(QPrinter::HighResolution);
+        if (!c.file.isEmpty()) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(c.file);
+        } else {
+            printer.setPrinterName(c.printer);
+        }
+        std::string error;
+        EXPECT_FALSE(preview.printTo(&printer, error)) << c.said;
+        EXPECT_NE(error.find(c.said), std::string::npos) << error << " / " << c.said;
+        if (!c.file.isEmpty() && c.file != dir.path()) {
+            EXPECT_FALSE(QFileInfo::exists(c.file)) << c.said;
+        }
+    }
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
 }
 
 TEST(ReportPreview, OpensWithoutWaitingAndGoesWhenClosed) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <fstream>
 
@@ -177,6 +178,52 @@ TEST(PrintData, EnglishUsesItsOwnFolderWhenThereIsOne) {
     QTemporaryDir dir;  // an English interface with a folder holding only the Russian set
     std::ofstream(dir.filePath("dtc.fr3").toStdString()) << "x";
     EXPECT_EQ(ReportPrinter(boxes, "en", dir.path()).TemplatePath("dtc.fr3"), dir.filePath("dtc.fr3"));
+}
+
+// A workshop's own templates go in templates/ of the user data folder (templates/<lang>/ for
+// one language). In a build tree or an unpacked copy the data folder and the user data folder
+// are one and the same: Reports/ and templates/ lie side by side in it.
+TEST(PrintData, AWorkshopsTemplatesComeFirstInEitherLanguage) {
+    const struct {
+        std::vector<const char*> files;  // below the one folder
+        const char* en;                  // the template taken, in English and in Russian
+        const char* ru;
+    } cases[] = {
+        {{"Reports/dtc.fr3", "Reports/en/dtc.fr3"}, "Reports/en/dtc.fr3", "Reports/dtc.fr3"},
+        {{"Reports/dtc.fr3", "Reports/en/dtc.fr3", "templates/dtc.fr3"}, "templates/dtc.fr3", "templates/dtc.fr3"},
+        {{"Reports/dtc.fr3", "Reports/en/dtc.fr3", "templates/dtc.fr3", "templates/en/dtc.fr3"},
+         "templates/en/dtc.fr3", "templates/dtc.fr3"},
+        {{"Reports/dtc.fr3", "Reports/en/dtc.fr3", "templates/ru/dtc.fr3"}, "Reports/en/dtc.fr3",
+         "templates/ru/dtc.fr3"},
+        {{"Reports/dtc.fr3", "templates/params.fr3"}, "Reports/dtc.fr3", "Reports/dtc.fr3"},
+        {{}, "Reports/dtc.fr3", "Reports/dtc.fr3"},  // none: the shipped path, for the message
+    };
+    RecordingMessages boxes;
+    for (const auto& c : cases) {
+        QTemporaryDir folder;
+        QDir(folder.path()).mkpath("Reports/en");
+        QDir(folder.path()).mkpath("templates/en");
+        QDir(folder.path()).mkpath("templates/ru");
+        for (const char* f : c.files) std::ofstream(folder.filePath(f).toStdString()) << "x";
+        const QString reports = ReportPrinter::ReportsFolder(folder.path());
+        const QString user = ReportPrinter::UserTemplatesFolder(folder.path());
+        EXPECT_EQ(ReportPrinter(boxes, "en", reports, user).TemplatePath("dtc.fr3"), folder.filePath(c.en)) << c.en;
+        EXPECT_EQ(ReportPrinter(boxes, "ru", reports, user).TemplatePath("dtc.fr3"), folder.filePath(c.ru)) << c.ru;
+    }
+
+    // A workshop's template is printed, in English too.
+    QTemporaryDir folder;
+    QDir(folder.path()).mkpath("templates");
+    std::ofstream(folder.filePath("templates/dtc.fr3").toStdString())
+        << "<html><body><p>Workshop</p><table><tr data-band=\"data\"><td>[frxDBDataset.\"DTC_Name\"]</td></tr>"
+           "</table></body></html>";
+    RecordingMessages shownBoxes;
+    ReportPrinter printer(shownBoxes, "en", kShipped, ReportPrinter::UserTemplatesFolder(folder.path()));
+    QString body;
+    printer.setViewer([&](const Report& r) { body = r.BodyHtml(); });
+    ASSERT_TRUE(printer.PrintDTC({"P0130 Oxygen sensor"}, "E43A"));
+    EXPECT_TRUE(body.contains("Workshop"));
+    EXPECT_TRUE(body.contains("P0130 Oxygen sensor"));
 }
 
 }  // namespace
