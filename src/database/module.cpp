@@ -228,6 +228,46 @@ bool Tdmm::SelectScheme(int64_t schId) {
     return true;
 }
 
+int64_t Tdmm::AddScheme(const std::string& name) {
+    BeforeClose(colorsData_);
+    const bool copy = !colorsData_.eof() && colorsData_.recordCount() > 0;
+    const DataSet::Row colours = copy ? colorsData_.rows()[static_cast<std::size_t>(colorsData_.recNo())] : DataSet::Row{};
+    const int schemeAt = colorsScheme_.recNo();
+    conn_->exec("SAVEPOINT add_scheme");
+    int64_t id = 0;
+    try {
+        colorsScheme_.Append();
+        colorsScheme_.SetValue("sch_name", name);
+        colorsScheme_.Post();
+        const DbValue key = ReadVal(colorsScheme_, "sch_id");
+        if (const auto* n = std::get_if<int64_t>(&key)) id = *n;
+        if (copy) {
+            colorsData_.Append();
+            for (int k = 0; k < colorsData_.fieldCount(); ++k)
+                colorsData_.SetValue(colorsData_.fieldName(k), colours[static_cast<std::size_t>(k)]);
+            colorsData_.SetValue("id_master", key);
+            colorsData_.Post();
+        }
+        conn_->exec("RELEASE add_scheme");
+    } catch (...) {
+        colorsScheme_.Cancel();
+        colorsData_.Cancel();
+        try {
+            conn_->exec("ROLLBACK TO add_scheme");
+            conn_->exec("RELEASE add_scheme");
+        } catch (const DatabaseError&) {
+        }
+        // The data sets go back to what is stored.
+        colorsScheme_ = DataSet::Load(*conn_, "colors_scheme", "SELECT rowid, * FROM colors_scheme ORDER BY rowid",
+                                      {}, "colors_scheme");
+        colorsScheme_.moveTo(schemeAt);
+        FollowMaster();
+        throw;
+    }
+    FollowMaster();
+    return id;
+}
+
 void Tdmm::tSetupAfterOpen() {
     dividerBase_ = kDividerBaseOnOpen;
     graphFlags_.OscTypePoint = ReadBool(setup_, "OscTypePoint");

@@ -58,6 +58,12 @@ class Tdmm {
     void FollowMaster();
     // Positions colors_scheme on `schId` and follows it; false (nothing moved) when absent.
     bool SelectScheme(int64_t schId);
+    // A new colour scheme named `name` whose colour record is a copy of the current scheme's
+    // (colours, fonts, tone), both stored in one transaction: both or neither. The scheme table
+    // is then on the new scheme and the colour record follows it. A scheme without a colour
+    // record gives one without. Returns the new sch_id; a refusal is a DatabaseError and leaves
+    // the data sets as they were.
+    int64_t AddScheme(const std::string& name);
 
     // After-open of setup, ID_ECU and Data_ECU: DividerBase 70 and the graph flags.
     void tSetupAfterOpen();

@@ -99,13 +99,10 @@ void OptionsStore::chooseScheme(int64_t id) {
 }
 
 int64_t OptionsStore::addScheme(const std::string& name) {
-    DataSet& ds = dm_.colorsScheme();
-    write(ds, "The new colour scheme", [&] {
-        ds.Append();
-        ds.SetValue("sch_name", name);
-        ds.Post();
-    });
-    const int64_t id = toInt(field(ds, "sch_id"));
+    // The new scheme starts as a copy of the one in use, so making it current changes nothing
+    // on screen: a scheme without colours would paint the graph black on black.
+    int64_t id = 0;
+    write(dm_.colorsScheme(), "The new colour scheme", [&] { id = dm_.AddScheme(name); });
     chooseScheme(id);
     return id;
 }

@@ -56,6 +56,7 @@ class OptionsStore {
     void chooseScheme(int64_t id);
     // Positions the scheme table on the scheme in use, so its colours and fonts can be read.
     void followCurrentScheme();
+    // A new scheme with a copy of the current scheme's colours and fonts, made current.
     int64_t addScheme(const std::string& name);
     void renameScheme(int64_t id, const std::string& name);
     // Deletes the scheme record (its colour record stays); false when there is none.

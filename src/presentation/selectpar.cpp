@@ -130,6 +130,7 @@ QWidget* TformParameters::buildSystemPage() {
     page->addStretch();
 
     binding_->bindEdit(DBEdit1, "OscRate");
+    connect(binding_.get(), &SetupBinding::refused, this, [this](const QString& typed) { refuseEntry(typed); });
     binding_->bindListText(dbLang, "language");
     connect(bHzDefault, &QToolButton::clicked, this, [this] { bHzDefaultClick(); });
     connect(dbLang, qOverload<int>(&QComboBox::activated), this, [this](int) { dbLangChange(); });

@@ -47,8 +47,6 @@ class TformParameters : public QDialog {
     int zoom() const;
     QFont fontSmall() const { return fontdialogSmall_; }
     QFont fontBig() const { return fontdialogBig_; }
-    QColor fontSmallColour() const { return fontSmallColour_; }
-    QColor fontBigColour() const { return fontBigColour_; }
 
     // Dialogs the user answers; the toolkit's own unless replaced (tests answer them).
     std::function<std::optional<QString>(const QString& title, const QString& prompt, const QString& text)> askText;
@@ -78,6 +76,8 @@ class TformParameters : public QDialog {
     void bHzDefaultClick();
     void dbLangChange();
     void FormCloseQuery();
+    // A sampling rate that is not a whole number: "Not a whole number: <text>".
+    void refuseEntry(const QString& typed);
     void FormClose();
     void bCloseClick();
     // The function page.
@@ -147,8 +147,7 @@ class TformParameters : public QDialog {
     OptionsStore store_;
     std::unique_ptr<SetupBinding> binding_;
     QFont fontdialogSmall_, fontdialogBig_;
-    QColor fontSmallColour_, fontBigColour_;
-    int64_t fontSmallStored_ = 0, fontBigStored_ = 0;  // the fonts' colours as stored
+    int64_t fontSmallStored_ = 0, fontBigStored_ = 0;  // the fonts' colours as stored, kept as they are
     QImage imageFN_;
     QString gridColumn_;
     bool fillingGrid_ = false;

@@ -104,18 +104,17 @@ void TformParameters::ReadFont() {
         f.setFamily(QString::fromStdString(s.name));
         if (s.size > 0) f.setPointSize(s.size);
         if (s.bold) f.setBold(true);  // a false flag leaves the style as it is
-        (big ? fontBigColour_ : fontSmallColour_) = ColourFromStored(s.colour);
         (big ? fontBigStored_ : fontSmallStored_) = s.colour;
         showFont(big);
     }
 }
 
+// The sample shows the font in the window's own text colour: a scheme's stored font colour
+// is kept as it is but neither chosen nor applied (the sample's Classic scheme stores silver
+// and lime, unreadable on the window's white lists).
 void TformParameters::showFont(bool big) {
     QLineEdit* ed = big ? edFontBig : edFontSmall;
     ed->setFont(big ? fontdialogBig_ : fontdialogSmall_);
-    QPalette pal = ed->palette();
-    pal.setColor(QPalette::Text, big ? fontBigColour_ : fontSmallColour_);
-    ed->setPalette(pal);
     ed->setText(tr2(msg::Example));
 }
 
@@ -141,8 +140,12 @@ void TformParameters::SpdBtn_NewClick() {
         boxes_.MErr(tr2(msg::Error).toStdString(), tr2(msg::NameEmpty).toStdString());
         return;
     }
-    guarded([&] { store_.addScheme(name->left(kSchemeNameMax).toStdString()); });
+    const bool added = guarded([&] { store_.addScheme(name->left(kSchemeNameMax).toStdString()); });
     fillSchemes();
+    if (!added) return;
+    // The new scheme holds the same colours and fonts: the dialog shows it as stored.
+    ReadFont();
+    ReadColors();
 }
 
 void TformParameters::SpdBtn_RenameClick() {
@@ -199,7 +202,13 @@ void TformParameters::dbLangChange() {
 }
 
 void TformParameters::FormCloseQuery() {
+    binding_->finishEdits();
     if (store_.setupEditing()) guarded([this] { store_.postSetup(); });
+}
+
+void TformParameters::refuseEntry(const QString& typed) {
+    boxes_.MErr(tr2(msg::Error).toStdString(),
+                Format(StringTranslate(GetLanguagePrefix().toStdString(), msg::NotWholeNumber), typed.toStdString()));
 }
 
 void TformParameters::FormClose() {

@@ -28,14 +28,35 @@ void SetupBinding::write(const std::string& field, const DbValue& v) {
     Q_EMIT edited(QString::fromStdString(field));
 }
 
+namespace {
+bool wholeOrEmpty(const QString& t, int* n) {
+    bool ok = false;
+    *n = t.trimmed().toInt(&ok);
+    return ok || t.trimmed().isEmpty();
+}
+}  // namespace
+
 void SetupBinding::bindEdit(QLineEdit* edit, const std::string& field) {
     bound_.push_back({Kind::Edit, edit, field});
     connect(edit, &QLineEdit::textEdited, this, [this, field](const QString& t) {
-        bool ok = false;
-        const int n = t.trimmed().toInt(&ok);
+        int n = 0;
         if (t.trimmed().isEmpty()) write(field, DbValue{});
-        else if (ok) write(field, static_cast<int64_t>(n));
+        else if (wholeOrEmpty(t, &n)) write(field, static_cast<int64_t>(n));
     });
+    connect(edit, &QLineEdit::editingFinished, this, [this, edit, field] { finishEdit(edit, field); });
+}
+
+void SetupBinding::finishEdit(QLineEdit* edit, const std::string& field) {
+    int n = 0;
+    if (wholeOrEmpty(edit->text(), &n)) return;
+    const QString typed = edit->text().trimmed();
+    edit->setText(text(store_.setupValue(field)));  // the value kept
+    Q_EMIT refused(typed);
+}
+
+void SetupBinding::finishEdits() {
+    for (const Bound& b : bound_)
+        if (b.kind == Kind::Edit) finishEdit(static_cast<QLineEdit*>(b.widget), b.field);
 }
 
 void SetupBinding::bindCheck(QCheckBox* box, const std::string& field) {

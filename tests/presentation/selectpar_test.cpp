@@ -112,6 +112,63 @@ TEST_F(OptionsTest, SchemeRoundTripAddRenameSaveColoursAndFontsDelete) {
     EXPECT_NE(Query(file, "SELECT Default_scheme FROM setup"), id);
 }
 
+// All of a scheme's colour record, as one text.
+std::string SchemeRecord(const std::string& file, const std::string& id) {
+    return Query(file, ("SELECT col_bg||','||col_linegrid||','||col_oscill||','||col_title||','||col_digits||','||"
+                        "col_border||','||font_small_name||','||font_small_size||','||font_big_name||','||"
+                        "font_big_size FROM colors_data WHERE id_master = " + id).c_str());
+}
+
+TEST_F(OptionsTest, AnAddedSchemeIsACopyOfTheOneInUseAndNothingChangesOnScreen) {
+    open();
+    const std::string classic = Query(file, "SELECT Default_scheme FROM setup");
+    const GraphColours before = dlg->graphColours();
+    const QFont small = dlg->fontSmall(), big = dlg->fontBig();
+    std::vector<GraphColours> shown;  // what the graph is given
+    QObject::connect(dlg.get(), &TformParameters::coloursChanged, [&](const GraphColours& c) { shown.push_back(c); });
+
+    nextName = "Night";
+    dlg->SpdBtn_NewClick();
+    ASSERT_TRUE(boxes.errors.empty()) << boxes.errors.front();
+    const std::string id = Query(file, "SELECT sch_id FROM colors_scheme WHERE sch_name = 'Night'");
+    EXPECT_EQ(Query(file, ("SELECT count(*) FROM colors_data WHERE id_master = " + id).c_str()), "1");
+    EXPECT_EQ(SchemeRecord(file, id), SchemeRecord(file, classic));
+    EXPECT_NE(SchemeRecord(file, id), "<no row>");
+    for (const GraphColours& c : shown) {
+        EXPECT_EQ(c.bg, before.bg);
+        EXPECT_EQ(c.ray, before.ray);
+    }
+    dlg->bCloseClick();
+    EXPECT_EQ(Query(file, "SELECT Default_scheme FROM setup"), id);
+
+    // The next start reads the new scheme: the same colours and fonts.
+    open();
+    EXPECT_EQ(dlg->list_color->currentText(), "Night");
+    const GraphColours after = dlg->graphColours();
+    EXPECT_EQ(after.bg, before.bg);
+    EXPECT_EQ(after.ray, before.ray);
+    EXPECT_EQ(after.border, before.border);
+    EXPECT_EQ(dlg->fontSmall().family(), small.family());
+    EXPECT_EQ(dlg->fontBig().family(), big.family());
+    EXPECT_EQ(dlg->fontBig().pointSize(), big.pointSize());
+}
+
+TEST_F(OptionsTest, AnAddedSchemeIsStoredWholeOrNotAtAll) {
+    // The colour record is refused after the scheme record went in: neither stays.
+    RunSql(file, "CREATE TRIGGER refuse BEFORE INSERT ON colors_data BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    open();
+    nextName = "Night";
+    dlg->SpdBtn_NewClick();
+    ASSERT_EQ(boxes.errors.size(), 1u);
+    EXPECT_NE(boxes.errors[0].find("refused"), std::string::npos) << boxes.errors[0];
+    EXPECT_EQ(Query(file, "SELECT count(*) FROM colors_scheme"), "2");
+    EXPECT_EQ(dlg->list_color->count(), 2);
+    EXPECT_EQ(dlg->list_color->currentText(), "Classic");
+    EXPECT_EQ(dlg->colorRay->storedValue(), 65280);
+    dlg->bCloseClick();
+    EXPECT_EQ(Query(file, "SELECT Default_scheme FROM setup"), "1");
+}
+
 TEST_F(OptionsTest, SetupFieldsAreSavedOnCloseAndTheGraphFollowsTheLineStyle) {
     open();
     TformGR graph;
@@ -147,6 +204,58 @@ TEST_F(OptionsTest, SetupFieldsAreSavedOnCloseAndTheGraphFollowsTheLineStyle) {
     dlg->bHzDefaultClick();
     EXPECT_EQ(Query(file, "SELECT OscRate FROM setup"), "10");  // at once
     EXPECT_EQ(dlg->DBEdit1->text(), "10");
+}
+
+// A sampling rate that is not a whole number is refused aloud and the last whole number
+// stays, when the edit is left and when the dialog closes with the edit still in it.
+TEST_F(OptionsTest, ASamplingRateThatIsNotAWholeNumberIsRefusedAndTheOldValueKept) {
+    const struct {
+        const char* typed;
+        int language;         // the language list's row: 0 English, 1 Russian
+        const char* refused;  // the message, or nothing when taken
+        const char* kept;     // the edit afterwards
+    } cases[] = {
+        {"25", 0, nullptr, "25"},       {"25x", 0, "Not a whole number: 25x", "25"},
+        {"12.5", 0, "Not a whole number: 12.5", "25"}, {" 30 ", 0, nullptr, " 30 "},
+        {"abc", 1, "Не целое число: abc", "30"},
+    };
+    open();
+    for (const auto& c : cases) {
+        boxes.errors.clear();
+        dlg->dbLang->setCurrentIndex(c.language);
+        dlg->DBEdit1->setText(c.typed);
+        Q_EMIT dlg->DBEdit1->textEdited(c.typed);
+        Q_EMIT dlg->DBEdit1->editingFinished();
+        if (c.refused) {
+            ASSERT_EQ(boxes.errors.size(), 1u) << c.typed;
+            EXPECT_EQ(boxes.errors[0], c.refused);
+        } else {
+            EXPECT_TRUE(boxes.errors.empty()) << c.typed;
+        }
+        EXPECT_EQ(dlg->DBEdit1->text(), c.kept) << c.typed;
+    }
+    boxes.errors.clear();
+    dlg->dbLang->setCurrentIndex(0);
+    dlg->DBEdit1->setText("7 Hz");
+    Q_EMIT dlg->DBEdit1->textEdited("7 Hz");
+    dlg->bCloseClick();  // closed straight from the edit
+    ASSERT_EQ(boxes.errors.size(), 1u);
+    EXPECT_EQ(boxes.errors[0], "Not a whole number: 7 Hz");
+    EXPECT_EQ(Query(file, "SELECT OscRate FROM setup"), "30");
+}
+
+// The scheme's font colours are kept as stored but not shown: the samples use the dialog's own
+// text colour (Classic stores silver and lime, unreadable on white).
+TEST_F(OptionsTest, FontSamplesShowTheWindowsOwnTextColour) {
+    open();
+    const QColor own = QLineEdit().palette().color(QPalette::Text);
+    EXPECT_EQ(dlg->edFontSmall->palette().color(QPalette::Text), own);
+    EXPECT_EQ(dlg->edFontBig->palette().color(QPalette::Text), own);
+    const std::string stored = Query(file, "SELECT font_small_color FROM colors_data WHERE id_master = 1");
+    QFont f("DejaVu Sans", 11);
+    nextFont = f;
+    dlg->bSelectFont1Click();
+    EXPECT_EQ(Query(file, "SELECT font_small_color FROM colors_data WHERE id_master = 1"), stored);
 }
 
 TEST_F(OptionsTest, ZoomResetAndTheGraphsZoomKeysMeetInOneValue) {
