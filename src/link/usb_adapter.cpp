@@ -88,7 +88,7 @@ void UsbAdapter::ActivatePin7(uint8_t levels) {
     std::string first;
     ListUsbAdapters(first);
     const int result = SetAdapterPins(first, levels);
-    controls_.setPin7Text(result == 0 ? "Success" : "Failed");
+    controls_.setPin7Text(controls_.transword(result == 0 ? "Success" : "Failed"));
 }
 
 int UsbAdapter::SetAdapterPins(const std::string& description, uint8_t levels) {

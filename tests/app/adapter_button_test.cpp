@@ -16,8 +16,8 @@ struct DialogSeen {
     QString pin7, description;
 };
 
-// Presses the button; the dialog, if it comes, is read and cancelled.
-DialogSeen press(GuiFixture& t, FakeFtdi* fake) {
+// Presses the button (or the menu's Open Port); the dialog, if it comes, is read and cancelled.
+DialogSeen press(GuiFixture& t, FakeFtdi* fake, QAction* action = nullptr) {
     DialogSeen seen;
     QTimer::singleShot(0, [&] {
         TfSerial& d = *t.program->fSerial;
@@ -28,7 +28,7 @@ DialogSeen press(GuiFixture& t, FakeFtdi* fake) {
         seen.description = d.form().lbl_DevName->text();
         d.reject();
     });
-    t.f().aLink->trigger();
+    (action ? action : t.f().aLink)->trigger();
     GuiFixture::pump(20);
     return seen;
 }
@@ -52,6 +52,25 @@ TEST_F(AdapterButton, MultiplexerAndUnknownAdapters) {
     EXPECT_TRUE(seen.shown);
     EXPECT_EQ(seen.pin7, w().TRANSWORD("Unavialable"));
     EXPECT_EQ(seen.description, "FT232R USB UART");
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join("\n").toStdString();
+}
+
+// "7th pin activated" shows what a switch did, in the window's language, and nothing where
+// no switch was made: the menu's Open Port switches nothing.
+TEST_F(AdapterButton, ThePinSevenLineShowsARealSwitchOrNothing) {
+    setDatabaseLanguage("Русский");
+    start(true);
+    auto library = std::make_unique<FakeFtdi>();
+    FakeFtdi& fake = *library;
+    w().useFtdiLibrary(std::move(library));
+
+    DialogSeen seen = press(*this, &fake, f().menuitem_OpenPort);
+    EXPECT_TRUE(seen.shown);
+    EXPECT_EQ(seen.pin7, "");
+
+    fake.devices.push_back({"K-Line VEX Mux Duplex", "/dev/ttyUSB9"});
+    seen = press(*this, &fake);
+    EXPECT_EQ(seen.pin7, QString::fromUtf8("Успешно"));
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join("\n").toStdString();
 }
 

@@ -54,7 +54,7 @@ TEST_F(UsbAdapterTest, MultiplexerGetsItsPinsSwitchedAndClosedBeforeTheDialog) {
     EXPECT_EQ(deviceCalls(), (Texts{std::string("open ") + kMux, "queue 0", "latency 10",
                                     "bitmode F320", "close"}));
     EXPECT_EQ(controls.calls, Texts{"dialog"});
-    EXPECT_EQ(controls.pin7, "Success");
+    EXPECT_EQ(controls.pin7, "T:Success");
     EXPECT_EQ(adapter.AdapterDescription(), kMux);
     EXPECT_EQ(adapter.AdapterPort(), "/dev/ttyUSB0");
     EXPECT_TRUE(boxes.errors.empty());
@@ -97,7 +97,7 @@ TEST_F(UsbAdapterTest, ActivatePin7ClosesAnOpenPortFirst) {
     adapter.ActivatePin7(kPin7Levels);
     EXPECT_EQ(controls.calls, Texts{"close port"});
     EXPECT_GE(controls.waitedMs, 250);
-    EXPECT_EQ(controls.pin7, "Success");
+    EXPECT_EQ(controls.pin7, "T:Success");
 }
 
 TEST_F(UsbAdapterTest, FailedDescriptionReadAsksForAReplugAndSkipsTheDevice) {
@@ -114,7 +114,7 @@ TEST_F(UsbAdapterTest, FailedDescriptionReadAsksForAReplugAndSkipsTheDevice) {
     ASSERT_EQ(boxes.errors.size(), 6u);
     for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(boxes.errors[i], pair[i % 2]);
     EXPECT_EQ(adapter.FTDI_list(), Texts{kMux});
-    EXPECT_EQ(controls.pin7, "Success");  // the multiplexer is now the first description
+    EXPECT_EQ(controls.pin7, "T:Success");  // the multiplexer is now the first description
 }
 
 TEST_F(UsbAdapterTest, FailedStepsShowFailedLeaveNoDeviceOpenAndTheDialogStillOpens) {
@@ -135,7 +135,7 @@ TEST_F(UsbAdapterTest, FailedStepsShowFailedLeaveNoDeviceOpenAndTheDialogStillOp
         attach(kMux);
         ftdi.failing[step] = {codes.at(step), ""};
         adapter.aLinkExecute();
-        EXPECT_EQ(controls.pin7, "Failed") << step;
+        EXPECT_EQ(controls.pin7, "T:Failed") << step;
         EXPECT_EQ(boxes.errors, Texts{box}) << step;
         EXPECT_EQ(controls.calls, Texts{"dialog"}) << step;
         EXPECT_FALSE(ftdi.isOpen()) << step;
@@ -158,7 +158,7 @@ TEST_F(UsbAdapterTest, ErrorTextsForEveryCodeAndBeyondTheTable) {
     ftdi.failing["bitmode"] = {99, "strange"};
     adapter.aLinkExecute();
     EXPECT_EQ(boxes.errors, Texts{"FT_SetBitMode  - Error 99\nstrange"});
-    EXPECT_EQ(controls.pin7, "Failed");
+    EXPECT_EQ(controls.pin7, "T:Failed");
 }
 
 TEST_F(UsbAdapterTest, LongAndEightBitDescriptions) {
@@ -169,7 +169,7 @@ TEST_F(UsbAdapterTest, LongAndEightBitDescriptions) {
 
     attach(d49);
     adapter.aLinkExecute();
-    EXPECT_EQ(controls.pin7, "Success");
+    EXPECT_EQ(controls.pin7, "T:Success");
 
     // Read as at most 63 characters; the open call takes at most 49, which names no device.
     for (const std::string& d : {d63, d64}) {
@@ -178,7 +178,7 @@ TEST_F(UsbAdapterTest, LongAndEightBitDescriptions) {
         attach(d);
         adapter.aLinkExecute();
         EXPECT_EQ(adapter.AdapterDescription(), d63);
-        EXPECT_EQ(controls.pin7, "Failed");
+        EXPECT_EQ(controls.pin7, "T:Failed");
         EXPECT_EQ(boxes.errors,
                   Texts{"Open_USB_Device_By_Device_Description - Device not found..."});
         EXPECT_FALSE(ftdi.isOpen());
@@ -188,7 +188,7 @@ TEST_F(UsbAdapterTest, LongAndEightBitDescriptions) {
     attach(latin);
     adapter.aLinkExecute();
     EXPECT_EQ(adapter.AdapterDescription(), latin);
-    EXPECT_EQ(controls.pin7, "Success");
+    EXPECT_EQ(controls.pin7, "T:Success");
 }
 
 TEST_F(UsbAdapterTest, EmptyDescriptionEndsTheListAndPinsNeedOne) {
@@ -226,7 +226,7 @@ TEST_F(UsbAdapterTest, WaitsForTheSerialPortToComeBack) {
     adapter.aLinkExecute();
     EXPECT_EQ(controls.waitedMs, 3 * kSerialPortPollMs);
     EXPECT_TRUE(boxes.errors.empty());
-    EXPECT_EQ(controls.pin7, "Success");
+    EXPECT_EQ(controls.pin7, "T:Success");
 }
 
 TEST_F(UsbAdapterTest, PressDuringTheWaitIsIgnored) {
