@@ -19,6 +19,9 @@ AdapterLink::AdapterLink(TFormDarvex& window, TfSerial& dialog, UserMessages& bo
 void AdapterLink::aLinkExecute(const std::string& language) {
     adapter_.setLanguage(language);
     adapter_.aLinkExecute();
+    // The pin 7 text is this connect's result, shown in the dialog it opened; the dialog opened
+    // later from the menu switches nothing and shows none.
+    setPin7Text(std::string());
 }
 
 bool AdapterLink::portOpen() { return window_.portOpen(); }
@@ -28,7 +31,6 @@ void AdapterLink::closePort() { window_.menuitem_ClosePortClick(); }
 bool AdapterLink::openComPort() { return window_.OpenComPort(); }
 
 void AdapterLink::setPin7Text(const std::string& text) {
-    // The dialog keeps the text between showings; only the next connect changes it.
     if (auto* label = dialog_.findChild<QLabel*>("lbl_7th")) label->setText(QString::fromStdString(text));
 }
 

@@ -71,6 +71,9 @@ TEST_F(AdapterButton, ThePinSevenLineShowsARealSwitchOrNothing) {
     fake.devices.push_back({"K-Line VEX Mux Duplex", "/dev/ttyUSB9"});
     seen = press(*this, &fake);
     EXPECT_EQ(seen.pin7, QString::fromUtf8("Успешно"));
+    seen = press(*this, &fake, f().menuitem_OpenPort);  // no switch this time
+    EXPECT_TRUE(seen.shown);
+    EXPECT_EQ(seen.pin7, "");
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join("\n").toStdString();
 }
 
