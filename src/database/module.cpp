@@ -230,7 +230,7 @@ bool Tdmm::SelectScheme(int64_t schId) {
 
 int64_t Tdmm::AddScheme(const std::string& name) {
     BeforeClose(colorsData_);
-    const bool copy = !colorsData_.eof() && colorsData_.recordCount() > 0;
+    const bool copy = !colorsData_.eof();
     const DataSet::Row colours = copy ? colorsData_.rows()[static_cast<std::size_t>(colorsData_.recNo())] : DataSet::Row{};
     const int schemeAt = colorsScheme_.recNo();
     conn_->exec("SAVEPOINT add_scheme");

@@ -40,8 +40,8 @@ void SetupBinding::bindEdit(QLineEdit* edit, const std::string& field) {
     bound_.push_back({Kind::Edit, edit, field});
     connect(edit, &QLineEdit::textEdited, this, [this, field](const QString& t) {
         int n = 0;
-        if (t.trimmed().isEmpty()) write(field, DbValue{});
-        else if (wholeOrEmpty(t, &n)) write(field, static_cast<int64_t>(n));
+        if (!wholeOrEmpty(t, &n)) return;  // refused when the edit is left
+        write(field, t.trimmed().isEmpty() ? DbValue{} : DbValue{static_cast<int64_t>(n)});
     });
     connect(edit, &QLineEdit::editingFinished, this, [this, edit, field] { finishEdit(edit, field); });
 }
