@@ -76,7 +76,8 @@ class TformParameters : public QDialog {
     void bHzDefaultClick();
     void dbLangChange();
     void FormCloseQuery();
-    // A sampling rate that is not a whole number: "Not a whole number: <text>".
+    // An entry that is not a whole number (the sampling rate, a function table's cell):
+    // "Not a whole number: <text>".
     void refuseEntry(const QString& typed);
     void FormClose();
     void bCloseClick();

@@ -85,8 +85,7 @@ void TformParameters::gridEdited(int row, int column) {
     DbValue v;
     if (!text.isEmpty()) {
         if (!ok || n < INT32_MIN || n > INT32_MAX) {
-            boxes_.MErr(tr2(msg::Error).toStdString(),
-                        Format(StringTranslate(GetLanguagePrefix().toStdString(), msg::NotWholeNumber), text.toStdString()));
+            refuseEntry(text);
             fillingGrid_ = true;
             const auto cells = store_.functionCells(gridColumn_.toStdString());
             grdHEX->item(row, column)->setText(

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -14,7 +15,7 @@ namespace darvex::testing {
 
 constexpr const char* kTestPassword = "Test1234";
 
-// A folder of its own for each test.
+// A folder of its own for each test (and each test process).
 class TempDir {
   public:
     TempDir() {
@@ -22,7 +23,9 @@ class TempDir {
         std::string name = std::string(info->test_suite_name()) + "_" + info->name();
         for (char& c : name)
             if (c == '/') c = '_';
-        path_ = std::filesystem::path(::testing::TempDir()) / ("darvex_db_" + name);
+        // A moment too: two builds running the same test at once share the temporary folder.
+        const auto moment = std::chrono::steady_clock::now().time_since_epoch().count();
+        path_ = std::filesystem::path(::testing::TempDir()) / ("darvex_db_" + name + "_" + std::to_string(moment));
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
     }
