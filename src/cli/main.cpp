@@ -115,7 +115,7 @@ int runSession(const CliOptions& o, const std::string& dir, QCoreApplication& ap
         if (ecu) now = [ecu] { return ecu->nowNs(); };
         recorder = std::make_unique<RecordingPort>(*port, now);
         std::string error;
-        if (!recorder->start(o.record, UnitFamily(o.unit), std::string("darvex-cli ") + DARVEX_VERSION, error)) {
+        if (!recorder->start(o.record, o.unit, std::string("darvex-cli ") + DARVEX_VERSION, error)) {
             std::cerr << "darvex-cli: " << error << "\n";
             return kExitUnit;
         }
@@ -133,9 +133,7 @@ int runSession(const CliOptions& o, const std::string& dir, QCoreApplication& ap
     session.setCatalog(std::make_shared<const Catalog>(catalog));
     session.ComboSelECUChange(o.unit);
     session.setFastPolling(o.fast);
-    if (o.unit == kSci && o.baud != 0)
-        for (int i = 0; i < 5; ++i)
-            if (kSciBauds[i] == o.baud) session.selectSciBaud(i);
+    if (o.unit == kSci && o.baud != 0) session.selectSciBaud(*SciBaudIndex(o.baud));
 
     if (!session.OpenComPort(o.sim.empty() ? o.port : "virtual-ecu")) return kExitPort;
 

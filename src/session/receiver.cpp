@@ -51,10 +51,8 @@ void Session::handleReception(Bytes rx) {
         // still tells a wrong key byte or a too long answer.
         const std::size_t room = kSyncReplyMax - std::min(kSyncReplyMax, s_.SyncReply.size());
         s_.SyncReply.insert(s_.SyncReply.end(), rx.begin(), rx.begin() + std::ptrdiff_t(std::min(room, rx.size())));
-        std::size_t expected = 0;
-        if (comboSelEcu_ == kEngine) expected = 4;
-        else if (comboSelEcu_ == kAt || comboSelEcu_ == kAbs) expected = 5;
-        else if (!askDeveloperShown_) {
+        const std::size_t expected = profile() ? profile()->answerLength : 0;
+        if (expected == 0 && !askDeveloperShown_) {
             askDeveloperShown_ = true;
             MInfo(tr(msg::AskDeveloper));
         }

@@ -138,7 +138,7 @@ void EngineHost::startRecording(const std::string& path, const std::string& prog
     post([this, path, program](Session& s) {
         std::string error;
         const int entry = s.selectedEntry();
-        const UnitFamily unit = entry >= kEngine && entry <= kSci ? UnitFamily(entry) : UnitFamily::Engine;
+        const UnitFamily unit = entry >= 0 && entry < kUnitFamilies ? UnitFamily(entry) : kEngine;
         const bool ok = recorder_->start(path, unit, program, error);
         pushEvent(ev::RecordingState{path, ok, error});
     });

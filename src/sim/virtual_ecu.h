@@ -29,7 +29,7 @@ namespace darvex {
 
 class VirtualEcu : public Port {
 public:
-    static constexpr int kKLineBaud = 15625;
+    static constexpr int kKLineBaud = darvex::kKLineBaud;
 
     explicit VirtualEcu(Scenario scenario);
     VirtualEcu(const VirtualEcu&) = delete;
@@ -89,7 +89,7 @@ private:
         int64_t dueNs;
         Bytes bytes;
     };
-    bool isSci() const { return sc_.unit == UnitFamily::Sci; }
+    bool isSci() const { return sc_.unit == kSci; }
     bool failClosed();
     void schedule(int64_t dueNs, Bytes bytes);
     // The unit sends `bytes` back to back from `startNs`; they arrive with the last one.
