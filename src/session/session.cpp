@@ -130,12 +130,13 @@ void Session::showPortClosed() {
     statusPort();
 }
 
-void Session::ComPortError(int code, const std::string& message) {
+void Session::ComPortError(const PortFailure& failure) {
     const Entry entry(*this);
-    emit(ev::PortError{code, message});
+    emit(ev::PortError{failure.code(), failure.message});
     // A refused port says what would let the user in, in the same one box.
-    const std::string advice = port_.isPermissionError(code) ? "\n" + tr(msg::PortPermission) : "";
-    MErr(tr(msg::Error) + std::to_string(code) + ": " + message + advice);
+    const bool refused = failure.kind == PortFailure::Kind::Permission;
+    const std::string advice = refused ? "\n" + tr(msg::PortPermission) : "";
+    MErr(tr(msg::Error) + std::to_string(failure.code()) + ": " + failure.message + advice);
     // An adapter that went away takes the session with it.
     if (!port_.isOpen() && (timerRunning() || busy())) ButtonEndClick();
 }

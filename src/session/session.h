@@ -102,10 +102,10 @@ public:
 
     // PortListener: the port's events.
     void portReadyRead() override;
-    void portError(int code, const std::string& message) override { ComPortError(code, message); }
+    void portError(const PortFailure& failure) override { ComPortError(failure); }
     void portAfterOpen() override { ComPortAfterOpen(); }
     void portBeforeClose() override { ComPortBeforeClose(); }
-    void ComPortError(int code, const std::string& message);
+    void ComPortError(const PortFailure& failure);
     void ComPortAfterOpen();
     void ComPortBeforeClose();
 

@@ -62,6 +62,7 @@ public:
     bool clearOutput() override;
     bool writeByte(uint8_t byte) override;
     Bytes readAll() override;
+    bool setLowLatency(bool) override { return false; }  // a simulated adapter has no latency timer
 
     // What happened on the line, for tests and traces.
     struct HeardRequest {
