@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "session/fake_port.h"
-#include "shell/port_switch.h"
+#include "host/port_switch.h"
 #include "sim/scenario.h"
 #include "sim/virtual_ecu.h"
 

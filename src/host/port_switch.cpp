@@ -1,4 +1,4 @@
-#include "shell/port_switch.h"
+#include "host/port_switch.h"
 
 #include <cstdint>
 
