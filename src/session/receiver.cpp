@@ -131,7 +131,7 @@ void Session::identify() {
 void Session::convertPollAnswer(const Bytes& rx) {
     if (s_.PollIndex < 1 || s_.PollIndex > s_.PollCount) return;
     const int row = s_.PollIndex;
-    TCitadel& r = s_.PollParams[row];
+    PollChannel& r = s_.PollParams[row];
     const uint8_t b = rx[0];
     static const FunctionTables kNoTables;
     std::string why;
@@ -145,7 +145,7 @@ void Session::convertPollAnswer(const Bytes& rx) {
         // for this parameter to compute would stop every other channel.
         if (c == Conversion::EvaluatorFailed) r.Result.clear();
     }
-    pollShown_[row] = r.Result;
+    r.Shown = r.Result;
     emit(ev::Value{row - 1, r.Id, r.D_en, b, r.LastVal, r.Result, r.Measure,
                    KindOfCalc(r.Calc) == CalcKind::Bits});
     ++s_.PollIndex;

@@ -227,7 +227,6 @@ private:
     int selectedTest_ = -1;
     std::set<int> formulaErrorsShown_;  // one message per parameter and session
     int dtcLineCount_ = 0;              // rows of lwCodeError
-    BasedArray<std::string, 1, kPollCapacity> pollShown_;  // "Value" column of the poll list
 };
 
 }  // namespace darvex
