@@ -12,7 +12,7 @@ public:
     darvex::VirtualEcu* ecu = nullptr;
     long bytes = 0;
     void portReadyRead() override { bytes += long(ecu->readAll().size()); }
-    void portError(int, const std::string&) override {}
+    void portError(const darvex::PortFailure&) override {}
     void portAfterOpen() override {}
     void portBeforeClose() override {}
 };

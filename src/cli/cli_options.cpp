@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -111,17 +112,12 @@ std::string ParseCli(const std::vector<std::string>& argv, CliOptions& o) {
             o.realtime = true;
         } else if (a == "--unit") {
             if (!value(v)) return "--unit needs ENGINE, AT, ABS, IMMO or SCI";
-            int found = -1;
-            for (int k = 0; k < kFamilyEntries; ++k)
-                if (v == kFamilyKeys[k]) found = k;
-            if (found < 0) return "unknown unit " + ShortQuote(v) + ": use ENGINE, AT, ABS, IMMO or SCI";
-            o.unit = found;
+            const std::optional<UnitFamily> found = FindUnitFamily(v);
+            if (!found) return "unknown unit " + ShortQuote(v) + ": use ENGINE, AT, ABS, IMMO or SCI";
+            o.unit = *found;
         } else if (a == "--baud") {
             long b = 0;
-            bool known = false;
-            if (value(v) && parseInteger(v, b))
-                for (int rate : kSciBauds) known = known || rate == b;
-            if (!known) return "--baud must be one of the SCI rates 2400, 1953, 488, 250, 244";
+            if (!value(v) || !parseInteger(v, b) || !SciBaudIndex(int(std::clamp<long>(b, 0, 1000000)))) return "--baud must be one of the SCI rates 2400, 1953, 488, 250, 244";
             o.baud = static_cast<int>(b);
         } else if (a == "--lang") {
             if (!value(o.lang) || (o.lang != "en" && o.lang != "ru")) return "--lang needs en or ru";

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "protocol/unit_family.h"
+
 namespace darvex {
 
 struct CliOptions {
@@ -11,8 +13,8 @@ struct CliOptions {
     std::string port;     // a serial device
     std::string sim;      // a virtual ECU scenario file
     bool realtime = false;
-    int unit = 0;  // entry of the family list: ENGINE, AT, ABS, IMMO, SCI
-    int baud = 0;  // SCI rate; 0: the default 1953
+    UnitFamily unit = kEngine;
+    int baud = 0;  // SCI rate; 0: the SCI profile's rate
     std::string lang = "en";
     bool json = false;
     bool trace = false;

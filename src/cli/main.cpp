@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <csignal>
 #include <iostream>
 #include <memory>
@@ -15,14 +14,9 @@
 #include "database/module.h"
 #include "database/password.h"
 #include "database/sqlite_handle.h"
+#include "host/engine_wiring.h"
 #include "link/port_list.h"
-#include "link/serial_port.h"
-#include "record/recording_port.h"
-#include "session/realtime_clock.h"
-#include "session/virtual_clock.h"
 #include "shell/app_paths.h"
-#include "sim/scenario.h"
-#include "sim/virtual_ecu.h"
 
 using namespace darvex;
 
@@ -83,19 +77,16 @@ int runSession(const CliOptions& o, const std::string& dir, QCoreApplication& ap
         return kExitDatabase;
     }
 
-    std::unique_ptr<Port> port;
-    VirtualEcu* ecu = nullptr;
-    if (!o.sim.empty()) {
-        try {
-            auto sim = std::make_unique<VirtualEcu>(LoadScenarioFile(o.sim));
-            ecu = sim.get();
-            port = std::move(sim);
-        } catch (const std::exception& e) {
-            std::cerr << "error: " << e.what() << "\n";
-            return kExitUsage;
-        }
-    } else {
-        port = std::make_unique<SerialPort>();
+    Reporter reporter(o.json, std::cout, std::cerr);
+    std::unique_ptr<CliJob> job;
+    EngineWiring wiring([&](const Event& e) {
+        if (job) job->onEvent(e);
+    });
+    if (o.sim.empty()) {
+        wiring.useSerialPort();
+    } else if (std::string error; !wiring.useScenario(o.sim, error)) {
+        std::cerr << "error: " << error << "\n";
+        return kExitUsage;
     }
 
     for (const std::string& problem : {CheckCsvTarget(o), CheckRecordTarget(o)}) {
@@ -104,69 +95,49 @@ int runSession(const CliOptions& o, const std::string& dir, QCoreApplication& ap
         return kExitUsage;
     }
 
-    // --record: between the session and its port. Its time is the session's: the virtual
-    // ECU's, or the steady clock from here on for a car.
-    std::unique_ptr<RecordingPort> recorder;
-    if (!o.record.empty()) {
-        const auto start = std::chrono::steady_clock::now();
-        RecordingPort::NowNs now = [start] {
-            return int64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count());
-        };
-        if (ecu) now = [ecu] { return ecu->nowNs(); };
-        recorder = std::make_unique<RecordingPort>(*port, now);
+    // --record: the wiring's recording port, between the session and its port, records.
+    const bool recording = !o.record.empty();
+    RecordingPort& recorder = wiring.recorder();
+    if (recording) {
         std::string error;
-        if (!recorder->start(o.record, UnitFamily(o.unit), std::string("darvex-cli ") + DARVEX_VERSION, error)) {
+        if (!recorder.start(o.record, o.unit, std::string("darvex-cli ") + DARVEX_VERSION, error)) {
             std::cerr << "darvex-cli: " << error << "\n";
             return kExitUnit;
         }
     }
-    Port& sessionPort = recorder ? static_cast<Port&>(*recorder) : *port;
 
-    Reporter reporter(o.json, std::cout, std::cerr);
-    std::unique_ptr<CliJob> job;
-    Session session(sessionPort, [&](const Event& e) {
-        if (job) job->onEvent(e);
-    });
+    Session& session = wiring.session();
     job = std::make_unique<CliJob>(session, o, catalog, reporter);
-    if (recorder) recorder->setStoppedHandler([&](const std::string& why) { job->fail(why); });
+    if (recording) recorder.setStoppedHandler([&](const std::string& why) { job->fail(why); });
     session.setLanguage(o.lang);
     session.setCatalog(std::make_shared<const Catalog>(catalog));
     session.ComboSelECUChange(o.unit);
     session.setFastPolling(o.fast);
-    if (o.unit == kSci && o.baud != 0)
-        for (int i = 0; i < 5; ++i)
-            if (kSciBauds[i] == o.baud) session.selectSciBaud(i);
+    if (o.unit == kSci && o.baud != 0) session.selectSciBaud(*SciBaudIndex(o.baud));
 
     if (!session.OpenComPort(o.sim.empty() ? o.port : "virtual-ecu")) return kExitPort;
 
-    Advance advance;
-    if (ecu) advance = [ecu](int64_t now) { ecu->advance(now); };
-    if (ecu && !o.realtime) {
-        VirtualClock clock(session, advance);
+    if (wiring.virtualEcu() && !o.realtime) {
+        VirtualClock clock(session, wiring.advancer());
         while (!job->done()) {
             clock.step();
             if (interrupted.exchange(false) || outputClosed()) job->interrupt();
             job->afterTick();
         }
     } else {
-        RealtimeClock::Fine fine;
-        if (ecu) {
-            fine.advanceNs = [ecu](int64_t ns) { ecu->advanceNs(ns); };
-            fine.nextDueNs = [ecu] { return ecu->nextDueNs(); };
-        }
-        RealtimeClock clock(session, advance, RealtimeClock::Mode::Waking, fine);
-        clock.setAfterTick([&] {
+        const std::unique_ptr<RealtimeClock> clock = wiring.realtimeClock(RealtimeClock::Mode::Waking);
+        clock->setAfterTick([&] {
             if (interrupted.exchange(false) || outputClosed()) job->interrupt();
             if (!job->done()) job->afterTick();
             if (job->done()) app.quit();
         });
-        clock.start();
+        clock->start();
         app.exec();
-        clock.stop();
+        clock->stop();
     }
     session.exitProgram();
-    if (recorder) {
-        if (const std::string error = recorder->stop(); !error.empty()) {
+    if (recording) {
+        if (const std::string error = recorder.stop(); !error.empty()) {
             job->fail("the recording stopped: " + error + "; the file keeps what was recorded before");
             return kExitUnit;
         }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "link/port_failure.h"
 #include "protocol/bytes.h"
 
 namespace darvex {
@@ -19,11 +20,13 @@ public:
     // Bytes are waiting: the listener takes them with Port::readAll().
     virtual void portReadyRead() = 0;
     // A failed operation, reported exactly once; the operation itself then returns false.
-    virtual void portError(int code, const std::string& message) = 0;
+    virtual void portError(const PortFailure& failure) = 0;
     virtual void portAfterOpen() = 0;
     virtual void portBeforeClose() = 0;
 };
 
+// Every operation is pure virtual, so a port that stands in front of another one (the
+// recording port, the port switch, a test's fake) has to say what it does with each.
 class Port {
 public:
     virtual ~Port() = default;
@@ -54,18 +57,11 @@ public:
     virtual Bytes readAll() = 0;
     // Asks the adapter to hand over received bytes at once (an FTDI chip's 1 ms latency
     // timer) or gives its own setting back. False, and no error, where there is no such thing.
-    virtual bool setLowLatency(bool) { return false; }
-
-    // Whether an error code reported by this port means the system refused access to the
-    // device (the user lacks the rights to it).
-    virtual bool isPermissionError(int code) const {
-        (void)code;
-        return false;
-    }
+    virtual bool setLowLatency(bool on) = 0;
 
 protected:
-    void reportError(int code, const std::string& message) {
-        if (listener_) listener_->portError(code, message);
+    void reportError(const PortFailure& failure) {
+        if (listener_) listener_->portError(failure);
     }
     PortListener* listener_ = nullptr;
 };

@@ -7,18 +7,13 @@
 #include <QSerialPort>
 #include <QString>
 
+#include <cerrno>
+
 namespace darvex {
 
 namespace {
 
-// Errors after which the handle is of no further use. QSerialPort keeps its read notifier
-// armed after a read error on a vanished device and reports it again on every pass of the
-// event loop (about 250,000 times a second, one core busy), and keeps retrying a failed write,
-// so such a port is closed at once.
-bool isLineLost(int code) {
-    return code == QSerialPort::ReadError || code == QSerialPort::WriteError ||
-           code == QSerialPort::ResourceError;
-}
+using Kind = PortFailure::Kind;
 
 const char* const kLostAdvice =
     " The port was closed: check the adapter and its cable, then open the port again.";
@@ -56,7 +51,7 @@ int SerialPort::baudRate() const {
 
 bool SerialPort::setBaudRate(int baud) {
     if (baud <= 0) {
-        fail({QSerialPort::UnsupportedOperationError,
+        fail({Kind::Unsupported,
               describe("Cannot set the rate of", std::to_string(baud) + " bit/s is not a rate")});
         return false;
     }
@@ -69,7 +64,7 @@ bool SerialPort::setBaudRate(int baud) {
 bool SerialPort::open() {
     if (isOpen()) return true;
     if (name_.empty()) {
-        fail({QSerialPort::DeviceNotFoundError,
+        fail({Kind::DeviceNotFound,
               "No serial port is chosen: choose the adapter's port and open it again."});
         return false;
     }
@@ -169,13 +164,9 @@ Bytes SerialPort::readAll() {
     return Bytes(data.begin(), data.end());
 }
 
-bool SerialPort::isPermissionError(int code) const {
-    return code == QSerialPort::PermissionError;
-}
-
 bool SerialPort::requireOpen(const char* what) {
     if (isOpen()) return true;
-    fail({QSerialPort::NotOpenError, describe(what, "the port is not open")});
+    fail({Kind::NotOpen, describe(what, "the port is not open")});
     return false;
 }
 
@@ -184,38 +175,46 @@ bool SerialPort::run(const char* what, Call call) {
     inOperation_ = true;
     hasPending_ = false;
     port_->clearError();
+    errno = 0;  // so that an error without a system call behind it carries none
     const bool ok = call();
     inOperation_ = false;
     if (ok) return true;  // a warning Qt raised on the way (TIOCEXCL refused) is of no use
-    if (!hasPending_) pending_ = {QSerialPort::UnknownError, "operation failed"};
-    fail({pending_.code, describe(what, pending_.message)});
+    if (!hasPending_) pending_ = {Kind::Unknown, "operation failed"};
+    pending_.message = describe(what, pending_.message);
+    fail(pending_);
     return false;
 }
 
 void SerialPort::onQtError(int code) {
+    // Qt raises the error right after the failed system call: errno is still its own.
+    const int sysErrno = errno;
     if (code == QSerialPort::NoError || muted_) return;
     const std::string text = port_->errorString().toStdString();
     if (inOperation_) {
         // The operation reports the first error once it returns.
-        if (!hasPending_) pending_ = {code, text};
+        if (!hasPending_) pending_ = {PortFailure::kindOfQt(code), text, sysErrno};
         hasPending_ = true;
         return;
     }
     // From the event loop: the line failed under us (a read or a queued write). The system's
-    // text is no help here: a read that ends because the device vanished leaves a stale errno.
-    fail({code, describe("Lost the connection to", "the device stopped answering")});
+    // text and errno are no help here: a read that ends because the device vanished leaves a
+    // stale errno.
+    fail({PortFailure::kindOfQt(code), describe("Lost the connection to", "the device stopped answering")});
 }
 
-void SerialPort::fail(const Failure& failure) {
-    if (isLineLost(failure.code) && isOpen()) {
+// Errors after which the handle is of no further use. QSerialPort keeps its read notifier
+// armed after a read error on a vanished device and reports it again on every pass of the
+// event loop (about 250,000 times a second, one core busy), and keeps retrying a failed write,
+// so such a port is closed at once.
+void SerialPort::fail(PortFailure failure) {
+    if (failure.lineLost() && isOpen()) {
         // Closed before the report: a listener that shows a modal box runs an event loop, and
         // the dead handle must not be polled there.
         close();
         const bool stop = !failure.message.empty() && failure.message.back() == '.';
-        reportError(failure.code, failure.message + (stop ? "" : ".") + kLostAdvice);
-        return;
+        failure.message += std::string(stop ? "" : ".") + kLostAdvice;
     }
-    reportError(failure.code, failure.message);
+    reportError(failure);
 }
 
 std::string SerialPort::describe(const char* what, const std::string& detail) const {

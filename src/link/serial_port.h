@@ -44,21 +44,14 @@ class SerialPort : public Port {
     // FTDI adapters only; the setting found at the first call is given back with false and
     // when the port closes.
     bool setLowLatency(bool on) override;
-    bool isPermissionError(int code) const override;
 
   private:
-    // A Qt error as one number and a text naming the port.
-    struct Failure {
-        int code = 0;
-        std::string message;
-    };
-
     void onQtError(int code);
     // Runs one Qt call with error gathering; reports one failure when it fails.
     template <typename Call>
     bool run(const char* what, Call call);
     bool requireOpen(const char* what);
-    void fail(const Failure& failure);
+    void fail(PortFailure failure);
     void closeQuietly();
     std::string describe(const char* what, const std::string& detail) const;
 
@@ -68,7 +61,7 @@ class SerialPort : public Port {
     // Set while an operation runs: Qt errors are gathered into pending_ instead of reported.
     bool inOperation_ = false;
     bool hasPending_ = false;
-    Failure pending_;
+    PortFailure pending_;
     // Set while closing or releasing the lines at open: those errors are of no use to anyone.
     bool muted_ = false;
     bool lowLatencySet_ = false;

@@ -1,13 +1,19 @@
 #include "link/wakeup_patterns.h"
 
+#include "protocol/unit_family.h"
+
 namespace darvex {
 
 const std::vector<WakeupPattern>& WakeupPatterns() {
+    // The family list's four K-line families wake with their profile's pattern.
+    auto of = [](const char* name, const char* family, UnitFamily f) {
+        return WakeupPattern{name, family, Profile(f).address, Profile(f).wakeup};
+    };
     static const std::vector<WakeupPattern> patterns = {
-        {"Open_Engine_MUT", "engine", 0x00, {1800}},
-        {"Open_AT", "automatic transmission", 0x01, {200, 200, 1400}},
-        {"Open_ABS", "ABS", 0x04, {600, 200, 1000}},
-        {"ECU_IMMO", "immobiliser", 0x89, {200, 200, 400, 200, 600}},
+        of("Open_Engine_MUT", "engine", kEngine),
+        of("Open_AT", "automatic transmission", kAt),
+        of("Open_ABS", "ABS", kAbs),
+        of("ECU_IMMO", "immobiliser", kImmo),
         {"Open_SRSExecute", "SRS", 0x08, {800, 200, 800}},
         {"Open_ECSExecute", "ECS", 0x02, {400, 200, 1200}},
         {"Open_AYC_ACDExecute", "AYC / ACD", 0x0B, {200, 400, 200, 200, 800}},

@@ -17,7 +17,8 @@ struct WakeupPattern {
 
 constexpr int kWakeupIdleMs = 400;
 
-// Every known pattern: the four the family list reaches first (engine, AT, ABS, IMMO).
+// Every known pattern: first the four of the family list's K-line families (engine, AT, ABS,
+// IMMO; protocol/unit_family.h holds them), then those of the other units.
 const std::vector<WakeupPattern>& WakeupPatterns();
 const WakeupPattern* FindWakeupPattern(const std::string& name);
 

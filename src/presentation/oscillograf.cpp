@@ -17,14 +17,11 @@ constexpr QRgb kStatusGrey = 0xFF808080;
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
-TCitadel freshChannel(const ev::GraphChannel& c) {
-    TCitadel r;
+GraphTrace freshChannel(const ev::GraphChannel& c) {
+    GraphTrace r;
     r.Id = c.num;
     r.Max = c.max;
     r.Min = c.min;
-    r.MaxPrn = -999999.0;
-    r.MinPrn = 999999.0;
-    r.PosPoint = Point{-1, 0};
     return r;
 }
 
@@ -132,14 +129,13 @@ void TformGR::setChannels(const std::vector<ev::GraphChannel>& channels) {
     for (int i = 1; i <= n; ++i) {
         const ev::GraphChannel& c = channels[static_cast<std::size_t>(i - 1)];
         auto it = kept_.find(c.num);
-        TCitadel r = it != kept_.end() ? it->second : freshChannel(c);
+        GraphTrace r = it != kept_.end() ? it->second : freshChannel(c);
         r.NameCh = c.name;
-        r.D_en = c.name;
         r.Measure = c.unit;
         r.Digits = c.digits;
         r.Bit_param = c.bitParam;
+        r.BitLines = c.bitLines;
         PollParams[i] = r;
-        BitLines[i] = c.bitLines;
     }
     PollCount = static_cast<uint16_t>(n);
     CLS();  // the list changed: every channel starts a new sweep
@@ -176,7 +172,7 @@ void TformGR::ClearBoxChannel(int i) {
 }
 
 void TformGR::DrawOsc(int i) {
-    TCitadel& r = PollParams[i];
+    GraphTrace& r = PollParams[i];
     const int z = zoom_;
     const int top = ChannelTop(i), bottom = ChannelBottom(i), right = PlotRight(GR_.width());
 
@@ -253,17 +249,17 @@ void TformGR::Bagel(int x, int y) {
 }
 
 double TformGR::SymbToVal(int i) const {
-    const TCitadel& r = PollParams[i];
+    const GraphTrace& r = PollParams[i];
     if (isBitChannel(i) && !r.Result.empty()) {
         const QString result = q(r.Result);
         for (int j = 1; j <= kBitLinesPerChannel; ++j)
-            if (result.compare(q(BitLines[i][j].label), Qt::CaseInsensitive) == 0) return BitLines[i][j].value;
+            if (result.compare(q(r.BitLines[j].label), Qt::CaseInsensitive) == 0) return r.BitLines[j].value;
     }
     return r.LastVal;
 }
 
 void TformGR::DrawCh(int i) {
-    TCitadel& r = PollParams[i];
+    GraphTrace& r = PollParams[i];
     const int W = GR_.width();
     const int top = ChannelTop(i), bottom = ChannelBottom(i), right = PlotRight(W);
     const int dx = right / 10;
@@ -280,10 +276,10 @@ void TformGR::DrawCh(int i) {
             drawText(q(ScaleLabel(r.Max - (j - 1) * s.R / 8)), right, y - labelHalf, RoleScale, colours_.digits);
         }
     } else {
-        for (int j = 1; j <= kBitLinesPerChannel && !BitLines[i][j].label.empty(); ++j) {
-            const int y = BitRow(bottom, BitLines[i][j].value, s);
+        for (int j = 1; j <= kBitLinesPerChannel && !r.BitLines[j].label.empty(); ++j) {
+            const int y = BitRow(bottom, r.BitLines[j].value, s);
             DottedHLine(GR_, 0, right, y, colours_.border);
-            drawText(q(BitLines[i][j].label), right, y - labelHalf, RoleScale, colours_.digits);
+            drawText(q(r.BitLines[j].label), right, y - labelHalf, RoleScale, colours_.digits);
         }
     }
 
@@ -329,7 +325,7 @@ void TformGR::drawLabel(int i, const QString& s, int y) {
 
 void TformGR::ReDrawCH(int i) {
     if (PollCount == 0) return;
-    TCitadel& r = PollParams[i];
+    GraphTrace& r = PollParams[i];
     const int z = zoom_;
     const int bottom = ChannelBottom(i);
     const Scale s = ChannelScale(r.Max, r.Min);

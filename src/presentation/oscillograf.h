@@ -27,6 +27,37 @@ struct GraphColours {
 constexpr GraphColours kAquaColours{0xFF00FFFF, 0xFF00FFFF, 0xFF00FFFF,
                                     0xFF00FFFF, 0xFF00FFFF, 0xFF00FFFF};
 
+// A place on the image.
+struct Point {
+    int32_t x = 0;
+    int32_t y = 0;
+};
+
+// One channel as the graph keeps it: what the engine sent of its parameter (Max and Min
+// widen to the values met) with its bit lines, its last value, and the sweep being drawn: the
+// cursor and where the sweep began, the extremes seen and the rows they are printed at.
+struct GraphTrace {
+    int32_t Id = 0;
+    std::string NameCh;
+    std::string Measure;
+    std::string Bit_param;
+    int32_t Max = 0;
+    int32_t Min = 0;
+    uint8_t Digits = 0;
+    BitLineRow BitLines;  // a bit channel's states and their levels
+    double LastVal = 0;
+    std::string Result;
+    double MaxPrn = -999999.0;
+    double MinPrn = 999999.0;
+    uint16_t MaxPrnY = 0;
+    uint16_t MinPrnY = 0;
+    int32_t Counter = 0;   // values drawn in this sweep
+    int32_t Startcnt = 0;  // the first of them a redraw repeats
+    Point PosPoint0;       // where the sweep began
+    Point PosPoint{-1, 0};  // where the trace stands; x < 0: no sweep yet
+    bool Grid = false;      // the frame of this sweep is drawn
+};
+
 // One text drawn into the image, as the tests read it back.
 struct TextCall {
     QString text;
@@ -82,11 +113,11 @@ class TformGR : public QObject {
     QString PrintMax(int i, int y, double n);
 
     // The graph's copy of the poll channels.
-    BasedArray<TCitadel, 1, kPollCapacity> PollParams;
-    BasedArray<BitLineRow, 1, kPollCapacity> BitLines;
+    BasedArray<GraphTrace, 1, kPollCapacity> PollParams;
     uint16_t PollCount = 0;
     uint16_t LastPollCount = 0;
-    std::vector<std::vector<double>> SampleHistory;  // rows 1..20 at [i - 1]
+    // The values of each strip's current sweep, for a redraw: strips 1..20 at [i - 1].
+    std::vector<std::vector<double>> SampleHistory;
     bool OscTypePoint = false;
     bool OscTypeSquare = false;
 
@@ -105,7 +136,7 @@ class TformGR : public QObject {
     int textHeight(Role role) const;
     int rightAligned(const QString& s, int y, Role role, QRgb colour);  // returns the text height
     void drawLabel(int i, const QString& s, int y);  // "Min." and "Max."
-    bool isBitChannel(int i) const { return !BitLines[i][1].name.empty(); }
+    bool isBitChannel(int i) const { return !PollParams[i].BitLines[1].name.empty(); }
     void fitHeight();
     void setChannels(const std::vector<ev::GraphChannel>& channels);
 
@@ -115,7 +146,7 @@ class TformGR : public QObject {
     std::vector<std::unique_ptr<graph::FontRole>> fonts_;
     // A parameter's scale and extremes stay with it across list edits until the lists are
     // set up again.
-    std::map<int, TCitadel> kept_;
+    std::map<int, GraphTrace> kept_;
 };
 
 }  // namespace darvex

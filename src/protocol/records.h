@@ -10,15 +10,11 @@
 
 namespace darvex {
 
-struct Point {
-    int32_t x = 0;
-    int32_t y = 0;
-};
-
 // Copies a text into a short-text field of fixed capacity.
 inline std::string cut(const std::string& s, std::size_t n) { return s.size() > n ? s.substr(0, n) : s; }
 
-// One data-stream parameter.
+// One data-stream parameter: its definition from the database and its live value. How the
+// graph draws it is the graph's own (presentation/oscillograf.h).
 struct TCitadel {
     int32_t Id = 0;
     std::string D_en;     // short text 255
@@ -26,21 +22,12 @@ struct TCitadel {
     std::string Measure;  // short text 64
     int32_t Max = 0;
     int32_t Min = 0;
-    double MaxPrn = 0;
-    uint16_t MaxPrnX = 0, MaxPrnY = 0;
-    double MinPrn = 0;
-    uint16_t MinPrnX = 0, MinPrnY = 0;
     uint8_t Digits = 0;
     std::string Send;  // short text 12
     std::string Calc;  // short text 255
     std::string Bit_param;
     double LastVal = 0;
     std::string Result;  // short text 32
-    int32_t Counter = 0;
-    int32_t Startcnt = 0;
-    Point PosPoint0;
-    Point PosPoint;
-    bool Grid = false;
 };
 
 // One queued request of a trouble-code read or an actuator test.

@@ -416,7 +416,7 @@ std::string Recording::scenarioText(const RecordingMeta& meta) const {
     if (!identifier().empty()) s += ", \"id\": " + quoted(identifier());
     s += "},\n";
     s += "  \"unit\": \"" + std::string(UnitFamilyName(unit_)) + "\",\n";
-    const bool sci = unit_ == UnitFamily::Sci;
+    const bool sci = unit_ == kSci;
     if (!sci) {
         if (address_) s += "  \"address\": " + hexText({*address_}) + ",\n";
         if (baudHeard_) s += "  \"baud\": " + std::to_string(baudHeard_) + ",\n";

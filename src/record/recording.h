@@ -34,13 +34,10 @@ struct RecordingMeta {
 class Recording {
 public:
     static constexpr int64_t kGroupNs = 200000;  // writes closer than this are one request
-    // A silence shorter than the session's time-out is the unit not knowing a request.
-    static constexpr int64_t kKLineSilenceNs = 2500LL * 1000000;
-    static constexpr int64_t kSciSilenceNs = 15000LL * 1000000;
     // A silence still going on when the recording ends lasts for ever (within the format).
     static constexpr int64_t kForeverMs = 1000000000000LL;
 
-    explicit Recording(UnitFamily unit = UnitFamily::Engine) : unit_(unit) {}
+    explicit Recording(UnitFamily unit = kEngine) : unit_(unit) {}
 
     // What the port did; `ns` is the session's time, in any origin, never going back.
     void opened(int64_t ns, int baud);
@@ -91,7 +88,8 @@ private:
     void addSilence(int64_t fromNs, int64_t toNs);
     // A silence from `fromNs` to the next answered stimulus (nothing: for ever).
     Fault silence(int64_t fromNs, std::optional<int64_t> toNs) const;
-    int64_t silenceLimitNs() const { return unit_ == UnitFamily::Sci ? kSciSilenceNs : kKLineSilenceNs; }
+    // A silence shorter than the session's time-out is the unit not knowing a request.
+    int64_t silenceLimitNs() const { return Profile(unit_).replyTimeoutMs * 1000000LL; }
     void noteRequest(const Bytes& request, const std::optional<Bytes>& answer, int64_t atNs);
 
     UnitFamily unit_;

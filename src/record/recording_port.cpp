@@ -1,6 +1,5 @@
 #include "record/recording_port.h"
 
-#include <QSerialPort>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -154,15 +153,13 @@ void RecordingPort::portReadyRead() {
     if (listener_) listener_->portReadyRead();
 }
 
-void RecordingPort::portError(int code, const std::string& message) {
+void RecordingPort::portError(const PortFailure& failure) {
     if (rec_) {
         // A device that vanished, or one that fails to read or write: the adapter is gone.
-        const bool unplug = code == QSerialPort::ResourceError || code == QSerialPort::ReadError ||
-                            code == QSerialPort::WriteError;
-        rec_->failed(now_(), unplug);
+        rec_->failed(now_(), failure.lineLost());
         changed();
     }
-    reportError(code, message);
+    reportError(failure);
 }
 
 void RecordingPort::portAfterOpen() {

@@ -58,7 +58,6 @@ public:
     bool writeByte(uint8_t byte) override;
     Bytes readAll() override;
     bool setLowLatency(bool on) override { return inner_.setLowLatency(on); }
-    bool isPermissionError(int code) const override { return inner_.isPermissionError(code); }
 
     static constexpr int64_t kFlushNs = 1000000000;  // a second
     // UTC now, ISO 8601: 2026-12-13T03:41:31Z.
@@ -66,7 +65,7 @@ public:
 
 private:
     void portReadyRead() override;
-    void portError(int code, const std::string& message) override;
+    void portError(const PortFailure& failure) override;
     void portAfterOpen() override;
     void portBeforeClose() override;
 

@@ -96,12 +96,8 @@ void Session::DriverInitiate() {
     }
 }
 
+// Every channel starts a new sweep: the graph, which draws them, keeps the sweeps.
 void Session::SynchZero() {
-    for (int i = 1; i <= s_.PollCount; ++i) {
-        s_.PollParams[i].Counter = 0;
-        s_.PollParams[i].Startcnt = 0;
-        s_.PollParams[i].Grid = false;
-    }
     emit(ev::SynchZero{});
 }
 

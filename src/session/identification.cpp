@@ -86,11 +86,6 @@ bool Session::Setup_EngineMUT() {
         r.Bit_param = d->BIT_PARAM;
         r.Digits = static_cast<uint8_t>(static_cast<uint32_t>(ClampToInt32(d->SING)) & 0xFF);
         r.LastVal = 0.0;
-        r.MaxPrn = -999999.0;
-        r.MinPrn = 999999.0;
-        r.Counter = 0;
-        r.PosPoint = Point{-1, 0};
-        r.Grid = false;
     }
     emitSourceRows();
     emitPollRows();

@@ -83,19 +83,18 @@ void Session::LongTimeProcedure() {
     }
 }
 
-void Session::InitEngineError() {
+// Nothing heard, a wrong key byte, a wrong length: the first that holds is the outcome.
+void Session::explainWakeup(const UnitProfile& p) {
     const Bytes& r = s_.SyncReply;
+    const std::size_t key = std::size_t(p.keyBytePos);
     if (r.empty()) s_.MessageCode = 4;
-    else if (r.size() < 2 || r[1] != 0x55) s_.MessageCode = 6;
-    else if (r.size() != 4) s_.MessageCode = 5;
+    else if (r.size() <= key || r[key] != 0x55) s_.MessageCode = 6;
+    else if (r.size() != p.answerLength) s_.MessageCode = 5;
 }
 
-void Session::InitATError() {
-    const Bytes& r = s_.SyncReply;
-    if (r.empty()) s_.MessageCode = 4;
-    else if (r.size() < 3 || r[2] != 0x55) s_.MessageCode = 6;
-    else if (r.size() != 5) s_.MessageCode = 5;
-}
+void Session::InitEngineError() { explainWakeup(Profile(kEngine)); }
+
+void Session::InitATError() { explainWakeup(Profile(kAt)); }
 
 bool Session::OneByteTest() {
     const TECU& answered = s_.RequestSlots[s_.SlotIndex > 0 ? s_.SlotIndex - 1 : 0];

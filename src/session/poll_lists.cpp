@@ -1,6 +1,6 @@
 // The offered and the polled parameter lists. Row r of a list belongs to record r + 1 of
-// its table; every edit moves both together, with the polled row's shown value and its bit
-// lines following the parameter.
+// its table; every edit moves both together, the polled row's shown value and bit lines
+// being part of its record.
 
 #include "diagnostics/bit_params.h"
 #include "session/session.h"
@@ -16,22 +16,23 @@ void Session::emitSourceRows() {
 void Session::emitPollRows() {
     ev::PollRows rows;
     for (int i = 1; i <= s_.PollCount; ++i) {
-        const TCitadel& r = s_.PollParams[i];
-        rows.rows.push_back({r.Id, r.D_en, pollShown_[i], r.Measure});
+        const PollChannel& r = s_.PollParams[i];
+        rows.rows.push_back({r.Id, r.D_en, r.Shown, r.Measure});
     }
     emit(rows);
     ev::GraphChannels channels;
     for (int i = 1; i <= s_.PollCount; ++i) {
-        const TCitadel& r = s_.PollParams[i];
-        channels.channels.push_back({r.Id, r.NameCh, r.Measure, r.Max, r.Min, r.Digits, r.Bit_param, s_.BitLines[i]});
+        const PollChannel& r = s_.PollParams[i];
+        channels.channels.push_back({r.Id, r.NameCh, r.Measure, r.Max, r.Min, r.Digits, r.Bit_param, r.BitLines});
     }
     emit(channels);
 }
 
 // Appends the offered record of row k to the poll list.
 void Session::CopyToRight(int k) {
-    s_.PollParams[++s_.PollCount] = s_.SourceParams[k + 1];
-    pollShown_[s_.PollCount] = "0";
+    PollChannel& r = s_.PollParams[++s_.PollCount];
+    r = PollChannel(s_.SourceParams[k + 1]);
+    r.Shown = "0";
 }
 
 // Appends the polled record of row k to the offered list.
@@ -44,12 +45,8 @@ void Session::DeleteFromSource(int k) {
 
 // The records behind row k move up one place, their shown values and bit lines with them.
 void Session::DeleteFromDestination(int k) {
-    for (int i = k + 1; i < s_.PollCount; ++i) {
-        s_.PollParams[i] = s_.PollParams[i + 1];
-        pollShown_[i] = pollShown_[i + 1];
-        s_.BitLines[i] = s_.BitLines[i + 1];
-    }
-    s_.BitLines[s_.PollCount] = BitLineRow{};
+    for (int i = k + 1; i < s_.PollCount; ++i) s_.PollParams[i] = s_.PollParams[i + 1];
+    s_.PollParams[s_.PollCount].BitLines = BitLineRow{};
     --s_.PollCount;
 }
 
@@ -121,7 +118,7 @@ void Session::TabSheet1Show() {
 void Session::InitBitsLines() {
     const int c = s_.PollCount;
     const BitLinesResult built = darvex::InitBitsLines(s_.PollParams[c].Bit_param);
-    s_.BitLines[c] = built.lines;
+    s_.PollParams[c].BitLines = built.lines;
     if (built.wrongItem) MErr(tr(msg::ParameterWrong) + *built.wrongItem);
 }
 

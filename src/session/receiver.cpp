@@ -51,10 +51,8 @@ void Session::handleReception(Bytes rx) {
         // still tells a wrong key byte or a too long answer.
         const std::size_t room = kSyncReplyMax - std::min(kSyncReplyMax, s_.SyncReply.size());
         s_.SyncReply.insert(s_.SyncReply.end(), rx.begin(), rx.begin() + std::ptrdiff_t(std::min(room, rx.size())));
-        std::size_t expected = 0;
-        if (comboSelEcu_ == kEngine) expected = 4;
-        else if (comboSelEcu_ == kAt || comboSelEcu_ == kAbs) expected = 5;
-        else if (!askDeveloperShown_) {
+        const std::size_t expected = profile() ? profile()->answerLength : 0;
+        if (expected == 0 && !askDeveloperShown_) {
             askDeveloperShown_ = true;
             MInfo(tr(msg::AskDeveloper));
         }
@@ -133,7 +131,7 @@ void Session::identify() {
 void Session::convertPollAnswer(const Bytes& rx) {
     if (s_.PollIndex < 1 || s_.PollIndex > s_.PollCount) return;
     const int row = s_.PollIndex;
-    TCitadel& r = s_.PollParams[row];
+    PollChannel& r = s_.PollParams[row];
     const uint8_t b = rx[0];
     static const FunctionTables kNoTables;
     std::string why;
@@ -147,7 +145,7 @@ void Session::convertPollAnswer(const Bytes& rx) {
         // for this parameter to compute would stop every other channel.
         if (c == Conversion::EvaluatorFailed) r.Result.clear();
     }
-    pollShown_[row] = r.Result;
+    r.Shown = r.Result;
     emit(ev::Value{row - 1, r.Id, r.D_en, b, r.LastVal, r.Result, r.Measure,
                    KindOfCalc(r.Calc) == CalcKind::Bits});
     ++s_.PollIndex;

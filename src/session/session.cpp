@@ -2,17 +2,11 @@
 
 #include "session/session.h"
 
-#include "link/wakeup_patterns.h"
+#include "link/wakeup_patterns.h"  // kWakeupIdleMs
 
 namespace darvex {
 
-const char* const kFamilyTexts[kFamilyEntries] = {"MPI / GDI / Disel", "ELC - AT / CVT", "ABS", "IMMO",
-                                                  "VEX SCI"};
-const char* const kFamilyKeys[kFamilyEntries] = {"ENGINE", "AT", "ABS", "IMMO", "SCI"};
-const int kSciBauds[5] = {2400, 1953, 488, 250, 244};
-
 namespace {
-constexpr int kKLineBaud = 15625;
 constexpr int kRtsSettleMs = 400;
 constexpr int kSciPauseMs = 500;
 const char* const kAppTitle = "Darvex";
@@ -136,12 +130,13 @@ void Session::showPortClosed() {
     statusPort();
 }
 
-void Session::ComPortError(int code, const std::string& message) {
+void Session::ComPortError(const PortFailure& failure) {
     const Entry entry(*this);
-    emit(ev::PortError{code, message});
+    emit(ev::PortError{failure.code(), failure.message});
     // A refused port says what would let the user in, in the same one box.
-    const std::string advice = port_.isPermissionError(code) ? "\n" + tr(msg::PortPermission) : "";
-    MErr(tr(msg::Error) + std::to_string(code) + ": " + message + advice);
+    const bool refused = failure.kind == PortFailure::Kind::Permission;
+    const std::string advice = refused ? "\n" + tr(msg::PortPermission) : "";
+    MErr(tr(msg::Error) + std::to_string(failure.code()) + ": " + failure.message + advice);
     // An adapter that went away takes the session with it.
     if (!port_.isOpen() && (timerRunning() || busy())) ButtonEndClick();
 }
@@ -184,22 +179,23 @@ void Session::OutDTR(bool flag) {
 void Session::ComboSelECUChange(int index) {
     const Entry entry(*this);
     comboSelEcu_ = index;
-    if (index < kEngine || index > kSci) {
+    const UnitProfile* p = profile();
+    if (!p) {
         show(Widget::CmbBr, false);
         return;
     }
-    s_.ReplyTimeout = index == kSci ? 15000 : 2500;
+    s_.ReplyTimeout = p->replyTimeoutMs;
     if (catalog_) {
-        const FamilyRecord* f = catalog_->locateFamily(kFamilyKeys[index]);
+        const FamilyRecord* f = catalog_->locateFamily(p->key);
         if (f) family_ = static_cast<int>(f - catalog_->families.data());
     }
     show(Widget::CmbBr, index == kSci);
-    if (index == kSci) sciBaudIndex_ = 1;
+    if (index == kSci) sciBaudIndex_ = *SciBaudIndex(p->baud);
 }
 
 void Session::selectSciBaud(int index) {
     const Entry entry(*this);
-    if (index >= 0 && index < 5) sciBaudIndex_ = index;
+    if (index >= 0 && index < int(kSciBauds.size())) sciBaudIndex_ = index;
 }
 
 // ---------------------------------------------------------------- start and stop
@@ -242,16 +238,17 @@ void Session::startAfterRts() {
 }
 
 void Session::wakeUp() {
-    if (comboSelEcu_ >= kEngine && comboSelEcu_ <= kImmo) {
-        // A K-line unit answers at 15625 bit/s, also after an SCI session left the port slow.
-        if (port_.baudRate() != kKLineBaud) check(port_.setBaudRate(kKLineBaud));
-        OutDTR(false);
-        s_.DriverState = kWakeupAnswer;
-        runPattern(WakeupPatterns()[static_cast<std::size_t>(comboSelEcu_)].stretches);
-    } else if (comboSelEcu_ == kSci) {
+    const UnitProfile* p = profile();
+    if (!p) {
+        MErr(tr(msg::NoInitProcedure));
+    } else if (p->wakeup.empty()) {
         sciReopen();
     } else {
-        MErr(tr(msg::NoInitProcedure));
+        // A K-line unit answers at its rate, also after an SCI session left the port slow.
+        if (port_.baudRate() != p->baud) check(port_.setBaudRate(p->baud));
+        OutDTR(false);
+        s_.DriverState = kWakeupAnswer;
+        runPattern(p->wakeup);
     }
 }
 

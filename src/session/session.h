@@ -15,17 +15,11 @@
 #include "link/port.h"
 #include "session/events.h"
 #include "protocol/hex_text.h"
+#include "protocol/unit_family.h"
 #include "session/session_state.h"
 #include "messages/messages.h"
 
 namespace darvex {
-
-// Entries of the unit family list, in order.
-enum FamilyEntry : int { kEngine = 0, kAt = 1, kAbs = 2, kImmo = 3, kSci = 4 };
-constexpr int kFamilyEntries = 5;
-extern const char* const kFamilyTexts[kFamilyEntries];  // "MPI / GDI / Disel", ...
-extern const char* const kFamilyKeys[kFamilyEntries];   // "ENGINE", ...
-extern const int kSciBauds[5];                          // 2400, 1953, 488, 250, 244
 
 class Session : public PortListener {
 public:
@@ -108,10 +102,10 @@ public:
 
     // PortListener: the port's events.
     void portReadyRead() override;
-    void portError(int code, const std::string& message) override { ComPortError(code, message); }
+    void portError(const PortFailure& failure) override { ComPortError(failure); }
     void portAfterOpen() override { ComPortAfterOpen(); }
     void portBeforeClose() override { ComPortBeforeClose(); }
-    void ComPortError(int code, const std::string& message);
+    void ComPortError(const PortFailure& failure);
     void ComPortAfterOpen();
     void ComPortBeforeClose();
 
@@ -150,6 +144,7 @@ private:
     void MWarn(const std::string& title, const std::string& text);
     void MInfo(const std::string& text);
     void Info(const std::string& text, int outcome = 0);  // the information window
+    void explainWakeup(const UnitProfile& p);  // InitEngineError, InitATError
     void OutDTR(bool flag);
     void statusPort();
     void showPortClosed();
@@ -160,6 +155,10 @@ private:
     void wakeUp();
     void runPattern(const std::vector<int>& stretches);
     void sciReopen();
+    // The chosen family's row, nullptr when no entry is chosen.
+    const UnitProfile* profile() const {
+        return comboSelEcu_ >= 0 && comboSelEcu_ < kUnitFamilies ? &Profile(UnitFamily(comboSelEcu_)) : nullptr;
+    }
     void stopSession();
 
     // receiver
@@ -212,7 +211,7 @@ private:
 
     int comboSelEcu_ = kEngine;  // selected family entry, -1 none
     int family_ = -1;            // position in catalog families (the located ID_ECU record)
-    int sciBaudIndex_ = 1;
+    int sciBaudIndex_ = *SciBaudIndex(Profile(kSci).baud);
     bool receiverHeld_ = false;  // the receiver is inside one of its waits
     bool closingPort_ = false;   // the session itself closes the port (closePort)
     bool discardReceptions_ = false;  // the clear command's echo and answers are dropped
@@ -228,7 +227,6 @@ private:
     int selectedTest_ = -1;
     std::set<int> formulaErrorsShown_;  // one message per parameter and session
     int dtcLineCount_ = 0;              // rows of lwCodeError
-    BasedArray<std::string, 1, kPollCapacity> pollShown_;  // "Value" column of the poll list
 };
 
 }  // namespace darvex

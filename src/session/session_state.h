@@ -29,6 +29,15 @@ enum : uint16_t {
     kSciPause = 230,
 };
 
+// A polled parameter with what belongs to its row: its bit lines (the states the graph can
+// meet) and the text its "Value" column shows. An edit of the list moves the row as one.
+struct PollChannel : TCitadel {
+    PollChannel() = default;
+    explicit PollChannel(const TCitadel& param) : TCitadel(param) {}
+    BitLineRow BitLines;
+    std::string Shown;
+};
+
 struct SessionState {
     uint16_t DriverState = 0;
     bool FlowActive = false;
@@ -53,14 +62,12 @@ struct SessionState {
     uint16_t SlotIndex = 0;
     BasedArray<TCitadel, 1, kSourceCapacity> SourceParams;
     uint16_t ParamCount = 0;
-    BasedArray<TCitadel, 1, kPollCapacity> PollParams;
+    BasedArray<PollChannel, 1, kPollCapacity> PollParams;
     uint16_t PollCount = 0;
     uint16_t PollIndex = 0;
     BasedArray<std::string, 0, 99> TestRequests;
     std::string DtcList;
     std::string CurrentLanguage;
-    // Bit lines of the poll channels 1..20.
-    BasedArray<BitLineRow, 1, kPollCapacity> BitLines;
     // Driver steps made since program start (shown as "Tact: %u"), never reset.
     uint32_t StepCounter = 0;
 };

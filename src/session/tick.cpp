@@ -24,8 +24,11 @@ void Session::TickProc() {
         const bool late = answerAwaitedSince_ >= 0 && now_ - answerAwaitedSince_ > s_.ReplyTimeout;
         if (s_.IdleTicks > s_.ReplyTimeout || late) {
             s_.FlowActive = false;
-            if (comboSelEcu_ == kEngine) InitEngineError();
-            else if (comboSelEcu_ == kAt || comboSelEcu_ == kAbs) InitATError();
+            switch (profile() ? profile()->errorProcedure : WakeupErrorProcedure::None) {
+            case WakeupErrorProcedure::Engine: InitEngineError(); break;
+            case WakeupErrorProcedure::At: InitATError(); break;
+            case WakeupErrorProcedure::None: break;
+            }
         }
         return;
     }

@@ -1,17 +1,10 @@
 #include "shell/engine_host.h"
 
 #include <QEventLoop>
-#include <chrono>
 #include <condition_variable>
 
-#include "link/serial_port.h"
-#include "record/recording_port.h"
-#include "session/realtime_clock.h"
-#include "session/session.h"
+#include "host/engine_wiring.h"
 #include "messages/messages.h"
-#include "shell/port_switch.h"
-#include "sim/scenario.h"
-#include "sim/virtual_ecu.h"
 
 namespace darvex {
 
@@ -46,46 +39,32 @@ void EngineHost::start() {
     if (thread_) return;
     Latch ready;
     thread_ = QThread::create([this, &ready] {
-        PortSwitch port;
-        // The recording's time: the virtual ECU's own, or a steady clock for a car.
-        const auto began = std::chrono::steady_clock::now();
-        RecordingPort recorder(port, [&port, began] {
-            if (const VirtualEcu* ecu = port.virtualEcu()) return ecu->nowNs();
-            return int64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - began).count());
-        });
+        EngineWiring wiring([this](const Event& e) { pushEvent(e); });
+        RecordingPort& recorder = wiring.recorder();
         recorder.setStoppedHandler([this, &recorder](const std::string& why) {
             pushEvent(ev::RecordingState{recorder.path(), false, why});
         });
-        Session session(recorder, [this](const Event& e) { pushEvent(e); });
         // The waking tick: the thread sleeps until the session or the virtual ECU has work.
-        RealtimeClock::Fine fine;
-        fine.advanceNs = [&port](int64_t ns) { port.advanceNs(ns); };
-        fine.nextDueNs = [&port] { return port.nextDueNs(); };
-        RealtimeClock clock(
-            session,
-            [this, &port](int64_t now) {
+        const std::unique_ptr<RealtimeClock> clock = wiring.realtimeClock(
+            probe_ ? RealtimeClock::Mode::PerMillisecond : RealtimeClock::Mode::Waking, [this](int64_t now) {
                 if (probe_) probe_(now);
-                port.advance(now);
                 now_.store(now, std::memory_order_relaxed);
-            },
-            probe_ ? RealtimeClock::Mode::PerMillisecond : RealtimeClock::Mode::Waking, fine);
+            });
         EngineMailbox mailbox(*this);
         QEventLoop loop;
-        port_ = &port;
-        recorder_ = &recorder;
-        session_ = &session;
+        wiring_ = &wiring;
+        session_ = &wiring.session();
         {
             std::lock_guard<std::mutex> lock(commandsMutex_);
             mailbox_ = &mailbox;
         }
-        if (!virtualTime_) clock.start();
+        if (!virtualTime_) clock->start();
         ready.release();
         loop.exec();
-        clock.stop();
+        clock->stop();
         runCommands();  // the last ones (exit) run before the session goes
         session_ = nullptr;
-        recorder_ = nullptr;
-        port_ = nullptr;
+        wiring_ = nullptr;
         std::lock_guard<std::mutex> lock(commandsMutex_);
         mailbox_ = nullptr;
     });
@@ -123,7 +102,7 @@ void EngineHost::postAndWait(Command cmd) {
 void EngineHost::advanceVirtual(int64_t ms) {
     postAndWait([this, ms](Session& s) {
         for (int64_t i = 0; i < ms; ++i) {
-            port_->advance(s.now() + 1);
+            wiring_->advance(s.now() + 1);
             s.clockTick();
         }
         now_.store(s.now(), std::memory_order_relaxed);
@@ -138,17 +117,18 @@ void EngineHost::startRecording(const std::string& path, const std::string& prog
     post([this, path, program](Session& s) {
         std::string error;
         const int entry = s.selectedEntry();
-        const UnitFamily unit = entry >= kEngine && entry <= kSci ? UnitFamily(entry) : UnitFamily::Engine;
-        const bool ok = recorder_->start(path, unit, program, error);
+        const UnitFamily unit = entry >= 0 && entry < kUnitFamilies ? UnitFamily(entry) : kEngine;
+        const bool ok = wiring_->recorder().start(path, unit, program, error);
         pushEvent(ev::RecordingState{path, ok, error});
     });
 }
 
 void EngineHost::stopRecording() {
     post([this](Session&) {
-        if (!recorder_->recording()) return;
-        const std::string path = recorder_->path();
-        pushEvent(ev::RecordingState{path, false, recorder_->stop()});
+        RecordingPort& recorder = wiring_->recorder();
+        if (!recorder.recording()) return;
+        const std::string path = recorder.path();
+        pushEvent(ev::RecordingState{path, false, recorder.stop()});
     });
 }
 
@@ -184,24 +164,10 @@ std::deque<Event> EngineHost::takeEvents() {
 
 void EngineHost::openOnEngine(Session& s, const std::string& device) {
     // An open port keeps its device, as the component keeps its name while open.
-    if (!port_->isOpen()) {
-        const std::string sim = kSimPrefix;
-        if (device.compare(0, sim.size(), sim) == 0) {
-            try {
-                auto ecu = std::make_unique<VirtualEcu>(LoadScenarioFile(device.substr(sim.size())));
-                // The unit's own times (its faults) count from now, not from the program's start.
-                ecu->advance(s.now());
-                VirtualEcu* raw = ecu.get();
-                port_->use(std::move(ecu), raw);
-            } catch (const std::exception& e) {
-                port_->use(nullptr);
-                pushEvent(ev::MessageBox{MsgKind::Error, StringTranslate(s.state().CurrentLanguage, msg::Error),
-                                         e.what()});
-                return;
-            }
-        } else {
-            port_->use(std::make_unique<SerialPort>());
-        }
+    std::string error;
+    if (!wiring_->recorder().isOpen() && !wiring_->useDevice(device, error)) {
+        pushEvent(ev::MessageBox{MsgKind::Error, StringTranslate(s.state().CurrentLanguage, msg::Error), error});
+        return;
     }
     s.OpenComPort(device);
 }

@@ -22,8 +22,7 @@
 namespace darvex {
 
 class Session;
-class PortSwitch;
-class RecordingPort;
+class EngineWiring;
 class EngineMailbox;
 
 class EngineHost {
@@ -82,9 +81,8 @@ private:
     std::function<void(int64_t)> probe_;
     QThread* thread_ = nullptr;
     EngineMailbox* mailbox_ = nullptr;  // lives on the engine's thread
-    PortSwitch* port_ = nullptr;        // owned by the engine's thread
-    RecordingPort* recorder_ = nullptr;  // between the session and port_, on the engine's thread
-    Session* session_ = nullptr;        // owned by the engine's thread
+    EngineWiring* wiring_ = nullptr;  // the session and its port, owned by the engine's thread
+    Session* session_ = nullptr;      // the wiring's
 
     std::mutex commandsMutex_;
     std::deque<Command> commands_;

@@ -78,7 +78,7 @@ public:
                    "id", "echo", "connected", "reply_delay_ms", "requests", "clear", "tests", "sci",
                    "faults", "recorded"});
         if (root.contains("unit")) s.unit = unit(root["unit"], "unit");
-        s.address = DefaultAddress(s.unit);
+        s.address = Profile(s.unit).address;
         if (root.contains("address")) {
             const Bytes a = hex(root["address"], "address");
             if (a.size() != 1) fail("address", "must be one byte (two hexadecimal digits)");
@@ -200,8 +200,7 @@ private:
 
     UnitFamily unit(const QJsonValue& v, const std::string& path) const {
         const std::string name = v.toString().toStdString();
-        for (UnitFamily u : {UnitFamily::Engine, UnitFamily::At, UnitFamily::Abs, UnitFamily::Immo, UnitFamily::Sci})
-            if (name == UnitFamilyName(u)) return u;
+        if (const std::optional<UnitFamily> u = FindUnitFamily(name)) return *u;
         fail(path, "unknown unit \"" + shortText(name) + "\" (known: ENGINE, AT, ABS, IMMO, SCI)");
     }
 
@@ -368,21 +367,6 @@ private:
 
 }  // namespace
 
-uint8_t DefaultAddress(UnitFamily unit) {
-    switch (unit) {
-        case UnitFamily::At:
-            return 0x01;
-        case UnitFamily::Abs:
-            return 0x04;
-        case UnitFamily::Immo:
-            return 0x89;
-        case UnitFamily::Engine:
-        case UnitFamily::Sci:
-            break;
-    }
-    return 0x00;
-}
-
 Scenario ParseScenario(const std::string& jsonText, const std::string& fileName) {
     const std::string text = StripLineComments(jsonText);
     QJsonParseError error{};
@@ -410,17 +394,6 @@ Scenario LoadScenarioFile(const std::string& path) {
     std::ostringstream text;
     text << in.rdbuf();
     return ParseScenario(text.str(), path);
-}
-
-const char* UnitFamilyName(UnitFamily u) {
-    switch (u) {
-        case UnitFamily::At: return "AT";
-        case UnitFamily::Abs: return "ABS";
-        case UnitFamily::Immo: return "IMMO";
-        case UnitFamily::Sci: return "SCI";
-        case UnitFamily::Engine: break;
-    }
-    return "ENGINE";
 }
 
 }  // namespace darvex

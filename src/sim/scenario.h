@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "link/port.h"
+#include "protocol/unit_family.h"
 
 namespace darvex {
 
@@ -19,10 +20,6 @@ class ScenarioError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
-
-enum class UnitFamily { Engine, At, Abs, Immo, Sci };
-// The family's name in a scenario file: ENGINE, AT, ABS, IMMO or SCI.
-const char* UnitFamilyName(UnitFamily u);
 
 // Where the answer to one request comes from.
 struct ValueSource {
@@ -71,9 +68,9 @@ struct Fault {
 
 struct Scenario {
     std::string fileName;
-    UnitFamily unit = UnitFamily::Engine;
+    UnitFamily unit = kEngine;
     uint8_t address = 0x00;  // the 5 bit/s address the unit wakes to (K-line units)
-    int baud = 15625;        // the K-line rate the unit talks at
+    int baud = kKLineBaud;   // the K-line rate the unit talks at
     Bytes wakeupReply{0x55, 0xEF, 0x85};
     std::vector<int> wakeupChunks;  // reception sizes of the wake-up answer; rest comes last
     int64_t wakeupDelayMs = 20;     // from the end of the address byte's stop bit
@@ -87,7 +84,7 @@ struct Scenario {
     std::vector<Bytes> clearCommand;  // consecutive requests that clear the codes
     std::vector<Bytes> clearZero;     // requests answered 00 once cleared
     std::map<Bytes, TestBehaviour> tests;
-    int sciBaud = 1953;
+    int sciBaud = Profile(kSci).baud;
     std::vector<Fault> faults;
     // Where a recorded scenario came from: "at", "program", "id"; never read by the unit.
     std::map<std::string, std::string> recorded;
@@ -98,8 +95,5 @@ Scenario ParseScenario(const std::string& jsonText, const std::string& fileName)
 
 // Reads and parses a scenario file. Throws ScenarioError (also when it cannot be read).
 Scenario LoadScenarioFile(const std::string& path);
-
-// The default address of a family: engine 00, AT 01, ABS 04, IMMO 89 (SCI has none: 00).
-uint8_t DefaultAddress(UnitFamily unit);
 
 }  // namespace darvex

@@ -1,18 +1,13 @@
 #include "sim/virtual_ecu.h"
 
-#include <QSerialPort>
 #include <algorithm>
 
 namespace darvex {
 
 namespace {
-// Error kinds as the real port reports them under the Qt in use (compared by enumerator, as
-// their numbers are Qt's business), with texts as a USB-serial port gives them.
-constexpr int kDeviceNotFound = QSerialPort::DeviceNotFoundError;
-constexpr int kOpenError = QSerialPort::OpenError;
-constexpr int kResourceError = QSerialPort::ResourceError;  // a device that vanished
-constexpr int kUnsupported = QSerialPort::UnsupportedOperationError;
-constexpr int kNotOpen = QSerialPort::NotOpenError;
+// Failures as the real port reports them, with texts as a USB-serial port gives them; there
+// is no system call behind them, so no errno.
+using Kind = PortFailure::Kind;
 }  // namespace
 
 VirtualEcu::VirtualEcu(Scenario scenario)
@@ -27,16 +22,16 @@ void VirtualEcu::injectFault(Fault fault) {
 
 bool VirtualEcu::failClosed() {
     if (unplugged_) {
-        reportError(kResourceError, "Resource error: the adapter " + device_ + " was removed");
+        reportError({Kind::Resource, "Resource error: the adapter " + device_ + " was removed"});
     } else {
-        reportError(kNotOpen, "The port " + device_ + " is not open");
+        reportError({Kind::NotOpen, "The port " + device_ + " is not open"});
     }
     return false;
 }
 
 bool VirtualEcu::setBaudRate(int baud) {
     if (baud <= 0) {
-        reportError(kUnsupported, "Unsupported baud rate " + std::to_string(baud));
+        reportError({Kind::Unsupported, "Unsupported baud rate " + std::to_string(baud)});
         return false;
     }
     baud_ = baud;
@@ -45,11 +40,11 @@ bool VirtualEcu::setBaudRate(int baud) {
 
 bool VirtualEcu::open() {
     if (open_) {
-        reportError(kOpenError, "The port " + device_ + " is already open");
+        reportError({Kind::Open, "The port " + device_ + " is already open"});
         return false;
     }
     if (unplugged_) {
-        reportError(kDeviceNotFound, "No such device: " + device_);
+        reportError({Kind::DeviceNotFound, "No such device: " + device_});
         return false;
     }
     open_ = true;
@@ -221,8 +216,7 @@ void VirtualEcu::unplug() {
     if (unplugged_) return;
     unplugged_ = true;
     if (!open_) return;
-    reportError(kResourceError, "Resource error: the adapter " + device_ +
-                                    " was removed or is no longer available");
+    reportError({Kind::Resource, "Resource error: the adapter " + device_ + " was removed or is no longer available"});
     close();
 }
 

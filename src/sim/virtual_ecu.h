@@ -29,7 +29,7 @@ namespace darvex {
 
 class VirtualEcu : public Port {
 public:
-    static constexpr int kKLineBaud = 15625;
+    static constexpr int kKLineBaud = darvex::kKLineBaud;
 
     explicit VirtualEcu(Scenario scenario);
     VirtualEcu(const VirtualEcu&) = delete;
@@ -62,6 +62,7 @@ public:
     bool clearOutput() override;
     bool writeByte(uint8_t byte) override;
     Bytes readAll() override;
+    bool setLowLatency(bool) override { return false; }  // a simulated adapter has no latency timer
 
     // What happened on the line, for tests and traces.
     struct HeardRequest {
@@ -89,7 +90,7 @@ private:
         int64_t dueNs;
         Bytes bytes;
     };
-    bool isSci() const { return sc_.unit == UnitFamily::Sci; }
+    bool isSci() const { return sc_.unit == kSci; }
     bool failClosed();
     void schedule(int64_t dueNs, Bytes bytes);
     // The unit sends `bytes` back to back from `startNs`; they arrive with the last one.

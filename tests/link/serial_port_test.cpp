@@ -4,6 +4,7 @@
 #include "link/serial_port.h"
 
 #include <asm/termbits.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -26,12 +27,14 @@ struct Recorder : PortListener {
     // "open", "close", "read" and "error" in the order they came.
     std::vector<std::string> events;
     std::vector<int> codes;
+    std::vector<int> errnos;
     std::vector<std::string> messages;
     void portReadyRead() override { events.push_back("read"); }
-    void portError(int code, const std::string& message) override {
+    void portError(const PortFailure& failure) override {
         events.push_back("error");
-        codes.push_back(code);
-        messages.push_back(message);
+        codes.push_back(failure.code());
+        errnos.push_back(failure.sysErrno);
+        messages.push_back(failure.message);
     }
     void portAfterOpen() override { events.push_back("open"); }
     void portBeforeClose() override { events.push_back("close"); }
@@ -180,6 +183,16 @@ TEST_F(SerialPortTest, FailedOpenReportsOnceAndStaysClosed) {
         EXPECT_EQ(rec_.events, std::vector<std::string>{"error"});
     }
     EXPECT_NE(rec_.messages.front().find("/dev/darvex-no-such-port"), std::string::npos);
+}
+
+TEST_F(SerialPortTest, AMissingDeviceIsNotFoundWithTheSystemsReason) {
+    port_.setDeviceName("/dev/darvex-no-such-port");
+    EXPECT_FALSE(port_.open());
+    EXPECT_EQ(rec_.codes, std::vector<int>{QSerialPort::DeviceNotFoundError});
+    EXPECT_EQ(rec_.errnos, std::vector<int>{ENOENT});
+    // A failure found without asking the system carries no errno.
+    EXPECT_FALSE(port_.setRts(true));
+    EXPECT_EQ(rec_.errnos.back(), 0);
 }
 
 TEST_F(SerialPortTest, EveryOperationOnAClosedPortFailsWithOneError) {

@@ -34,6 +34,10 @@ class GraphTest : public ::testing::Test, public WithApplication {
 
 TEST_F(GraphTest, SweepStartsWithALevelLeadInAndChannelsStartLevelWithChannelOne) {
     SetChannels(g, {Channel(1, 100, 0), Channel(2, 100, 0)});
+    // A new channel has no sweep yet and has seen no extremes.
+    EXPECT_EQ(g.PollParams[1].PosPoint.x, -1);
+    EXPECT_EQ(g.PollParams[1].MaxPrn, -999999.0);
+    EXPECT_EQ(g.PollParams[1].MinPrn, 999999.0);
     Cycle(g, {45, 45});
     // The lead-in runs from -z to 0 at the first value's row.
     for (int i : {1, 2}) {

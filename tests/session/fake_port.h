@@ -2,7 +2,7 @@
 // A port that records what the engine does to the line, when it did it, and lets a test put
 // bytes on the line or make an operation fail.
 
-#include <QSerialPort>
+#include <cerrno>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -34,7 +34,6 @@ public:
     int opens = 0, closes = 0, inputPurges = 0, outputPurges = 0;
 
     // The system refuses the device: opening fails with a permission error.
-    static constexpr int kDenied = 77;
     bool deniesAccess = false;
 
     // The next operation of this kind reports one error and returns false.
@@ -54,7 +53,7 @@ public:
     void unplug() {
         close();
         unplugged_ = true;
-        reportError(QSerialPort::ResourceError, "Resource error: the adapter was removed");
+        reportError({PortFailure::Kind::Resource, "Resource error: the adapter was removed"});
     }
 
     Bytes written() const {
@@ -94,7 +93,7 @@ public:
         if (fails(Op::Open)) return false;
         if (unplugged_) return error("No such device");
         if (deniesAccess) {
-            reportError(kDenied, "Cannot open port " + name_ + ": Permission denied");
+            reportError({PortFailure::Kind::Permission, "Cannot open port " + name_ + ": Permission denied", EACCES});
             return false;
         }
         open_ = true;
@@ -128,7 +127,7 @@ public:
         writes.push_back({clock(), byte});
         return true;
     }
-    bool isPermissionError(int code) const override { return code == kDenied; }
+    bool setLowLatency(bool) override { return false; }
     Bytes readAll() override {
         Bytes out;
         out.swap(rx_);
@@ -137,7 +136,7 @@ public:
 
 private:
     bool error(const std::string& text) {
-        reportError(QSerialPort::NotOpenError, text);
+        reportError({PortFailure::Kind::NotOpen, text});
         return false;
     }
     bool fails(Op op) {

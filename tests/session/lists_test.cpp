@@ -48,8 +48,6 @@ TEST_F(ListsTest, SetupLoadsTheListedParametersThatExist) {
     EXPECT_EQ(sourceIds(), (Ids{21, 99, 10}));  // 7 has no record and is left out
     EXPECT_EQ(st().SourceParams[1].Send, "21");
     EXPECT_EQ(st().SourceParams[1].Measure, "rpm");
-    EXPECT_EQ(st().SourceParams[1].MaxPrn, -999999.0);
-    EXPECT_EQ(st().SourceParams[1].PosPoint.x, -1);
     EXPECT_EQ(st().PollCount, 0);
     EXPECT_EQ(st().DtcList, "1`2`");
     ASSERT_EQ(log.count<ev::SourceRows>(), 1);
@@ -135,8 +133,8 @@ TEST_F(ListsTest, RemovingFromTheMiddleKeepsOrderAndRestartsPolling) {
     EXPECT_EQ(st().PollIndex, 1);
     EXPECT_EQ(st().DriverState, kDataRequest);
     // The idle switch keeps its bit lines at its new channel.
-    EXPECT_EQ(st().BitLines[2][2].label, "ON");
-    EXPECT_EQ(st().BitLines[3][1].label, "");
+    EXPECT_EQ(st().PollParams[2].BitLines[2].label, "ON");
+    EXPECT_EQ(st().PollParams[3].BitLines[1].label, "");
 
     session.MoveToLeft(1);
     session.MoveToLeft(0);
@@ -174,7 +172,7 @@ TEST_F(ListsTest, RemoveAllReturnsParametersInPollOrder) {
     EXPECT_EQ(sourceIds(), (Ids{10, 21, 99}));
     EXPECT_EQ(st().PollCount, 0);
     EXPECT_EQ(st().DriverState, kKeepAlive);
-    EXPECT_EQ(st().BitLines[1][1].label, "");
+    EXPECT_EQ(st().PollParams[1].BitLines[1].label, "");
 }
 
 TEST_F(ListsTest, MoveCommandsWithoutARowDoNothing) {

@@ -138,7 +138,7 @@ TEST_F(ReceiverTest, KnownIdentifiersAreMatchedExactly) {
 TEST_F(ReceiverTest, DataReplyUsesTheFirstByteOnly) {
     st().PollCount = 1;
     st().PollIndex = 1;
-    st().PollParams[1] = st().SourceParams[1];
+    st().PollParams[1] = PollChannel(st().SourceParams[1]);
     st().PollParams[1].Calc = "[value]*31.25";
     st().PollParams[1].Id = 21;
     st().DriverState = kDataReply;
@@ -239,7 +239,7 @@ TEST_F(ReceiverTest, ConversionErrorsShowOneMessagePerParameterAndSession) {
     for (const Case& c : cases) {
         log.clear();
         st().PollCount = 1;
-        st().PollParams[1] = TCitadel{};
+        st().PollParams[1] = PollChannel{};
         st().PollParams[1].Id = id++;
         st().PollParams[1].Calc = c.calc;
         for (int i = 0; i < 3; ++i) {

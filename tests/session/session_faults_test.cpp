@@ -1,6 +1,7 @@
 // Faults of the session engine that show up across sessions, with hostile database records or
 // with a line that misbehaves: each test states the sound behaviour.
 
+#include <QSerialPort>
 #include <limits>
 
 #include "whole_session_fixture.h"

@@ -1,5 +1,7 @@
 // Start, the wake-up line work on the clock, Stop, and the port failing under a session.
 
+#include <QSerialPort>
+
 #include "session_fixture.h"
 
 namespace darvex {
@@ -130,7 +132,8 @@ TEST_F(SessionTest, RefusedPortSaysWhatToDoInTheOneErrorBox) {
         EXPECT_FALSE(session.OpenComPort("/dev/ttyUSB0"));
         const Texts boxes = log.boxTexts(MsgKind::Error);
         ASSERT_EQ(boxes.size(), 1u) << lang;
-        EXPECT_EQ(boxes[0].rfind(StringTranslate(lang, msg::Error) + "77: Cannot open port /dev/ttyUSB0", 0), 0u);
+        const std::string code = std::to_string(int(QSerialPort::PermissionError));
+        EXPECT_EQ(boxes[0].rfind(StringTranslate(lang, msg::Error) + code + ": Cannot open port /dev/ttyUSB0", 0), 0u);
         EXPECT_NE(boxes[0].find("dialout"), std::string::npos) << boxes[0];
         EXPECT_NE(boxes[0].find("70-darvex-ftdi.rules"), std::string::npos) << boxes[0];
         EXPECT_NE(boxes[0].find(StringTranslate(lang, msg::PortPermission)), std::string::npos);

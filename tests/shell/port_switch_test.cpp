@@ -3,26 +3,49 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "session/fake_port.h"
-#include "shell/port_switch.h"
+#include "host/port_switch.h"
 #include "sim/scenario.h"
 #include "sim/virtual_ecu.h"
 
 using namespace darvex;
 
+namespace {
+struct Failures : PortListener {
+    std::vector<PortFailure> seen;
+    void portReadyRead() override {}
+    void portError(const PortFailure& failure) override { seen.push_back(failure); }
+    void portAfterOpen() override {}
+    void portBeforeClose() override {}
+};
+}  // namespace
+
 TEST(PortSwitch, PassesOnWhatTheDeviceBehindItKnows) {
     PortSwitch port;
-    EXPECT_FALSE(port.isPermissionError(FakePort::kDenied));
+    Failures failures;
+    port.setListener(&failures);
     EXPECT_FALSE(port.setLowLatency(true));
     EXPECT_EQ(port.nextDueNs(), INT64_MAX);
+    // Without a device the port is not there: not found, not refused.
+    port.setDeviceName("/dev/ttyUSB0");
+    EXPECT_FALSE(port.open());
+    ASSERT_EQ(failures.seen.size(), 1u);
+    EXPECT_EQ(failures.seen[0].kind, PortFailure::Kind::DeviceNotFound);
+    EXPECT_EQ(failures.seen[0].message, "No device is chosen: /dev/ttyUSB0");
 
-    // A refused device gets the advice about access rights.
-    port.use(std::make_unique<FakePort>());
-    EXPECT_TRUE(port.isPermissionError(FakePort::kDenied));
-    EXPECT_FALSE(port.isPermissionError(FakePort::kDenied + 1));
+    // A refused device's failure reaches the listener as it was, kind and errno included.
+    auto fake = std::make_unique<FakePort>();
+    fake->deniesAccess = true;
+    port.use(std::move(fake));
+    EXPECT_FALSE(port.open());
+    ASSERT_EQ(failures.seen.size(), 2u);
+    EXPECT_EQ(failures.seen[1].kind, PortFailure::Kind::Permission);
+    EXPECT_EQ(failures.seen[1].sysErrno, EACCES);
     EXPECT_EQ(port.nextDueNs(), INT64_MAX);  // a real port's bytes wake the session themselves
 
     // A virtual ECU is clocked through the switch: the echo of a written byte is due when the

@@ -86,7 +86,7 @@ TEST(ScenarioTest, ReadsTheDocumentedKeysAndDefaults) {
           "faults": [{"at_ms": 5000, "silence_ms": 4000}, {"at_ms": 100, "noise": "A5"},
                      {"at_ms": 9000, "unplug": true}] })",
                                      "t.json");
-    EXPECT_EQ(s.unit, UnitFamily::At);
+    EXPECT_EQ(s.unit, kAt);
     EXPECT_EQ(s.address, 0x01);  // the family's default
     EXPECT_EQ(s.wakeupReply, (Bytes{0x55, 0xEF, 0x85}));
     EXPECT_EQ(s.wakeupChunks, (std::vector<int>{1, 2}));

@@ -26,8 +26,8 @@ public:
     std::vector<std::string> events;
 
     void portReadyRead() override { receptions.push_back({ecu->now(), ecu->readAll(), ecu->nowNs()}); }
-    void portError(int code, const std::string&) override {
-        errors.push_back(code);
+    void portError(const PortFailure& failure) override {
+        errors.push_back(failure.code());
         events.push_back("error");
         if (closeOnError) ecu->close();
     }

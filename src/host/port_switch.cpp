@@ -1,4 +1,4 @@
-#include "shell/port_switch.h"
+#include "host/port_switch.h"
 
 #include <cstdint>
 
@@ -29,7 +29,7 @@ int64_t PortSwitch::nextDueNs() { return ecu_ ? ecu_->nextDueNs() : INT64_MAX; }
 // Without a device every operation fails the way a port that is not there fails.
 bool PortSwitch::missing() {
     if (device_) return false;
-    reportError(2, "No device is chosen: " + name_);
+    reportError({PortFailure::Kind::DeviceNotFound, "No device is chosen: " + name_});
     return true;
 }
 

@@ -39,7 +39,6 @@ public:
     bool writeByte(uint8_t byte) override;
     Bytes readAll() override;
     bool setLowLatency(bool on) override { return device_ && device_->setLowLatency(on); }
-    bool isPermissionError(int code) const override { return device_ && device_->isPermissionError(code); }
 
 private:
     bool missing();
