@@ -131,13 +131,13 @@ int runSession(const CliOptions& o, const std::string& dir, QCoreApplication& ap
     if (recorder) recorder->setStoppedHandler([&](const std::string& why) { job->fail(why); });
     session.setLanguage(o.lang);
     session.setCatalog(std::make_shared<const Catalog>(catalog));
-    session.ComboSelECUChange(o.unit);
+    session.selectFamily(o.unit);
     session.setFastPolling(o.fast);
     if (o.unit == kSci && o.baud != 0)
         for (int i = 0; i < 5; ++i)
-            if (kSciBauds[i] == o.baud) session.selectSciBaud(i);
+            if (kSciBauds[i] == o.baud) session.selectSciRate(i);
 
-    if (!session.OpenComPort(o.sim.empty() ? o.port : "virtual-ecu")) return kExitPort;
+    if (!session.openPort(o.sim.empty() ? o.port : "virtual-ecu")) return kExitPort;
 
     Advance advance;
     if (ecu) advance = [ecu](int64_t now) { ecu->advance(now); };
@@ -164,7 +164,7 @@ int runSession(const CliOptions& o, const std::string& dir, QCoreApplication& ap
         app.exec();
         clock.stop();
     }
-    session.exitProgram();
+    session.exit();
     if (recorder) {
         if (const std::string error = recorder->stop(); !error.empty()) {
             job->fail("the recording stopped: " + error + "; the file keeps what was recorded before");

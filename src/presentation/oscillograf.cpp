@@ -96,7 +96,7 @@ void TformGR::aZoomOutExecute() {
 
 // --- events ---
 
-void TformGR::onEvent(const Event& e) {
+void TformGR::onEvent(const GraphEvent& e) {
     std::visit(Overloaded{
                    [&](const ev::GraphChannels& c) { setChannels(c.channels); },
                    [&](const ev::ParamsSetUp&) {
@@ -121,7 +121,6 @@ void TformGR::onEvent(const Event& e) {
                        }
                        DrawAllGraphics();
                    },
-                   [&](const auto&) {},
                },
                e);
 }

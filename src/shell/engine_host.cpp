@@ -137,7 +137,7 @@ void EngineHost::openPort(const std::string& device) {
 void EngineHost::startRecording(const std::string& path, const std::string& program) {
     post([this, path, program](Session& s) {
         std::string error;
-        const int entry = s.selectedEntry();
+        const int entry = s.selectedFamily();
         const UnitFamily unit = entry >= kEngine && entry <= kSci ? UnitFamily(entry) : UnitFamily::Engine;
         const bool ok = recorder_->start(path, unit, program, error);
         pushEvent(ev::RecordingState{path, ok, error});
@@ -203,7 +203,7 @@ void EngineHost::openOnEngine(Session& s, const std::string& device) {
             port_->use(std::make_unique<SerialPort>());
         }
     }
-    s.OpenComPort(device);
+    s.openPort(device);
 }
 
 }  // namespace darvex
