@@ -121,6 +121,39 @@ TEST_F(SessionTest, ClosedPortErrorDuringTheSciReopenStopsTheSession) {
     EXPECT_FALSE(session.busy());
 }
 
+// The SCI reopen closes the port inside the session without telling anyone; a session that
+// ends while it is closed (Stop in the pause, a reopen that failed) leaves it closed, and the
+// front ends must learn so instead of showing it open.
+TEST_F(SessionTest, ASessionEndingDuringTheSciReopenPublishesTheClosedPort) {
+    for (bool failedReopen : {false, true}) {
+        SCOPED_TRACE(failedReopen ? "failed reopen" : "Stop in the pause");
+        ASSERT_TRUE(session.openPort("/dev/ttyUSB0"));
+        session.selectFamily(kSci);
+        log.clear();
+        session.start();
+        tick(400);  // the port is closed for the reopen
+        ASSERT_FALSE(port.isOpen());
+        EXPECT_EQ(log.count<ev::PortState>(), 0);  // a reopen of its own is no news
+        if (failedReopen) {
+            port.failNext(FakePort::Op::Baud);
+            tick(500);
+        } else {
+            session.stop();
+        }
+        EXPECT_FALSE(session.timerRunning());
+        ASSERT_EQ(log.count<ev::PortState>(), 1);
+        EXPECT_FALSE(log.all<ev::PortState>()[0].open);
+    }
+    // A whole SCI start says nothing of the port: it is open again when the session runs.
+    ASSERT_TRUE(session.openPort("/dev/ttyUSB0"));
+    log.clear();
+    session.start();
+    tick(2000);
+    EXPECT_TRUE(port.isOpen());
+    session.stop();
+    EXPECT_EQ(log.count<ev::PortState>(), 0);
+}
+
 TEST_F(SessionTest, RefusedPortSaysWhatToDoInTheOneErrorBox) {
     port.close();
     port.deniesAccess = true;
