@@ -1,7 +1,8 @@
 #pragma once
-// What the session engine tells its front ends. The engine has no windows: everything it
-// would show leaves it as one of these events, in order, and each front end renders it its
-// own way (the terminal prints, the main window updates its widgets).
+// What the session engine tells its front ends. The engine has no windows and decides no
+// look: what it knows leaves it as facts, in order (where the session stands, the port, the
+// unit, its lists, codes, values and outcomes), and each front end renders them its own way
+// (the terminal prints, the main window derives its look, main_look.h).
 
 #include <cstdint>
 #include <functional>

@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
-#include <cstring>
 #include <QMenu>
 #include <QMetaObject>
 #include <QScrollArea>
