@@ -110,7 +110,7 @@ protected:
 private:
     void connectControls();
     void render(const Event& e);  // the one place that maps events to widgets
-    // Shows LookFor(facts_) where it differs from what is shown (`force`: all of it).
+    // Shows LookFor(facts_) where it differs from the look shown last (`force`: all of it).
     void applyLook(bool force = false);
     void StatPanelInfo();
     void SetFontInterface(const QFont& small, const QFont& big);

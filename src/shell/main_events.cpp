@@ -156,31 +156,41 @@ namespace darvex {
 
 void TFormDarvex::applyLook(bool force) {
     const MainLook l = LookFor(facts_, CurrentLanguage);
-    if (!force && l == look_) return;
+    const MainLook was = look_;
     look_ = l;
+    // Only what changed is touched: the counters change with every driver step.
+    auto changed = [&](auto MainLook::*field) { return force || l.*field != was.*field; };
     auto& f = *ui;
-    f.PCmain->setVisible(l.pages);
-    // Hidden data tabs leave the main page in front (its command follows from the tab change).
-    if (!l.dataTabs && f.PCmain->currentIndex() != 0) f.PCmain->setCurrentIndex(0);
-    f.PCmain->setTabVisible(1, l.dataTabs);
-    f.PCmain->setTabVisible(2, l.dataTabs);
-    f.GroupBoxDTC->setVisible(l.dtc);
-    f.panTest->setVisible(l.tests);
-    f.cmb_br->setVisible(l.sciRates);
-    f.ComboSelECU->setFixedWidth(l.sciRates ? 167 : 251);
-    f.ComboSelECU->setEnabled(l.familyList);
-    f.cmb_br->setEnabled(l.familyList);
-    f.ButtonGO->setEnabled(l.start);
-    f.ButtonEnd->setEnabled(l.stop);
-    f.menuitem_OpenPort->setEnabled(l.openPort);
-    f.aPrint->setEnabled(l.print);
-    f.aNewProject->setEnabled(l.print);
-    f.ComboSelTest->setEnabled(l.testList);
-    status_[0]->setText(l.portName);
-    status_[0]->setToolTip(l.portTip);
-    status_[2]->setText(l.portState);
-    status_[3]->setText(l.restarts);
-    status_[4]->setText(l.steps);
+    if (changed(&MainLook::pages)) f.PCmain->setVisible(l.pages);
+    if (changed(&MainLook::dataTabs)) {
+        // Hidden data tabs leave the main page in front (its command follows from the tab change).
+        if (!l.dataTabs) f.PCmain->setCurrentIndex(0);
+        f.PCmain->setTabVisible(1, l.dataTabs);
+        f.PCmain->setTabVisible(2, l.dataTabs);
+    }
+    if (changed(&MainLook::dtc)) f.GroupBoxDTC->setVisible(l.dtc);
+    if (changed(&MainLook::tests)) f.panTest->setVisible(l.tests);
+    if (changed(&MainLook::sciRates)) {
+        f.cmb_br->setVisible(l.sciRates);
+        f.ComboSelECU->setFixedWidth(l.sciRates ? 167 : 251);
+    }
+    if (changed(&MainLook::familyList)) {
+        f.ComboSelECU->setEnabled(l.familyList);
+        f.cmb_br->setEnabled(l.familyList);
+    }
+    if (changed(&MainLook::start)) f.ButtonGO->setEnabled(l.start);
+    if (changed(&MainLook::stop)) f.ButtonEnd->setEnabled(l.stop);
+    if (changed(&MainLook::openPort)) f.menuitem_OpenPort->setEnabled(l.openPort);
+    if (changed(&MainLook::print)) {
+        f.aPrint->setEnabled(l.print);
+        f.aNewProject->setEnabled(l.print);
+    }
+    if (changed(&MainLook::testList)) f.ComboSelTest->setEnabled(l.testList);
+    if (changed(&MainLook::portName)) status_[0]->setText(l.portName);
+    if (changed(&MainLook::portTip)) status_[0]->setToolTip(l.portTip);
+    if (changed(&MainLook::portState)) status_[2]->setText(l.portState);
+    if (changed(&MainLook::restarts)) status_[3]->setText(l.restarts);
+    if (changed(&MainLook::steps)) status_[4]->setText(l.steps);
 }
 
 }  // namespace darvex

@@ -8,13 +8,6 @@
 
 namespace darvex {
 
-bool MainLook::operator==(const MainLook& o) const {
-    return pages == o.pages && dataTabs == o.dataTabs && dtc == o.dtc && tests == o.tests &&
-           sciRates == o.sciRates && familyList == o.familyList && start == o.start && stop == o.stop &&
-           openPort == o.openPort && print == o.print && testList == o.testList && portName == o.portName &&
-           portTip == o.portTip && portState == o.portState && restarts == o.restarts && steps == o.steps;
-}
-
 QString ShortPortName(const QString& device) {
     if (!device.startsWith(kSimPrefix)) return device;
     return QFileInfo(device.mid(int(strlen(kSimPrefix)))).completeBaseName();

@@ -44,9 +44,6 @@ struct MainLook {
     QString portState;    // panel 2: "Opened", "Closed"
     QString restarts;     // panel 3: "Restart: 2"
     QString steps;        // panel 4: "Tact: 1200"
-
-    bool operator==(const MainLook& o) const;
-    bool operator!=(const MainLook& o) const { return !(*this == o); }
 };
 
 // `language`: "en" or "ru", for the status bar's texts.
