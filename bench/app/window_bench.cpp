@@ -103,6 +103,8 @@ void WithWindow(int seconds, const std::string& dataDir) {
     const std::string u = user.path().toStdString() + "/";
     QFile::copy(QString::fromStdString(dataDir + "vex.abs"), QString::fromStdString(u + "vex.abs"));
     QFile::setPermissions(QString::fromStdString(u + "vex.abs"), QFile::ReadOwner | QFile::WriteOwner);
+    // The database's password setting: its key file beside it.
+    QFile::copy(QString::fromStdString(dataDir + "vex.key"), QString::fromStdString(u + "vex.key"));
     Program p(AppPaths{dataDir, u, u});
     TFormDarvex& w = *p.FormDarvex;
     Lateness late;
