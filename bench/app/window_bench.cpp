@@ -61,8 +61,8 @@ void Pump(int ms) {
 }
 
 void PollTwenty(Session& s) {
-    s.TabSheet3Show();
-    for (int i = 0; i < 20; ++i) s.MoveToRight(0);
+    s.showData();
+    for (int i = 0; i < 20; ++i) s.poll(0);
 }
 
 void WithoutWindow(int seconds, const std::string& dataDir) {
@@ -75,10 +75,10 @@ void WithoutWindow(int seconds, const std::string& dataDir) {
     host.post([catalog](Session& s) {
         s.setCatalog(catalog);
         s.setLanguage("en");
-        s.ComboSelECUChange(kEngine);
+        s.selectFamily(kEngine);
     });
     host.openPort("sim:" + dataDir + "scenarios/engine.json");
-    host.post([](Session& s) { s.ButtonGOClick(); });
+    host.post([](Session& s) { s.start(); });
     size_t events = 0;
     const auto end = Clock::now() + std::chrono::seconds(seconds);
     bool polling = false;
@@ -86,13 +86,13 @@ void WithoutWindow(int seconds, const std::string& dataDir) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         for (const Event& e : host.takeEvents()) {
             ++events;
-            if (!polling && std::holds_alternative<ev::Outcome>(e) && std::get<ev::Outcome>(e).code == 1) {
+            if (!polling && std::holds_alternative<ev::Outcome>(e) && std::get<ev::Outcome>(e).code == Outcome::ListsSetUp) {
                 polling = true;
                 host.post(PollTwenty);
             }
         }
     }
-    host.postAndWait([](Session& s) { s.exitProgram(); });
+    host.postAndWait([](Session& s) { s.exit(); });
     host.stop();
     late.print("engine, no window");
     std::printf("%-22s events %zu, polling %s\n", "", events, polling ? "yes" : "NO");
@@ -103,6 +103,8 @@ void WithWindow(int seconds, const std::string& dataDir) {
     const std::string u = user.path().toStdString() + "/";
     QFile::copy(QString::fromStdString(dataDir + "vex.abs"), QString::fromStdString(u + "vex.abs"));
     QFile::setPermissions(QString::fromStdString(u + "vex.abs"), QFile::ReadOwner | QFile::WriteOwner);
+    // The database's password setting: its key file beside it.
+    QFile::copy(QString::fromStdString(dataDir + "vex.key"), QString::fromStdString(u + "vex.key"));
     Program p(AppPaths{dataDir, u, u});
     TFormDarvex& w = *p.FormDarvex;
     Lateness late;

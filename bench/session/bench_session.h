@@ -19,7 +19,7 @@ struct BenchSession {
     std::function<void(const Event&)> extra;
     Session session{ecu, [this](const Event& e) {
                         if (auto* r = std::get_if<ev::SourceRows>(&e)) rows = r->rows;
-                        if (auto* o = std::get_if<ev::Outcome>(&e); o && o->code == 1) setUp = true;
+                        if (auto* o = std::get_if<ev::Outcome>(&e); o && o->code == Outcome::ListsSetUp) setUp = true;
                         if (std::holds_alternative<ev::Value>(e)) ++values;
                         if (extra) extra(e);
                     }};
@@ -34,13 +34,13 @@ struct BenchSession {
     explicit BenchSession(double replyDelayMs = -1) : ecu(scenario(replyDelayMs)) {
         session.setCatalog(catalog);
         session.setLanguage("en");
-        session.ComboSelECUChange(kEngine);
-        session.OpenComPort("virtual-ecu");
+        session.selectFamily(kEngine);
+        session.openPort("virtual-ecu");
     }
     // Puts the first n offered parameters into the poll list and shows the data tab.
     void poll(int n) {
-        for (int i = 0; i < n; ++i) session.MoveToRight(0);
-        session.TabSheet3Show();
+        for (int i = 0; i < n; ++i) session.poll(0);
+        session.showData();
         values = 0;
     }
 };

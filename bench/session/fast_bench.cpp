@@ -58,7 +58,7 @@ Result measure(QCoreApplication& app, int n, bool fast, RealtimeClock::Mode mode
         if (measuring && b.session.now() - from >= int64_t(seconds * 1000)) app.quit();
     });
     clock.start();
-    b.session.ButtonGOClick();
+    b.session.start();
     app.exec();
     Result r;
     const double elapsed = double(b.session.now() - from) / 1000.0;

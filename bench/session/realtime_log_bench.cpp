@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
             if (polling && b.session.now() - pollStart >= static_cast<int64_t>(seconds * 1000)) app.quit();
         });
         clock.start();
-        b.session.ButtonGOClick();
+        b.session.start();
         app.exec();
         clock.stop();
         const double elapsed = static_cast<double>(b.session.now() - pollStart) / 1000.0;

@@ -13,7 +13,7 @@ int main() {
     BenchSession b;
     VirtualClock clock(b.session, [&](int64_t t) { b.ecu.advance(t); });
     const auto t0 = std::chrono::steady_clock::now();
-    b.session.ButtonGOClick();
+    b.session.start();
     if (!clock.runUntil([&] { return b.setUp; }, 10000)) {
         std::printf("the unit was not identified\n");
         return 1;

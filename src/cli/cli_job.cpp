@@ -89,7 +89,7 @@ void CliJob::afterTick() {
         started_ = true;
         startedAt_ = session_.now();
         deadline_ = session_.now() + kIdentifyLimitMs;
-        session_.ButtonGOClick();
+        session_.start();
     }
     auto pending = std::move(queue_);
     queue_.clear();
@@ -107,7 +107,10 @@ void CliJob::afterTick() {
 }
 
 void CliJob::onEvent(const Event& e) {
-    if (report_) report_->onEvent(e);
+    // What the report command collects reaches it through the handlers below.
+    auto toReport = [&](const ReportCommand::Input& in) {
+        if (report_) report_->onEvent(in);
+    };
     std::visit(
         Overloaded{
             [&](const ev::Stage& s) { out_.note(t(), "stage", {{"stage", stageText(s.stage)}}, stageText(s.stage)); },
@@ -125,13 +128,26 @@ void CliJob::onEvent(const Event& e) {
             },
             [&](const ev::Outcome& o) {
                 if (!o.text.empty())
-                    out_.result(t(), "outcome", {{"code", o.code}, {"text", QString::fromStdString(o.text)}}, o.text);
+                    out_.result(t(), "outcome", {{"code", static_cast<int>(o.code)}, {"text", QString::fromStdString(o.text)}},
+                                o.text);
                 switch (o.code) {
-                case 1: setUp_ = true; deadline_ = session_.now() + kCommandLimitMs; later([this] { runCommand(); }); break;
-                case 4: case 5: case 6: case 8: case 13: case 3: finish(kExitUnit); break;
-                case 12: case 9: case 10: finish(kExitOk); break;
-                case 7: finish(o.text == tr(msg::Cleared) ? kExitOk : kExitUnit); break;
-                default: break;
+                case Outcome::ListsSetUp:
+                    setUp_ = true;
+                    deadline_ = session_.now() + kCommandLimitMs;
+                    later([this] { runCommand(); });
+                    break;
+                case Outcome::AdapterNotConnected:
+                case Outcome::InvalidLength:
+                case Outcome::WrongAnswer:
+                case Outcome::NoCommunication:
+                case Outcome::LineNoise:
+                case Outcome::TestRefused: finish(kExitUnit); break;
+                case Outcome::ConnectionOk:
+                case Outcome::TestReset:
+                case Outcome::TestCompleted: finish(kExitOk); break;
+                case Outcome::ClearJudged: finish(o.cleared ? kExitOk : kExitUnit); break;
+                case Outcome::None:
+                case Outcome::TestAccepted: break;
                 }
             },
             [&](const ev::MessageBox& m) {
@@ -145,7 +161,7 @@ void CliJob::onEvent(const Event& e) {
             },
             [&](const ev::InfoWindow& w) {
                 // Outcomes print their own text; this is the information window on its own.
-                if (w.outcome == 0)
+                if (w.outcome == Outcome::None)
                     out_.result(t(), "message", {{"kind", "info"}, {"title", QString::fromStdString(tr(msg::Information))}, {"text", QString::fromStdString(w.text)}}, w.text);
             },
             [&](const ev::InfoMemo& m) {
@@ -154,8 +170,8 @@ void CliJob::onEvent(const Event& e) {
                     out_.note(t(), "message", {{"kind", "info"}, {"text", QString::fromStdString(m.text)}}, m.text);
             },
             [&](const ev::PortError&) { finish(kExitPort); },
-            [&](const ev::SessionRunning& r) {
-                if (r.running) {
+            [&](const ev::Phase& p) {
+                if (p.phase != SessionPhase::Idle) {
                     stoppedAt_.reset();
                     return;
                 }
@@ -167,11 +183,13 @@ void CliJob::onEvent(const Event& e) {
             [&](const ev::SourceRows& r) { sourceRows_ = r.rows; },
             [&](const ev::TestList& l) { tests_ = l.items; },
             [&](const ev::DtcLine& d) {
+                toReport(d);
                 ++dtcLines_;
                 out_.result(t(), "dtc", {{"n", QString::fromStdString(d.n)}, {"text", QString::fromStdString(d.text)}},
                             d.n + "  " + d.text);
             },
             [&](const ev::DtcDone& d) {
+                toReport(d);
                 if (!d.read) finish(kExitUnit);
                 else if (options_.command == "dtc") {
                     // Decoding that stopped early may hide codes: never "no trouble codes".
@@ -181,6 +199,7 @@ void CliJob::onEvent(const Event& e) {
                 }
             },
             [&](const ev::Value& v) {
+                toReport(v);
                 if (!logging_) return;
                 // An empty text: the value could not be computed, an empty cell this cycle.
                 const bool computed = !v.text.empty() || v.isBits;
@@ -194,15 +213,25 @@ void CliJob::onEvent(const Event& e) {
                                                {"text", QString::fromStdString(v.text)},
                                                {"unit", QString::fromStdString(v.unit)}}, "");
             },
-            [&](const ev::CycleDone&) {
+            [&](const ev::CycleDone& d) {
+                toReport(d);
                 if (logging_) writeCycle();
             },
+            [&](const ev::IdentifierText& i) { toReport(i); },
+            [&](const ev::DtcCleared& d) { toReport(d); },
+            [&](const ev::PollRows& r) { toReport(r); },
+            // The port's state ends nothing by itself (its errors do); the look of a window,
+            // the counters and the graph's events are not this program's.
+            [&](const ev::PortState&) {}, [&](const ev::FamilyChosen&) {}, [&](const ev::Restarts&) {},
+            [&](const ev::DriverSteps&) {}, [&](const ev::GraphChannels&) {}, [&](const ev::ParamsSetUp&) {},
+            [&](const ev::SynchZero&) {}, [&](const ev::TestProgress&) {},
+            // darvex-cli records through its own recording port and reports its failures itself.
+            [&](const ev::RecordingState&) {},
             [&](const ev::TestState& s) {
                 out_.result(t(), "test", {{"name", QString::fromStdString(s.name)}, {"state", stateName(s.state)}},
                             "test " + s.name + ": " + stateName(s.state));
                 if (s.state == TestStateKind::Refused) finish(kExitUnit);
             },
-            [&](const auto&) {},
         },
         e);
 }
@@ -215,9 +244,9 @@ void CliJob::runCommand() {
         printParams();
         finish(kExitOk);
     } else if (c == "dtc") {
-        session_.bReadDTCClick();
+        session_.readCodes();
     } else if (c == "clear") {
-        session_.bRefreshDTCClick();
+        session_.clearCodes();
     } else if (c == "log") {
         startLog();
     } else if (c == "report") {
@@ -228,7 +257,7 @@ void CliJob::runCommand() {
             double a = std::strtod(tests_[i].num.c_str(), nullptr), b = std::strtod(num.c_str(), nullptr);
             if (tests_[i].num == num || a == b) {
                 session_.selectTest(static_cast<int>(i));
-                session_.tbTestClick();
+                session_.runTest();
                 return;
             }
         }
@@ -264,10 +293,10 @@ void CliJob::startLog() {
         const DataRecord* d = catalog_.locateData(num);
         columns.push_back({sourceRows_[static_cast<std::size_t>(row)].name, d ? d->UNIT : ""});
         logNums_.push_back(num);
-        session_.MoveToRight(row);  // the source rows event follows at once
+        session_.poll(row);  // the source rows event follows at once
     }
     if (!options_.csv.empty()) csv_ = std::make_unique<CsvLog>(options_.csv, std::move(columns));
-    session_.TabSheet3Show();
+    session_.showData();
     logging_ = true;
     logStartedAt_ = session_.now();
 }

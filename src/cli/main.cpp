@@ -111,11 +111,11 @@ int runSession(const CliOptions& o, const std::string& dir, QCoreApplication& ap
     if (recording) recorder.setStoppedHandler([&](const std::string& why) { job->fail(why); });
     session.setLanguage(o.lang);
     session.setCatalog(std::make_shared<const Catalog>(catalog));
-    session.ComboSelECUChange(o.unit);
+    session.selectFamily(o.unit);
     session.setFastPolling(o.fast);
-    if (o.unit == kSci && o.baud != 0) session.selectSciBaud(*SciBaudIndex(o.baud));
+    if (o.unit == kSci && o.baud != 0) session.selectSciRate(*SciBaudIndex(o.baud));
 
-    if (!session.OpenComPort(o.sim.empty() ? o.port : "virtual-ecu")) return kExitPort;
+    if (!session.openPort(o.sim.empty() ? o.port : "virtual-ecu")) return kExitPort;
 
     if (wiring.virtualEcu() && !o.realtime) {
         VirtualClock clock(session, wiring.advancer());
@@ -135,7 +135,7 @@ int runSession(const CliOptions& o, const std::string& dir, QCoreApplication& ap
         app.exec();
         clock->stop();
     }
-    session.exitProgram();
+    session.exit();
     if (recording) {
         if (const std::string error = recorder.stop(); !error.empty()) {
             job->fail("the recording stopped: " + error + "; the file keeps what was recorded before");

@@ -61,7 +61,7 @@ ReportCommand::ReportCommand(Session& session, const CliOptions& options, Report
                              std::function<int64_t()> clock)
     : session_(session), options_(options), out_(out), clock_(std::move(clock)) {}
 
-void ReportCommand::onEvent(const Event& e) {
+void ReportCommand::onEvent(const Input& e) {
     std::visit(Overloaded{
                    [&](const ev::IdentifierText& i) { identifier_ = i.text; },
                    [&](const ev::DtcCleared&) { codeLines_.clear(); },
@@ -77,14 +77,13 @@ void ReportCommand::onEvent(const Event& e) {
                    [&](const ev::CycleDone&) {
                        if (polling_) cycleDone_ = true;
                    },
-                   [&](const auto&) {},
                },
                e);
 }
 
 std::optional<int> ReportCommand::start(const std::vector<ev::SourceRow>& sourceRows) {
     if (options_.args[0] == "dtc") {
-        session_.bReadDTCClick();
+        session_.readCodes();
         return std::nullopt;
     }
     std::vector<ev::SourceRow> offered = sourceRows;
@@ -99,10 +98,10 @@ std::optional<int> ReportCommand::start(const std::vector<ev::SourceRow>& source
             return kExitUsage;
         }
         nums_.push_back(num);
-        session_.MoveToRight(row);  // the offered list loses the row, as the window's does
+        session_.poll(row);  // the offered list loses the row, as the window's does
         offered.erase(offered.begin() + row);
     }
-    session_.TabSheet3Show();
+    session_.showData();
     polling_ = true;
     pollStartedAt_ = session_.now();
     return std::nullopt;

@@ -21,7 +21,10 @@ public:
     // `clock`: milliseconds since Start, for the JSON lines.
     ReportCommand(Session& session, const CliOptions& options, Reporter& out, std::function<int64_t()> clock);
 
-    void onEvent(const Event& e);
+    // The events the report is made of.
+    using Input = std::variant<ev::IdentifierText, ev::DtcCleared, ev::DtcLine, ev::DtcDone, ev::PollRows,
+                               ev::Value, ev::CycleDone>;
+    void onEvent(const Input& e);
     // The unit is identified: read the codes, or start polling the parameters. Returns an
     // exit status when the command cannot go on.
     std::optional<int> start(const std::vector<ev::SourceRow>& sourceRows);

@@ -93,7 +93,7 @@ void TformGR::aZoomOutExecute() {
 
 // --- events ---
 
-void TformGR::onEvent(const Event& e) {
+void TformGR::onEvent(const GraphEvent& e) {
     std::visit(Overloaded{
                    [&](const ev::GraphChannels& c) { setChannels(c.channels); },
                    [&](const ev::ParamsSetUp&) {
@@ -118,7 +118,6 @@ void TformGR::onEvent(const Event& e) {
                        }
                        DrawAllGraphics();
                    },
-                   [&](const auto&) {},
                },
                e);
 }
@@ -317,7 +316,7 @@ QString TformGR::PrintMax(int i, int y, double n) {
 // the scale labels to the right edge, is cleared first, so a shorter text leaves nothing of
 // the longer one before it.
 void TformGR::drawLabel(int i, const QString& s, int y) {
-    const TCitadel& r = PollParams[i];
+    const GraphTrace& r = PollParams[i];
     const int scaleWidth = std::max(textWidth(q(ScaleLabel(r.Max)), RoleScale), textWidth(q(ScaleLabel(r.Min)), RoleScale));
     FillRect(GR_, PlotRight(GR_.width()) + scaleWidth, y, GR_.width(), y + textHeight(RoleSmall), colours_.bg);
     rightAligned(s, y, RoleSmall, colours_.digits);

@@ -79,7 +79,7 @@ class TformGR : public QObject {
     void setImageWidth(int width);
 
     // The engine's events that concern the graph; all others are ignored.
-    void onEvent(const Event& e);
+    void onEvent(const GraphEvent& e);
 
     // Settings read on every drawing.
     // New colours redraw every channel's frame and current sweep at once.

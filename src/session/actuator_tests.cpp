@@ -20,11 +20,16 @@ void Session::selectTest(int index) {
     if (index >= 0 && index < static_cast<int>(testItems_.size())) selectedTest_ = index;
 }
 
+// The test list is free again; a session that has ended stays where it is.
+void Session::endTest() {
+    if (phase_ == SessionPhase::Testing) setPhase(SessionPhase::Ready);
+}
+
 std::string Session::selectedTestName() const {
     return selectedTest_ >= 0 ? testItems_[static_cast<std::size_t>(selectedTest_)].name : std::string();
 }
 
-void Session::tbTestClick() {
+void Session::runTest() {
     const Entry entry(*this);
     if (selectedTest_ < 0) return;
     // Checked before the readiness, which a running test's states do not meet.
@@ -68,17 +73,17 @@ void Session::tbTestClick() {
     // queue is gone.
     const bool inDtcRead = s_.DriverState == kDtcRequest || s_.DriverState == kDtcReply;
     s_.SavedState = inDtcRead ? uint16_t{kKeepAlive} : s_.DriverState;
-    enable(Widget::ComboSelTest, false);
+    setPhase(SessionPhase::Testing);
     s_.TestParts = static_cast<uint8_t>(n);
     fillSlots(requests);
     s_.DriverState = kTestRequest;
 }
 
-void Session::bEndTestClick() {
+void Session::stopTest() {
     const Entry entry(*this);
     // After Stop there is no state to return to.
     if (timerRunning()) s_.DriverState = s_.SavedState;
-    enable(Widget::ComboSelTest, true);
+    endTest();
     testProgressVisible_ = false;
     emit(ev::TestProgress{false, selectedTestName()});
 }

@@ -50,7 +50,7 @@ void Session::CallDriver() {
     default:
         break;
     }
-    if (!sentData) emit(ev::Status{3, Format(tr(msg::Restart), static_cast<unsigned long>(s_.RestartCount))});
+    if (!sentData) emit(ev::Restarts{s_.RestartCount});
 }
 
 bool Session::sendCurrentSlot(uint16_t replyState) {

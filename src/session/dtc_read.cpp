@@ -39,7 +39,7 @@ void Session::fillSlots(const std::vector<std::string>& requests) {
     s_.SlotIndex = 0;
 }
 
-void Session::bReadDTCClick() {
+void Session::readCodes() {
     const Entry entry(*this);
     // A read while one runs restarts it; while a test runs or the clear is on the line the
     // read is refused with the reason (the buttons stay enabled meanwhile).
@@ -92,11 +92,11 @@ void Session::DecodeAndFinishDtc() {
     if (result.bitmatrixIncomplete) MWarn(tr(msg::BitmatrixCaption), tr(msg::BitmatrixNotFull));
     dtcReadComplete_ = !result.bitmatrixIncomplete;
     emit(ev::DtcDone{dtcLineCount_, true, dtcReadComplete_});
-    s_.MessageCode = 7;
+    postOutcome(Outcome::ClearJudged);
     s_.DriverState = kKeepAlive;
 }
 
-void Session::bRefreshDTCClick() {
+void Session::clearCodes() {
     const Entry entry(*this);
     if (refusedWhileBusy()) return;
     if (!sessionReady()) return;
@@ -104,7 +104,7 @@ void Session::bRefreshDTCClick() {
     s_.DriverState = kIdle;
     // A read that ended just before still has its (silent) outcome pending; carried out after
     // the request is raised it would judge the clear by the codes read before it.
-    if (s_.MessageCode == 7) s_.MessageCode = 0;
+    if (s_.MessageCode == static_cast<uint16_t>(Outcome::ClearJudged)) s_.MessageCode = 0;
     discardReceptions_ = true;
     schedule(kClearPauseMs, Group::Clear, [this] {
         s_.ClearRequested = true;
@@ -117,7 +117,7 @@ void Session::bRefreshDTCClick() {
                 discardReceptions_ = false;
                 s_.EchoCount = 0;
                 s_.DriverState = kKeepAlive;
-                bReadDTCClick();
+                readCodes();
             });
         });
     });

@@ -1,7 +1,8 @@
 #pragma once
-// What the session engine tells its front ends. The engine has no windows: everything it
-// would show leaves it as one of these events, in order, and each front end renders it its
-// own way (the terminal prints, the main window updates its widgets).
+// What the session engine tells its front ends. The engine has no windows and decides no
+// look: what it knows leaves it as facts, in order (where the session stands, the port, the
+// unit, its lists, codes, values and outcomes), and each front end renders them its own way
+// (the terminal prints, the main window derives its look, main_look.h).
 
 #include <cstdint>
 #include <functional>
@@ -14,50 +15,67 @@
 
 namespace darvex {
 
-// Parts of the main window the engine shows, hides, enables or disables.
-enum class Widget {
-    MainPages,     // PCmain
-    DataTabs,      // TabSheet3 " Data stream " and TabSheet4 " Data graph "
-    GroupBoxDTC,   // trouble-code panel
-    PanTest,       // actuator test panel
-    ComboSelECU,   // unit family list
-    CmbBr,         // SCI baud list
-    ButtonGO,      // Start
-    ButtonEnd,     // Stop
-    MenuOpenPort,  // "Open Port"
-    ComboSelTest,  // actuator test list
-    PrintActions,  // aPrint and aNewProject
-    Memo1,         // information memo
-};
-
 enum class IdColour { Plain, Known, Unknown };
 enum class MsgKind { Info, Warning, Error };
 enum class WakeStage { RtsWait, Pattern, AnswerAwaited, IdentifierRequested, SciReopen, SciAttempts };
 enum class TestStateKind { Accepted, Refused, Completed, Reset };
 
+// Where the session stands. The port is a fact of its own (ev::PortState): a port can be open
+// with no session, and the SCI start closes and reopens it inside the session.
+enum class SessionPhase {
+    Idle,        // no session: before Start, after Stop or an outcome that ends it
+    Waking,      // Start went out: the wake-up pattern and the identifier
+    Identified,  // a known identifier: the family's lists are being set up
+    Ready,       // set up: keep-alive, trouble codes, the data stream
+    Testing,     // an actuator test was started and its end has not been carried out yet
+};
+
+// What the outcome procedure carries out; the numbers are the protocol's message codes
+// (MessageCode), and darvex-cli prints them as "code". docs/ARCHITECTURE.md has the table.
+enum class Outcome : uint16_t {
+    None = 0,
+    ListsSetUp = 1,           // the set-up's second run, in a running session
+    TestAccepted = 2,         // the unit took a one-request test: the progress window opens
+    TestRefused = 3,          // "Block denied the request"
+    AdapterNotConnected = 4,  // nothing answered the wake-up, not even the adapter's echo
+    InvalidLength = 5,        // a wake-up answer of the wrong length
+    WrongAnswer = 6,          // a wake-up answer without its key byte
+    ClearJudged = 7,          // a trouble-code read ended; after a clear it says whether it held
+    NoCommunication = 8,      // the unit went silent, or the SCI unit never answered
+    TestReset = 9,            // a two-request test (a reset) is done
+    TestCompleted = 10,       // the unit ended a one-request test
+    ConnectionOk = 12,        // the SCI unit gave its identifier
+    LineNoise = 13,           // bytes on the SCI line while it should be quiet
+};
+
 namespace ev {
-struct Status {
-    int panel;  // 0 port, 2 port state, 3 restarts, 4 driver steps
-    std::string text;
+struct Phase {
+    SessionPhase phase;
 };
-struct Visible {
-    Widget widget;
-    bool visible;
+struct PortState {  // the port was opened or closed (or named anew)
+    std::string name;  // the device: a path, or the virtual ECU's name
+    bool open;
 };
-struct Enabled {
-    Widget widget;
-    bool enabled;
+struct FamilyChosen {  // the unit family list's entry
+    int family;        // FamilyEntry (kEngine ... kSci), -1 for none
+    bool sciRates;     // the SCI rate list applies
+};
+struct Restarts {  // the data stream's restart counter, after a driver step that sent no request
+    int32_t count;
+};
+struct DriverSteps {  // driver steps since the program started
+    uint32_t count;
 };
 struct IdentifierText {  // MemoID
     std::string text;
     IdColour colour;
 };
-struct InfoMemo {  // Memo1
+struct InfoMemo {  // the window's log box: "ID ECU found", "ID ECU not found"
     std::string text;
 };
 struct InfoWindow {  // the information window's label, shown
     std::string text;
-    int outcome;  // the outcome code that shows it, 0 for none
+    darvex::Outcome outcome;  // the outcome that shows it, None for none
 };
 struct MessageBox {
     MsgKind kind;
@@ -69,8 +87,9 @@ struct PortError {  // a failure of the port, reported once (the message box fol
     std::string message;
 };
 struct Outcome {  // an outcome carried out, with its text (empty for silent ones)
-    int code;
+    darvex::Outcome code;
     std::string text;
+    bool cleared = false;  // ClearJudged: the read after the clear was complete and found no code
 };
 struct Stage {
     WakeStage stage;
@@ -82,9 +101,6 @@ struct Line {  // bytes on the K-line: sent by us, or received (our own echo inc
 struct Identified {
     std::string id;
     bool known;
-};
-struct SessionRunning {
-    bool running;
 };
 struct SourceRow {
     int num;
@@ -154,6 +170,7 @@ struct TestItem {
 struct TestList {
     std::vector<TestItem> items;
     int selected;
+    bool offered = false;  // the family lists tests (some may have no record in the database)
 };
 struct TestProgress {  // fTestProgress shown or closed
     bool shown;
@@ -170,14 +187,19 @@ struct RecordingState {  // the session's recording began (`active`) or ended, o
 };
 }  // namespace ev
 
-using Event = std::variant<ev::Status, ev::Visible, ev::Enabled, ev::IdentifierText, ev::InfoMemo,
-                           ev::InfoWindow, ev::MessageBox, ev::PortError, ev::Outcome, ev::Stage, ev::Line,
-                           ev::Identified, ev::SessionRunning, ev::SourceRows, ev::PollRows,
+// Every front end visits all of them, without a catch-all: an event added here does not
+// compile until each front end says what it does with it (docs/ARCHITECTURE.md).
+using Event = std::variant<ev::Phase, ev::PortState, ev::FamilyChosen, ev::Restarts, ev::DriverSteps,
+                           ev::IdentifierText, ev::InfoMemo, ev::InfoWindow, ev::MessageBox, ev::PortError,
+                           ev::Outcome, ev::Stage, ev::Line, ev::Identified, ev::SourceRows, ev::PollRows,
                            ev::Value, ev::CycleDone, ev::GraphChannels, ev::ParamsSetUp,
                            ev::SynchZero, ev::DtcCleared, ev::DtcLine, ev::DtcDone,
                            ev::TestList, ev::TestProgress, ev::TestState, ev::RecordingState>;
 
 using EventSink = std::function<void(const Event&)>;
+
+// The events the graph draws from; the window passes them on.
+using GraphEvent = std::variant<ev::GraphChannels, ev::ParamsSetUp, ev::SynchZero, ev::CycleDone>;
 
 // Lets std::visit take a set of lambdas.
 template <class... Ts>

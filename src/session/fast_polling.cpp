@@ -20,7 +20,7 @@ void Session::fastPollStep() {
         if (now_ - pollSentAt_ < kFastRetryMs) return;
         ++s_.RestartCount;
         s_.DriverState = kDataRequest;
-        emit(ev::Status{3, Format(tr(msg::Restart), static_cast<unsigned long>(s_.RestartCount))});
+        emit(ev::Restarts{s_.RestartCount});
     }
     sendPoll();
 }

@@ -38,7 +38,7 @@ bool Session::Setup_EngineMUT() {
     // Communication" later.
     auto fail = [this](const std::function<void()>& say) {
         say();
-        ButtonEndClick();
+        stop();
         return false;
     };
     const FamilyRecord* family =
@@ -50,7 +50,7 @@ bool Session::Setup_EngineMUT() {
     s_.ParamCount = 0;
     emit(ev::ParamsSetUp{});  // the poll list is empty now, whatever follows
     s_.DtcList = family->NUM_DTC;
-    show(Widget::GroupBoxDTC, true);
+    setPhase(SessionPhase::Ready);
     dtcLineCount_ = 0;
     emit(ev::DtcCleared{});
 
@@ -91,11 +91,10 @@ bool Session::Setup_EngineMUT() {
     emitPollRows();
     if (full && !quiet) MWarn(tr(msg::Warning), tr(msg::TooManyParams));
 
-    show(Widget::PanTest, !family->NUM_TEST.empty());
     testItems_.clear();
     selectedTest_ = -1;
     if (!family->NUM_TEST.empty()) SetupTest(family->NUM_TEST);
-    emit(ev::TestList{testItems_, selectedTest_});
+    emit(ev::TestList{testItems_, selectedTest_, !family->NUM_TEST.empty()});
 
     check(port_.clearOutput());
     check(port_.clearInput());

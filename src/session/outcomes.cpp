@@ -1,4 +1,4 @@
-// Outcomes: the tick and the receiver post a code; the 250 ms procedure carries it out.
+// Outcomes: the tick and the receiver post one; the 250 ms procedure carries it out.
 //
 // An information window left open (the main window keeps it until the user closes it) does
 // not hold an outcome back: its action is carried out at once and its text goes into the
@@ -9,17 +9,17 @@
 namespace darvex {
 
 void Session::LongTimeProcedure() {
-    const uint16_t code = s_.MessageCode;
+    const uint16_t number = s_.MessageCode;
     s_.MessageCode = 0;
-    if (code == 0) return;
-    auto done = [&](const std::string& text) { emit(ev::Outcome{code, text}); };
+    const Outcome code = static_cast<Outcome>(number);
+    auto done = [&](const std::string& text, bool cleared = false) { emit(ev::Outcome{code, text, cleared}); };
     switch (code) {
-    case 1:
+    case Outcome::ListsSetUp:
         // The set-up's second run belongs to a running session only.
         if (!timerRunning() || !s_.FlowActive) break;
         if (Setup_EngineMUT()) done("");
         break;
-    case 2:
+    case Outcome::TestAccepted:
         if (!testProgressVisible_) {
             testProgressVisible_ = true;
             emit(ev::TestProgress{true, selectedTestName()});
@@ -27,58 +27,62 @@ void Session::LongTimeProcedure() {
         emit(ev::TestState{selectedTestName(), TestStateKind::Accepted});
         done("");
         break;
-    case 3:
+    case Outcome::TestRefused:
         Info(tr(msg::BlockDenied), code);
-        enable(Widget::ComboSelTest, true);
+        endTest();
         emit(ev::TestState{selectedTestName(), TestStateKind::Refused});
         done(tr(msg::BlockDenied));
         break;
-    case 4:
-    case 5:
-    case 6: {
-        const Msg& m = code == 4 ? msg::AdapterNotConnected : code == 5 ? msg::InvalidLength : msg::WrongAnswer;
+    case Outcome::AdapterNotConnected:
+    case Outcome::InvalidLength:
+    case Outcome::WrongAnswer: {
+        const Msg& m = code == Outcome::AdapterNotConnected ? msg::AdapterNotConnected
+                       : code == Outcome::InvalidLength     ? msg::InvalidLength
+                                                            : msg::WrongAnswer;
         Info(tr(m), code);
         StopFlow();
         done(tr(m));
         break;
     }
-    case 7:
+    case Outcome::ClearJudged:
         if (!s_.ClearRequested) break;
         {
             // A read cut short proves nothing: the codes it did not decode may still be set.
-            const std::string text = tr(dtcLineCount_ == 0 && dtcReadComplete_ ? msg::Cleared : msg::NotCleared);
+            const bool cleared = dtcLineCount_ == 0 && dtcReadComplete_;
+            const std::string text = tr(cleared ? msg::Cleared : msg::NotCleared);
             Info(text, code);
             s_.ClearRequested = false;
-            done(text);
+            done(text, cleared);
         }
         break;
-    case 8:
-    case 12:
-    case 13: {
-        const Msg& m = code == 8 ? msg::NoCommunication : code == 12 ? msg::ConnectionOk : msg::LineNoise;
-        ButtonEndClick();
-        enable(Widget::ComboSelTest, true);
+    case Outcome::NoCommunication:
+    case Outcome::ConnectionOk:
+    case Outcome::LineNoise: {
+        const Msg& m = code == Outcome::NoCommunication ? msg::NoCommunication
+                       : code == Outcome::ConnectionOk  ? msg::ConnectionOk
+                                                        : msg::LineNoise;
+        stop();
         Info(tr(m), code);
         done(tr(m));
         break;
     }
-    case 9: {
-        enable(Widget::ComboSelTest, true);
+    case Outcome::TestReset: {
+        endTest();
         const std::string text = Format(tr(msg::TestReset), selectedTestName());
         Info(text, code);
         emit(ev::TestState{selectedTestName(), TestStateKind::Reset});
         done(text);
         break;
     }
-    case 10:
+    case Outcome::TestCompleted:
         testProgressVisible_ = false;
         emit(ev::TestProgress{false, selectedTestName()});
-        enable(Widget::ComboSelTest, true);
+        endTest();
         Info(tr(msg::TestCompleted), code);
         emit(ev::TestState{selectedTestName(), TestStateKind::Completed});
         done(tr(msg::TestCompleted));
         break;
-    default:
+    case Outcome::None:
         break;
     }
 }
@@ -87,9 +91,9 @@ void Session::LongTimeProcedure() {
 void Session::explainWakeup(const UnitProfile& p) {
     const Bytes& r = s_.SyncReply;
     const std::size_t key = std::size_t(p.keyBytePos);
-    if (r.empty()) s_.MessageCode = 4;
-    else if (r.size() <= key || r[key] != 0x55) s_.MessageCode = 6;
-    else if (r.size() != p.answerLength) s_.MessageCode = 5;
+    if (r.empty()) postOutcome(Outcome::AdapterNotConnected);
+    else if (r.size() <= key || r[key] != 0x55) postOutcome(Outcome::WrongAnswer);
+    else if (r.size() != p.answerLength) postOutcome(Outcome::InvalidLength);
 }
 
 void Session::InitEngineError() { explainWakeup(Profile(kEngine)); }
@@ -103,24 +107,24 @@ bool Session::OneByteTest() {
         check(port_.writeByte(0xF9));
         emit(ev::Line{true, {0xF9}});
         s_.DriverState = kTestContinueReply;
-        s_.MessageCode = 2;
+        postOutcome(Outcome::TestAccepted);
         return true;
     }
     s_.DriverState = s_.SavedState;
-    s_.MessageCode = 3;
+    postOutcome(Outcome::TestRefused);
     return false;
 }
 
 bool Session::TwoByteTest() {
     s_.DriverState = s_.SavedState;
-    s_.MessageCode = 9;
+    postOutcome(Outcome::TestReset);
     return true;
 }
 
 bool Session::OneByteTestContinue() {
     if (s_.RequestSlots[s_.SlotIndex].rxbyte == Bytes{0xFF}) return false;
     s_.DriverState = s_.SavedState;
-    s_.MessageCode = 10;
+    postOutcome(Outcome::TestCompleted);
     return false;
 }
 

@@ -50,7 +50,7 @@ void Session::DeleteFromDestination(int k) {
     --s_.PollCount;
 }
 
-void Session::MoveToRight(int focusedRow) {
+void Session::poll(int focusedRow) {
     const Entry entry(*this);
     if (s_.ParamCount == 0 || focusedRow < 0 || focusedRow >= s_.ParamCount) return;
     if (s_.PollCount == kPollCapacity) {
@@ -71,7 +71,7 @@ void Session::MoveToRight(int focusedRow) {
     emitPollRows();
 }
 
-void Session::MoveToLeft(int focusedRow) {
+void Session::unpoll(int focusedRow) {
     const Entry entry(*this);
     if (s_.PollCount == 0 || focusedRow < 0 || focusedRow >= s_.PollCount) return;
     if (s_.ParamCount == kSourceCapacity) return;  // cannot happen: both lists share one set
@@ -82,7 +82,7 @@ void Session::MoveToLeft(int focusedRow) {
     emitPollRows();
 }
 
-void Session::bDelAllClick() {
+void Session::unpollAll() {
     const Entry entry(*this);
     while (s_.PollCount > 0 && s_.ParamCount < kSourceCapacity) {
         CopyToLeft(0);
@@ -93,7 +93,7 @@ void Session::bDelAllClick() {
     emitPollRows();
 }
 
-void Session::TabSheet3Show() {
+void Session::showData() {
     const Entry entry(*this);
     if (!timerRunning()) return;  // the tabs exist only in an identified session
     if (s_.DriverState == kDataRequest || s_.DriverState == kDataReply) return;
@@ -102,7 +102,7 @@ void Session::TabSheet3Show() {
     const bool testRunning = s_.DriverState >= kTestRequest && s_.DriverState <= kTestContinueReply;
     s_.DriverState = s_.PollCount > 0 ? kDataRequest : kKeepAlive;
     if (testRunning) {
-        enable(Widget::ComboSelTest, true);
+        endTest();
         if (testProgressVisible_) {
             testProgressVisible_ = false;
             emit(ev::TestProgress{false, selectedTestName()});
@@ -110,7 +110,7 @@ void Session::TabSheet3Show() {
     }
 }
 
-void Session::TabSheet1Show() {
+void Session::showMain() {
     const Entry entry(*this);
     if (s_.DriverState == kDataRequest || s_.DriverState == kDataReply) s_.DriverState = kKeepAlive;
 }

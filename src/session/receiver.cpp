@@ -114,16 +114,15 @@ void Session::identify() {
     const std::string id = s_.EcuId1 + s_.EcuId2;
     const bool known = ECU_request();
     emit(ev::Identified{id, known});
-    show(Widget::Memo1, true);
     if (known) {
         emit(ev::IdentifierText{id, IdColour::Known});
-        show(Widget::DataTabs, true);
+        setPhase(SessionPhase::Identified);
         if (!Setup_EngineMUT()) return;
-        s_.MessageCode = 1;
+        postOutcome(Outcome::ListsSetUp);
         emit(ev::InfoMemo{tr(msg::IdFound)});
     } else {
         emit(ev::IdentifierText{id, IdColour::Unknown});
-        ButtonEndClick();
+        stop();
         emit(ev::InfoMemo{tr(msg::IdNotFound)});
     }
 }
@@ -158,7 +157,7 @@ void Session::SciAnswer(const Bytes& rx) {
     case kSciQuiet:
         s_.DelayCount = 0;
         s_.DriverState = kIdle;
-        s_.MessageCode = 13;
+        postOutcome(Outcome::LineNoise);
         break;
     case kSciAttempts:
         s_.EcuId1 = StringToHex(rx);
@@ -171,7 +170,7 @@ void Session::SciAnswer(const Bytes& rx) {
         emit(ev::Identified{s_.EcuId1 + s_.EcuId2, false});
         s_.DelayCount = 0;
         s_.DriverState = kIdle;
-        s_.MessageCode = 12;
+        postOutcome(Outcome::ConnectionOk);
         break;
     default:
         break;

@@ -22,7 +22,7 @@ void Session::setCatalog(std::shared_ptr<const Catalog> catalog) {
     catalog_ = std::move(catalog);
     family_ = catalog_ && !catalog_->families.empty() ? 0 : -1;
     s_.DividerBase = 70;
-    ComboSelECUChange(comboSelEcu_);
+    selectFamily(comboSelEcu_);
 }
 
 void Session::setLanguage(const std::string& code) { s_.CurrentLanguage = code; }
@@ -39,13 +39,19 @@ void Session::MInfo(const std::string& text) {
     emit(ev::MessageBox{MsgKind::Info, tr(msg::Information), text});
 }
 
-void Session::Info(const std::string& text, int outcome) {
+void Session::Info(const std::string& text, Outcome outcome) {
     emit(ev::InfoWindow{text, outcome});
 }
 
-void Session::statusPort() {
-    emit(ev::Status{0, port_.deviceName()});
-    emit(ev::Status{2, tr(port_.isOpen() ? msg::Opened : msg::Closed)});
+void Session::setPhase(SessionPhase p) {
+    if (p == phase_) return;
+    phase_ = p;
+    emit(ev::Phase{p});
+}
+
+void Session::publishPort() {
+    portShownOpen_ = port_.isOpen();
+    emit(ev::PortState{port_.deviceName(), portShownOpen_});
 }
 
 // ---------------------------------------------------------------- scheduling
@@ -87,7 +93,7 @@ void Session::clockTick() {
 
 // ---------------------------------------------------------------- port
 
-bool Session::OpenComPort(const std::string& name) {
+bool Session::openPort(const std::string& name) {
     const Entry entry(*this);
     bool ok = false;
     guarded([&] {
@@ -95,39 +101,22 @@ bool Session::OpenComPort(const std::string& name) {
         check(port_.setBaudRate(kKLineBaud));
         check(port_.open());
         if (fastPolling_) port_.setLowLatency(true);
-        show(Widget::PanTest, false);
-        show(Widget::GroupBoxDTC, false);
-        enable(Widget::ComboSelECU, true);
-        enable(Widget::ButtonEnd, false);
-        enable(Widget::MenuOpenPort, false);
-        show(Widget::DataTabs, false);
-        show(Widget::MainPages, port_.isOpen());
         emit(ev::IdentifierText{"", IdColour::Plain});
         ok = true;
     });
-    statusPort();
+    publishPort();
     return ok;
 }
 
-void Session::menuitem_ClosePortClick() {
+void Session::closePort() {
     const Entry entry(*this);
     // No session work may follow a closed port, so a running session ends here as well.
-    if (timerRunning() || pending(Group::Start)) ButtonEndClick();
-    show(Widget::PanTest, false);
-    enable(Widget::ButtonGO, true);
+    if (timerRunning() || pending(Group::Start)) stop();
     s_.FlowActive = false;
     s_.DriverState = kIdle;
-    closePort();
-    showPortClosed();
-}
-
-// The window's look of a closed port: the pages go, the port can be opened again.
-void Session::showPortClosed() {
-    enable(Widget::MenuOpenPort, true);
-    show(Widget::MainPages, false);
-    show(Widget::DataTabs, false);
+    closeOwnPort();
     emit(ev::IdentifierText{"", IdColour::Plain});
-    statusPort();
+    publishPort();
 }
 
 void Session::ComPortError(const PortFailure& failure) {
@@ -138,7 +127,7 @@ void Session::ComPortError(const PortFailure& failure) {
     const std::string advice = refused ? "\n" + tr(msg::PortPermission) : "";
     MErr(tr(msg::Error) + std::to_string(failure.code()) + ": " + failure.message + advice);
     // An adapter that went away takes the session with it.
-    if (!port_.isOpen() && (timerRunning() || busy())) ButtonEndClick();
+    if (!port_.isOpen() && (timerRunning() || busy())) stop();
 }
 
 void Session::ComPortAfterOpen() { s_.PortClosing = false; }
@@ -153,14 +142,17 @@ void Session::ComPortBeforeClose() {
         breakOn_ = false;
         stopSession();
     }
-    // Once it has closed, the window shows the port closed, ready to be opened again.
+    // Once it has closed, the front ends learn that it is closed, ready to be opened again.
     schedule(0, Group::Port, [this] {
-        if (!port_.isOpen()) showPortClosed();
+        if (!port_.isOpen()) {
+            emit(ev::IdentifierText{"", IdColour::Plain});
+            publishPort();
+        }
     });
 }
 
 // The session's own closes, which are no loss of the adapter.
-void Session::closePort() {
+void Session::closeOwnPort() {
     closingPort_ = true;
     port_.close();
     closingPort_ = false;
@@ -176,12 +168,12 @@ void Session::OutDTR(bool flag) {
 
 // ---------------------------------------------------------------- family
 
-void Session::ComboSelECUChange(int index) {
+void Session::selectFamily(int index) {
     const Entry entry(*this);
     comboSelEcu_ = index;
     const UnitProfile* p = profile();
     if (!p) {
-        show(Widget::CmbBr, false);
+        emit(ev::FamilyChosen{-1, false});
         return;
     }
     s_.ReplyTimeout = p->replyTimeoutMs;
@@ -189,18 +181,18 @@ void Session::ComboSelECUChange(int index) {
         const FamilyRecord* f = catalog_->locateFamily(p->key);
         if (f) family_ = static_cast<int>(f - catalog_->families.data());
     }
-    show(Widget::CmbBr, index == kSci);
+    emit(ev::FamilyChosen{index, index == kSci});
     if (index == kSci) sciBaudIndex_ = *SciBaudIndex(p->baud);
 }
 
-void Session::selectSciBaud(int index) {
+void Session::selectSciRate(int index) {
     const Entry entry(*this);
     if (index >= 0 && index < int(kSciBauds.size())) sciBaudIndex_ = index;
 }
 
 // ---------------------------------------------------------------- start and stop
 
-void Session::ButtonGOClick() {
+void Session::start() {
     const Entry entry(*this);
     if (timerRunning() || pending(Group::Start)) return;
     guarded([this] {
@@ -220,16 +212,10 @@ void Session::startAfterRts() {
     answerAwaitedSince_ = -1;
     askDeveloperShown_ = false;
     setupMessagesShown_ = false;
-    enable(Widget::MenuOpenPort, false);
     s_.IdleTicks = 0;
     s_.FlowActive = true;
     emit(ev::IdentifierText{"", IdColour::Plain});
-    enable(Widget::ComboSelECU, false);
-    enable(Widget::CmbBr, false);
-    enable(Widget::ButtonGO, false);
-    enable(Widget::ButtonEnd, true);
-    enable(Widget::PrintActions, true);
-    emit(ev::SessionRunning{true});
+    setPhase(SessionPhase::Waking);
     emit(ev::InfoMemo{""});
     formulaErrorsShown_.clear();
     // The wake-up runs on the clock, so the restart counter is zeroed before it, not after.
@@ -279,7 +265,7 @@ void Session::runPattern(const std::vector<int>& stretches) {
 
 void Session::sciReopen() {
     emit(ev::Stage{WakeStage::SciReopen});
-    closePort();
+    closeOwnPort();
     schedule(kSciPauseMs, Group::Sci, [this] {
         check(port_.setBaudRate(kSciBauds[sciBaudIndex_]));
         check(port_.open());
@@ -297,7 +283,7 @@ void Session::sciReopen() {
     });
 }
 
-void Session::ButtonEndClick() {
+void Session::stop() {
     const Entry entry(*this);
     if (port_.isOpen()) {
         // Stop takes effect at once, also in the middle of a wake-up: leave the line released.
@@ -321,27 +307,24 @@ void Session::stopSession() {
     s_.MessageCode = 0;
     s_.ClearRequested = false;
     answerAwaitedSince_ = -1;
-    show(Widget::GroupBoxDTC, false);
-    show(Widget::DataTabs, false);
-    enable(Widget::ComboSelECU, true);
-    enable(Widget::ButtonGO, true);
-    enable(Widget::ButtonEnd, false);
-    show(Widget::PanTest, false);
+    setPhase(SessionPhase::Idle);
     s_.DriverState = kIdle;
     emit(ev::SourceRows{});
     emit(ev::PollRows{});
-    enable(Widget::PrintActions, false);
-    enable(Widget::CmbBr, true);
-    emit(ev::SessionRunning{false});
+    // A stop in the middle of the SCI reopen, or a reopen that failed, leaves the port closed:
+    // the front ends must not go on showing it open.
+    if (portShownOpen_ && !port_.isOpen()) publishPort();
 }
 
-void Session::exitProgram() {
+void Session::exit() {
     const Entry entry(*this);
-    if (timerRunning() || busy()) ButtonEndClick();
+    if (timerRunning() || busy()) stop();
     if (port_.isOpen()) {
         port_.writeByte(0x00);
-        closePort();
-        showPortClosed();  // a window whose close is refused stays up with the port closed
+        closeOwnPort();
+        // A window whose close is refused stays up with the port closed.
+        emit(ev::IdentifierText{"", IdColour::Plain});
+        publishPort();
     }
 }
 

@@ -43,24 +43,24 @@ public:
     // Events emitted so far: a tick that emits one was not quiet.
     uint64_t eventCount() const { return events_; }
 
-    // --- commands from the front ends, named for the controls that give them ---
-    bool OpenComPort(const std::string& name);  // the adapter dialog confirmed with this port
-    void menuitem_ClosePortClick();             // Close Port
-    void ComboSelECUChange(int index);          // the unit family list; -1: no entry
-    void selectSciBaud(int index);              // the SCI rate list cmb_br
-    void ButtonGOClick();                       // Start
-    void ButtonEndClick();                      // Stop
-    void exitProgram();                         // the main window closes
-    void bReadDTCClick();                       // Read DTC
-    void bRefreshDTCClick();                    // Clear DTC
-    void MoveToRight(int focusedRow);           // ">": -1 when no row is focused
-    void MoveToLeft(int focusedRow);            // "<"
-    void bDelAllClick();                        // "<<"
-    void TabSheet3Show();                       // the data-stream or graph tab is shown
-    void TabSheet1Show();                       // the main tab is shown
-    void selectTest(int index);                 // the test list ComboSelTest
-    void tbTestClick();                         // GO!
-    void bEndTestClick();                       // Stop in the test progress window
+    // --- commands from the front ends ---
+    bool openPort(const std::string& name);  // open the port by this device name
+    void closePort();                        // close the port (a running session ends)
+    void selectFamily(int index);            // FamilyEntry (kEngine ... kSci); -1: none
+    void selectSciRate(int index);           // index into kSciBauds
+    void start();                            // wake the unit up and identify it
+    void stop();                             // end the session at once
+    void exit();                             // the program ends: stop, one 0x00 byte, close
+    void readCodes();                        // read the trouble codes
+    void clearCodes();                       // clear them, then read them again
+    void poll(int row);                      // offered row -> polled list; -1 for none
+    void unpoll(int row);                    // polled row -> offered list
+    void unpollAll();                        // every polled row back
+    void showData();                         // the data stream is wanted (data or graph page)
+    void showMain();                         // the main page is wanted: keep-alive again
+    void selectTest(int index);              // an entry of the family's test list
+    void runTest();                          // run the selected actuator test
+    void stopTest();                         // the test's progress window was closed
     // Fast polling: the next data-stream request goes out as soon as the answer to the last
     // one has been converted, not at the next divider step; a request without an answer for
     // kFastRetryMs is sent again and counts as a restart. Everything else keeps its timing.
@@ -75,8 +75,8 @@ public:
     bool timerRunning() const { return s_.TimerHandle != 0; }
     bool busy() const { return !scheduled_.empty(); }
     int familyIndex() const { return family_; }
-    // The entry chosen in the unit list (kEngine ... kSci), -1 for none.
-    int selectedEntry() const { return comboSelEcu_; }
+    // The family chosen (kEngine ... kSci), -1 for none.
+    int selectedFamily() const { return comboSelEcu_; }
 
     // Pieces of the engine, public so the tests can drive them one at a time.
     void TickProc();
@@ -138,17 +138,17 @@ private:
         ~Entry() { --s_.depth_; }
         Session& s_;
     };
-    void show(Widget w, bool v) { emit(ev::Visible{w, v}); }
-    void enable(Widget w, bool v) { emit(ev::Enabled{w, v}); }
+    // Tells the front ends where the session stands, when that changed.
+    void setPhase(SessionPhase p);
+    void postOutcome(Outcome o) { s_.MessageCode = static_cast<uint16_t>(o); }
     void MErr(const std::string& text);
     void MWarn(const std::string& title, const std::string& text);
     void MInfo(const std::string& text);
-    void Info(const std::string& text, int outcome = 0);  // the information window
+    void Info(const std::string& text, Outcome outcome = Outcome::None);  // the information window
     void explainWakeup(const UnitProfile& p);  // InitEngineError, InitATError
     void OutDTR(bool flag);
-    void statusPort();
-    void showPortClosed();
-    void closePort();
+    void publishPort();
+    void closeOwnPort();
 
     // start, wake-up and SCI line set-up
     void startAfterRts();
@@ -192,6 +192,7 @@ private:
     void ReadDTCPro();
     void SetupTest(const std::string& testseq);
     std::string selectedTestName() const;
+    void endTest();
 
     Port& port_;
     EventSink sink_;
@@ -212,8 +213,10 @@ private:
     int comboSelEcu_ = kEngine;  // selected family entry, -1 none
     int family_ = -1;            // position in catalog families (the located ID_ECU record)
     int sciBaudIndex_ = *SciBaudIndex(Profile(kSci).baud);
+    SessionPhase phase_ = SessionPhase::Idle;
     bool receiverHeld_ = false;  // the receiver is inside one of its waits
-    bool closingPort_ = false;   // the session itself closes the port (closePort)
+    bool closingPort_ = false;   // the session itself closes the port (closeOwnPort)
+    bool portShownOpen_ = false; // the port state last published
     bool discardReceptions_ = false;  // the clear command's echo and answers are dropped
     int64_t answerAwaitedSince_ = -1;  // end of the wake-up's address byte, -1 before it
     bool askDeveloperShown_ = false;   // the immobiliser's box, once per session

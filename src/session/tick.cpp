@@ -36,7 +36,7 @@ void Session::TickProc() {
         s_.IdleTicks = 0;
         s_.DriverState = kIdle;
         s_.FlowActive = false;
-        s_.MessageCode = 8;
+        postOutcome(Outcome::NoCommunication);
         return;
     }
     if (fastPolling_ && (s_.DriverState == kDataRequest || s_.DriverState == kDataReply)) fastPollStep();
@@ -47,7 +47,7 @@ void Session::TickProc() {
     s_.DividerCount = Setup_Divider();
     CallDriver();
     ++s_.StepCounter;
-    emit(ev::Status{4, Format(tr(msg::Tact), s_.StepCounter)});
+    emit(ev::DriverSteps{s_.StepCounter});
 }
 
 int64_t Session::quietTicks() const {
@@ -100,7 +100,7 @@ void Session::SciStep() {
             if (slot._count == 0) {
                 s_.IdleTicks = 0;
                 s_.FlowActive = false;
-                s_.MessageCode = 8;
+                postOutcome(Outcome::NoCommunication);
             }
         }
         break;

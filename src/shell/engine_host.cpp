@@ -116,7 +116,7 @@ void EngineHost::openPort(const std::string& device) {
 void EngineHost::startRecording(const std::string& path, const std::string& program) {
     post([this, path, program](Session& s) {
         std::string error;
-        const int entry = s.selectedEntry();
+        const int entry = s.selectedFamily();
         const UnitFamily unit = entry >= 0 && entry < kUnitFamilies ? UnitFamily(entry) : kEngine;
         const bool ok = wiring_->recorder().start(path, unit, program, error);
         pushEvent(ev::RecordingState{path, ok, error});
@@ -169,7 +169,7 @@ void EngineHost::openOnEngine(Session& s, const std::string& device) {
         pushEvent(ev::MessageBox{MsgKind::Error, StringTranslate(s.state().CurrentLanguage, msg::Error), error});
         return;
     }
-    s.OpenComPort(device);
+    s.openPort(device);
 }
 
 }  // namespace darvex

@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
-#include <cstring>
 #include <QMenu>
 #include <QMetaObject>
 #include <QScrollArea>
@@ -105,15 +104,9 @@ TFormDarvex::TFormDarvex(Program& program, bool virtualTime)
     ui->menuitem_History->setVisible(false);
     setWindowTitle(QString::fromStdString(Format(TRANSWORD(kCaptionFormat).toStdString(), kProgramVersion)));
 
-    // The look of a closed port.
-    ui->PCmain->hide();
-    ui->panTest->hide();
-    ui->GroupBoxDTC->hide();
-    ui->cmb_br->hide();
-    ui->PCmain->setTabVisible(1, false);
-    ui->PCmain->setTabVisible(2, false);
+    // The look of a closed port, before the engine has said anything.
     ui->menuitem_ClosePort->setEnabled(true);
-    status_[2]->setText(tr2(msg::Closed));
+    applyLook(true);
 
     // Events are rendered in batches, at most about sixty times a second: the engine may say
     // something every millisecond, the eye does not need it.
@@ -144,32 +137,22 @@ void TFormDarvex::connectControls() {
     // check mark follows the port, not the click.
     connect(f.aLink, &QAction::triggered, this, [this] {
         aLinkExecute();
-        ui->aLink->setChecked(portOpen_);
+        ui->aLink->setChecked(facts_.portOpen);
     });
 
     connect(f.ComboSelECU, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             [this](int i) { ComboSelECUChange(i); });
-    connect(f.cmb_br, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-            [this](int i) { post([i](Session& s) { s.selectSciBaud(i); }); });
-    connect(f.ButtonGO, &QPushButton::clicked, this, [this] { post([](Session& s) { s.ButtonGOClick(); }); });
-    connect(f.ButtonEnd, &QPushButton::clicked, this, [this] { post([](Session& s) { s.ButtonEndClick(); }); });
-    connect(f.bReadDTC, &QPushButton::clicked, this, [this] { post([](Session& s) { s.bReadDTCClick(); }); });
-    connect(f.bRefreshDTC, &QPushButton::clicked, this,
-            [this] { post([](Session& s) { s.bRefreshDTCClick(); }); });
+    connect(f.cmb_br, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int i) { cmb_brChange(i); });
+    connect(f.ButtonGO, &QPushButton::clicked, this, [this] { ButtonGOClick(); });
+    connect(f.ButtonEnd, &QPushButton::clicked, this, [this] { ButtonEndClick(); });
+    connect(f.bReadDTC, &QPushButton::clicked, this, [this] { bReadDTCClick(); });
+    connect(f.bRefreshDTC, &QPushButton::clicked, this, [this] { bRefreshDTCClick(); });
 
-    auto toRight = [this] {
-        const int row = ui->ListViewSource->currentRow();
-        post([row](Session& s) { s.MoveToRight(row); });
-    };
-    auto toLeft = [this] {
-        const int row = ui->ListViewDestination->currentRow();
-        post([row](Session& s) { s.MoveToLeft(row); });
-    };
-    connect(f.bAddSingle, &QPushButton::clicked, this, toRight);
-    connect(f.ListViewSource, &QTableWidget::cellDoubleClicked, this, toRight);
-    connect(f.bDelSingle, &QPushButton::clicked, this, toLeft);
-    connect(f.ListViewDestination, &QTableWidget::cellDoubleClicked, this, toLeft);
-    connect(f.bDelAll, &QPushButton::clicked, this, [this] { post([](Session& s) { s.bDelAllClick(); }); });
+    connect(f.bAddSingle, &QPushButton::clicked, this, [this] { MoveToRight(); });
+    connect(f.ListViewSource, &QTableWidget::cellDoubleClicked, this, [this] { MoveToRight(); });
+    connect(f.bDelSingle, &QPushButton::clicked, this, [this] { MoveToLeft(); });
+    connect(f.ListViewDestination, &QTableWidget::cellDoubleClicked, this, [this] { MoveToLeft(); });
+    connect(f.bDelAll, &QPushButton::clicked, this, [this] { bDelAllClick(); });
     connect(f.ListViewSource, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         QMenu popSource(this);
         popSource.setObjectName("popSource");
@@ -178,16 +161,57 @@ void TFormDarvex::connectControls() {
     });
     connect(f.PCmain, &QTabWidget::currentChanged, this, [this](int index) {
         if (index == 0)
-            post([](Session& s) { s.TabSheet1Show(); });
+            TabSheet1Show();
         else
-            post([](Session& s) { s.TabSheet3Show(); });
+            TabSheet3Show();
         RszReport(ui->ListViewSource);
         RszReport(ui->ListViewDestination);
     });
 
     connect(f.ComboSelTest, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-            [this](int i) { post([i](Session& s) { s.selectTest(i); }); });
-    connect(f.tbTest, &QPushButton::clicked, this, [this] { post([](Session& s) { s.tbTestClick(); }); });
+            [this](int i) { ComboSelTestChange(i); });
+    connect(f.tbTest, &QPushButton::clicked, this, [this] { tbTestClick(); });
+}
+
+// ------------------------------------------------------------------ controls -> commands
+
+void TFormDarvex::cmb_brChange(int index) {
+    post([index](Session& s) { s.selectSciRate(index); });
+}
+void TFormDarvex::ButtonGOClick() {
+    post([](Session& s) { s.start(); });
+}
+void TFormDarvex::ButtonEndClick() {
+    post([](Session& s) { s.stop(); });
+}
+void TFormDarvex::bReadDTCClick() {
+    post([](Session& s) { s.readCodes(); });
+}
+void TFormDarvex::bRefreshDTCClick() {
+    post([](Session& s) { s.clearCodes(); });
+}
+void TFormDarvex::MoveToRight() {
+    const int row = ui->ListViewSource->currentRow();
+    post([row](Session& s) { s.poll(row); });
+}
+void TFormDarvex::MoveToLeft() {
+    const int row = ui->ListViewDestination->currentRow();
+    post([row](Session& s) { s.unpoll(row); });
+}
+void TFormDarvex::bDelAllClick() {
+    post([](Session& s) { s.unpollAll(); });
+}
+void TFormDarvex::TabSheet1Show() {
+    post([](Session& s) { s.showMain(); });
+}
+void TFormDarvex::TabSheet3Show() {
+    post([](Session& s) { s.showData(); });
+}
+void TFormDarvex::ComboSelTestChange(int index) {
+    post([index](Session& s) { s.selectTest(index); });
+}
+void TFormDarvex::tbTestClick() {
+    post([](Session& s) { s.runTest(); });
 }
 
 // ------------------------------------------------------------------ show
@@ -320,24 +344,17 @@ void TFormDarvex::SetFontInterface(const QFont& small, const QFont& big) {
         view->verticalHeader()->setDefaultSectionSize(QFontMetrics(view->font()).height() + 4);
 }
 
-QString ShortPortName(const QString& device) {
-    if (!device.startsWith(kSimPrefix)) return device;
-    return QFileInfo(device.mid(int(strlen(kSimPrefix)))).completeBaseName();
-}
-
+// The status bar names the device chosen in the adapter dialog, opened or not.
 void TFormDarvex::StatPanelInfo() {
-    const QString port = QString::fromStdString(p_.SelectedPort());
-    if (status_[0]->text() != ShortPortName(port)) status_[0]->setText(ShortPortName(port));
-    status_[0]->setToolTip(port);
-    const QString state = tr2(portOpen_ ? msg::Opened : msg::Closed);
-    if (status_[2]->text() != state) status_[2]->setText(state);
+    facts_.port = p_.SelectedPort();
+    applyLook();
 }
 
-// The engine shows or hides the rate list (and narrows the family list) by its events; the
-// list's choice starts at 1953 for each SCI choice, as the engine's does.
+// The rate list is shown (and the family list narrowed) once the engine says the family has
+// one; the list's choice starts at 1953 for each SCI choice, as the engine's does.
 void TFormDarvex::ComboSelECUChange(int index) {
     if (index == kSci) ui->cmb_br->setCurrentIndex(1);
-    post([index](Session& s) { s.ComboSelECUChange(index); });
+    post([index](Session& s) { s.selectFamily(index); });
 }
 
 void TFormDarvex::RszReport(QTableWidget* TT) {
@@ -398,7 +415,7 @@ void TFormDarvex::useFtdiLibrary(std::unique_ptr<FtdiLibrary> library) {
 }
 
 void TFormDarvex::menuitem_ClosePortClick() {
-    post([](Session& s) { s.menuitem_ClosePortClick(); });
+    post([](Session& s) { s.closePort(); });
 }
 
 // ------------------------------------------------------------------ menus
@@ -461,7 +478,7 @@ void TFormDarvex::closeEvent(QCloseEvent* e) {
     // A running session is stopped, a zero byte goes out and the port closes; a port that
     // fails there keeps the window open, with its one message.
     const int errorsBefore = portErrors_;
-    host_.postAndWait([](Session& s) { s.exitProgram(); });
+    host_.postAndWait([](Session& s) { s.exit(); });
     drainEvents();
     if (portErrors_ != errorsBefore) {
         e->ignore();

@@ -18,6 +18,7 @@
 #include "shell/engine_host.h"
 #include "shell/gui_messages.h"
 #include "shell/language_file.h"
+#include "shell/main_look.h"
 #include "messages/messages.h"
 
 class QTableWidget;
@@ -35,9 +36,6 @@ struct Program;
 class AdapterLink;
 class FtdiLibrary;
 class UsbAdapter;
-
-// The status bar's name of a device: a virtual ECU by its scenario's name ("engine").
-QString ShortPortName(const QString& device);
 
 class TFormDarvex : public QMainWindow {
 public:
@@ -98,7 +96,9 @@ public:
     void drainEvents();
     // Status bar panel `i` (0 to 6).
     QLabel* statusPanel(int i) const { return status_[i]; }
-    bool portOpen() const { return portOpen_; }
+    bool portOpen() const { return facts_.portOpen; }
+    // What the engine has said of itself, and the look the window shows for it.
+    const SessionFacts& facts() const { return facts_; }
     int portErrorsSeen() const { return portErrors_; }
 
 protected:
@@ -110,11 +110,26 @@ protected:
 private:
     void connectControls();
     void render(const Event& e);  // the one place that maps events to widgets
+    // Shows LookFor(facts_) where it differs from the look shown last (`force`: all of it).
+    void applyLook(bool force = false);
     void StatPanelInfo();
     void SetFontInterface(const QFont& small, const QFont& big);
     void readScheme();
     void fitGraphWidth();
+    // The controls' handlers: each gives the engine its command.
     void ComboSelECUChange(int index);
+    void cmb_brChange(int index);
+    void ButtonGOClick();
+    void ButtonEndClick();
+    void bReadDTCClick();
+    void bRefreshDTCClick();
+    void MoveToRight();
+    void MoveToLeft();
+    void bDelAllClick();
+    void TabSheet1Show();
+    void TabSheet3Show();
+    void ComboSelTestChange(int index);
+    void tbTestClick();
     void RszReport(QTableWidget* TT);
     void showInfo(const QString& text);
     void scheduleDrain();
@@ -131,7 +146,8 @@ private:
     bool shown_ = false;
     bool databaseOpen_ = false;
     bool draining_ = false;
-    bool portOpen_ = false;
+    SessionFacts facts_;
+    MainLook look_;
     int portErrors_ = 0;
     QTimer drainTimer_;
     QPointer<ReportPreview> lastPreview_;

@@ -43,62 +43,31 @@ void TFormDarvex::render(const Event& event) {
     auto& f = *ui;
     std::visit(
         Overloaded{
-            [&](const ev::Status& e) {
-                if (e.panel < 0 || e.panel >= 7) return;
-                const QString text = QString::fromStdString(e.text);
-                status_[e.panel]->setText(e.panel == 0 ? ShortPortName(text) : text);
-                if (e.panel == 0) status_[0]->setToolTip(text);
+            // What the engine says of itself: the window's look follows.
+            [&](const ev::Phase& e) {
+                facts_.phase = e.phase;
+                // The next session's tests are offered by its own set-up.
+                if (e.phase == SessionPhase::Idle) facts_.testsOffered = false;
+                applyLook();
             },
-            [&](const ev::Visible& e) {
-                switch (e.widget) {
-                case Widget::MainPages:
-                    f.PCmain->setVisible(e.visible);
-                    portOpen_ = e.visible;
-                    f.aLink->setChecked(portOpen_);
-                    break;
-                case Widget::DataTabs:
-                    if (!e.visible) f.PCmain->setCurrentIndex(0);
-                    f.PCmain->setTabVisible(1, e.visible);
-                    f.PCmain->setTabVisible(2, e.visible);
-                    break;
-                case Widget::GroupBoxDTC: f.GroupBoxDTC->setVisible(e.visible); break;
-                case Widget::PanTest: f.panTest->setVisible(e.visible); break;
-                case Widget::CmbBr:
-                    f.cmb_br->setVisible(e.visible);
-                    f.ComboSelECU->setFixedWidth(e.visible ? 167 : 251);
-                    break;
-                case Widget::Memo1: f.Memo1->setVisible(e.visible); break;
-                case Widget::ComboSelECU: f.ComboSelECU->setVisible(e.visible); break;
-                case Widget::ButtonGO: f.ButtonGO->setVisible(e.visible); break;
-                case Widget::ButtonEnd: f.ButtonEnd->setVisible(e.visible); break;
-                case Widget::MenuOpenPort: f.menuitem_OpenPort->setVisible(e.visible); break;
-                case Widget::ComboSelTest: f.ComboSelTest->setVisible(e.visible); break;
-                case Widget::PrintActions:
-                    f.aPrint->setVisible(e.visible);
-                    break;
-                }
+            [&](const ev::PortState& e) {
+                facts_.port = e.name;
+                facts_.portOpen = e.open;
+                applyLook();
+                f.aLink->setChecked(e.open);
             },
-            [&](const ev::Enabled& e) {
-                switch (e.widget) {
-                case Widget::ComboSelECU: f.ComboSelECU->setEnabled(e.enabled); break;
-                case Widget::CmbBr: f.cmb_br->setEnabled(e.enabled); break;
-                case Widget::ButtonGO: f.ButtonGO->setEnabled(e.enabled); break;
-                case Widget::ButtonEnd: f.ButtonEnd->setEnabled(e.enabled); break;
-                case Widget::MenuOpenPort: f.menuitem_OpenPort->setEnabled(e.enabled); break;
-                case Widget::ComboSelTest: f.ComboSelTest->setEnabled(e.enabled); break;
-                case Widget::PrintActions:
-                    f.aPrint->setEnabled(e.enabled);
-                    f.aNewProject->setEnabled(e.enabled);
-                    break;
-                case Widget::Memo1: f.Memo1->setEnabled(e.enabled); break;
-                case Widget::MainPages: f.PCmain->setEnabled(e.enabled); break;
-                case Widget::DataTabs:
-                    f.PCmain->setTabEnabled(1, e.enabled);
-                    f.PCmain->setTabEnabled(2, e.enabled);
-                    break;
-                case Widget::GroupBoxDTC: f.GroupBoxDTC->setEnabled(e.enabled); break;
-                case Widget::PanTest: f.panTest->setEnabled(e.enabled); break;
-                }
+            [&](const ev::FamilyChosen& e) {
+                facts_.family = e.family;
+                facts_.sciRates = e.sciRates;
+                applyLook();
+            },
+            [&](const ev::Restarts& e) {
+                facts_.restarts = e.count;
+                applyLook();
+            },
+            [&](const ev::DriverSteps& e) {
+                facts_.steps = e.count;
+                applyLook();
             },
             [&](const ev::IdentifierText& e) {
                 f.MemoID->setText(QString::fromStdString(e.text));
@@ -152,6 +121,8 @@ void TFormDarvex::render(const Event& event) {
                 f.lwCodeError->setItem(r, 1, Cell(e.text));
             },
             [&](const ev::TestList& e) {
+                facts_.testsOffered = e.offered;
+                applyLook();
                 QSignalBlocker quiet(f.ComboSelTest);
                 f.ComboSelTest->clear();
                 for (const auto& t : e.items) f.ComboSelTest->addItem(QString::fromStdString(t.name));
@@ -163,10 +134,10 @@ void TFormDarvex::render(const Event& event) {
                 else
                     p_.fTestProgress->close();
             },
-            [&](const ev::SessionRunning&) {}, [&](const ev::Outcome&) {}, [&](const ev::Stage&) {},
-            [&](const ev::Line&) {}, [&](const ev::Identified&) {}, [&](const ev::DtcDone&) {},
-            [&](const ev::TestState&) {},
-            // An event this window does not show yet: nothing to do.
+            // Shown through other events (the information window, the identifier, the lists),
+            // or not shown by this window.
+            [&](const ev::Outcome&) {}, [&](const ev::Stage&) {}, [&](const ev::Line&) {},
+            [&](const ev::Identified&) {}, [&](const ev::DtcDone&) {}, [&](const ev::TestState&) {},
             [&](const ev::RecordingState& r) {
                 const QString name = QFileInfo(QString::fromStdString(r.path)).fileName();
                 const QSignalBlocker quiet(f.menuitem_Record);
@@ -175,9 +146,51 @@ void TFormDarvex::render(const Event& event) {
                 recording_->setVisible(r.active);
                 if (!r.error.empty()) boxes_.MErr(tr2(msg::Error).toStdString(), r.error);
             },
-            [&](const auto&) {},
         },
         event);
+}
+
+}  // namespace darvex
+
+namespace darvex {
+
+void TFormDarvex::applyLook(bool force) {
+    const MainLook l = LookFor(facts_, CurrentLanguage);
+    const MainLook was = look_;
+    look_ = l;
+    // Only what changed is touched: the counters change with every driver step.
+    auto changed = [&](auto MainLook::*field) { return force || l.*field != was.*field; };
+    auto& f = *ui;
+    if (changed(&MainLook::pages)) f.PCmain->setVisible(l.pages);
+    if (changed(&MainLook::dataTabs)) {
+        // Hidden data tabs leave the main page in front (its command follows from the tab change).
+        if (!l.dataTabs) f.PCmain->setCurrentIndex(0);
+        f.PCmain->setTabVisible(1, l.dataTabs);
+        f.PCmain->setTabVisible(2, l.dataTabs);
+    }
+    if (changed(&MainLook::dtc)) f.GroupBoxDTC->setVisible(l.dtc);
+    if (changed(&MainLook::tests)) f.panTest->setVisible(l.tests);
+    if (changed(&MainLook::sciRates)) {
+        f.cmb_br->setVisible(l.sciRates);
+        f.ComboSelECU->setFixedWidth(l.sciRates ? 167 : 251);
+    }
+    if (changed(&MainLook::familyList)) {
+        f.ComboSelECU->setEnabled(l.familyList);
+        f.cmb_br->setEnabled(l.familyList);
+    }
+    if (changed(&MainLook::start)) f.ButtonGO->setEnabled(l.start);
+    if (changed(&MainLook::stop)) f.ButtonEnd->setEnabled(l.stop);
+    if (changed(&MainLook::openPort)) f.menuitem_OpenPort->setEnabled(l.openPort);
+    if (changed(&MainLook::print)) {
+        f.aPrint->setEnabled(l.print);
+        f.aNewProject->setEnabled(l.print);
+    }
+    if (changed(&MainLook::testList)) f.ComboSelTest->setEnabled(l.testList);
+    if (changed(&MainLook::portName)) status_[0]->setText(l.portName);
+    if (changed(&MainLook::portTip)) status_[0]->setToolTip(l.portTip);
+    if (changed(&MainLook::portState)) status_[2]->setText(l.portState);
+    if (changed(&MainLook::restarts)) status_[3]->setText(l.restarts);
+    if (changed(&MainLook::steps)) status_[4]->setText(l.steps);
 }
 
 }  // namespace darvex

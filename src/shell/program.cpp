@@ -41,7 +41,7 @@ void Program::create(bool virtualTime) {
     TFormDarvex* main = FormDarvex;
     formInfo->onShow = [main](QWidget* w) { main->TranslateWindow(w); };
     FormAbout->onShow = [main](QWidget* w) { main->TranslateWindow(w); };
-    fTestProgress->onStop = [main] { main->engine().post([](Session& s) { s.bEndTestClick(); }); };
+    fTestProgress->onStop = [main] { main->engine().post([](Session& s) { s.stopTest(); }); };
 }
 
 Program::~Program() { delete FormDarvex; }

@@ -64,18 +64,18 @@ TEST(EngineHost, RealTimeSessionThroughTheQueues) {
     w.host.post([catalog](Session& s) {
         s.setCatalog(catalog);
         s.setLanguage("en");
-        s.ComboSelECUChange(kEngine);
+        s.selectFamily(kEngine);
     });
     w.host.openPort(std::string(kSimPrefix) + DARVEX_SCENARIO_DIR + "/engine.json");
-    ASSERT_TRUE(w.waitFor([](const Event& e) { return Is<ev::Visible>(e) && std::get<ev::Visible>(e).widget == Widget::MainPages && std::get<ev::Visible>(e).visible; }, 10000));
+    ASSERT_TRUE(w.waitFor([](const Event& e) { return Is<ev::PortState>(e) && std::get<ev::PortState>(e).open; }, 10000));
 
-    w.host.post([](Session& s) { s.ButtonGOClick(); });
+    w.host.post([](Session& s) { s.start(); });
     ASSERT_TRUE(w.waitFor([](const Event& e) { return Is<ev::Identified>(e); }, 30000));
     // The set-up is made again by the outcome that follows the identification.
-    ASSERT_TRUE(w.waitFor([](const Event& e) { return Is<ev::Outcome>(e) && std::get<ev::Outcome>(e).code == 1; }, 10000));
+    ASSERT_TRUE(w.waitFor([](const Event& e) { return Is<ev::Outcome>(e) && std::get<ev::Outcome>(e).code == Outcome::ListsSetUp; }, 10000));
     w.host.post([](Session& s) {
-        s.TabSheet3Show();
-        for (int i = 0; i < 3; ++i) s.MoveToRight(0);
+        s.showData();
+        for (int i = 0; i < 3; ++i) s.poll(0);
     });
     int values = 0;
     ASSERT_TRUE(w.waitFor([&](const Event& e) { return Is<ev::Value>(e) && ++values == 30; }, 30000)) << [&] {
@@ -88,8 +88,8 @@ TEST(EngineHost, RealTimeSessionThroughTheQueues) {
     bool running = false;
     w.host.postAndWait([&](Session& s) { running = s.timerRunning(); });
     EXPECT_TRUE(running);
-    w.host.postAndWait([](Session& s) { s.exitProgram(); });
-    EXPECT_TRUE(w.waitFor([](const Event& e) { return Is<ev::SessionRunning>(e) && !std::get<ev::SessionRunning>(e).running; }, 10000));
+    w.host.postAndWait([](Session& s) { s.exit(); });
+    EXPECT_TRUE(w.waitFor([](const Event& e) { return Is<ev::Phase>(e) && std::get<ev::Phase>(e).phase == SessionPhase::Idle; }, 10000));
     w.host.stop();
     EXPECT_FALSE(w.host.running());
 }

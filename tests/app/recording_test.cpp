@@ -30,7 +30,7 @@ TEST_F(Recording, RecordsTheSessionAndListsTheRecording) {
     EXPECT_TRUE(w().recordingLabel()->isVisible());
     EXPECT_EQ(w().recordingLabel()->text(), "Recording: car.json");
 
-    w().engine().post([](Session& s) { s.ButtonGOClick(); });
+    w().engine().post([](Session& s) { s.start(); });
     run(5000);
     f().menuitem_Record->trigger();  // unchecked: the recording ends
     run(10);

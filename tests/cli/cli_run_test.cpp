@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include "cli_fixture.h"
 
 namespace {
@@ -165,6 +168,34 @@ TEST_F(CliRun, BadInputGivesUsagePortAndDatabaseStatus) {
 
     r = run("--sim x.json");
     EXPECT_EQ(r.exit, 2);
+}
+
+// Scripts read an outcome's "code": the numbers stay the protocol's, each with its text, in
+// the shipped scenario of a unit that does not answer the engine wake-up.
+TEST_F(CliRun, JsonOutcomesKeepTheirNumbers) {
+    const std::string noAnswer = std::string(DARVEX_SOURCE_DIR) + "/data/scenarios/no-answer.json";
+    const struct {
+        const char* args;
+        int code;
+        const char* text;
+    } cases[] = {
+        {"identify", 6, "The wrong answer"},             // only the adapter's own break is heard
+        {"--unit SCI identify", 8, "No Communication"},  // nothing answers the SCI requests
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const RunResult r = run("--json --sim " + noAnswer + " " + c.args);
+        EXPECT_EQ(r.exit, 1) << r.err;
+        std::vector<QJsonObject> outcomes;
+        std::istringstream lines(r.out);
+        for (std::string line; std::getline(lines, line);) {
+            const QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(line)).object();
+            if (o.value("event").toString() == "outcome") outcomes.push_back(o);
+        }
+        ASSERT_EQ(outcomes.size(), 1u) << r.out;
+        EXPECT_EQ(outcomes[0].value("code").toInt(-1), c.code) << r.out;
+        EXPECT_EQ(outcomes[0].value("text").toString().toStdString(), c.text) << r.out;
+    }
 }
 
 TEST_F(CliRun, TheLogBoxTextsReachTheTerminal) {

@@ -39,13 +39,16 @@ std::string Digest(const Event& e) {
     std::visit(Overloaded{
                    [&](const ev::Line& l) { what += (l.sent ? " tx " : " rx ") + hex(l.bytes); },
                    [&](const ev::Value& v) { what += " " + std::to_string(v.num) + "=" + std::to_string(v.raw) + " " + v.text; },
-                   [&](const ev::Outcome& o) { what += " " + std::to_string(o.code) + " " + o.text; },
+                   [&](const ev::Outcome& o) { what += " " + std::to_string(int(o.code)) + " " + o.text; },
                    [&](const ev::Identified& i) { what += " " + i.id; },
                    [&](const ev::DtcLine& d) { what += " " + d.n + " " + d.text; },
                    [&](const ev::TestState& t) { what += " " + t.name + " " + std::to_string(int(t.state)); },
                    [&](const ev::MessageBox& m) { what += " " + m.text; },
                    [&](const ev::PortError& p) { what += " " + std::to_string(p.code); },
-                   [&](const ev::Status& s) { what += " " + std::to_string(s.panel) + " " + s.text; },
+                   [&](const ev::Restarts& r) { what += " " + std::to_string(r.count); },
+                   [&](const ev::DriverSteps& d) { what += " " + std::to_string(d.count); },
+                   [&](const ev::Phase& p) { what += " " + std::to_string(int(p.phase)); },
+                   [&](const ev::PortState& p) { what += " " + p.name + (p.open ? " open" : " closed"); },
                    [&](const auto&) {},
                },
                e);
@@ -56,29 +59,29 @@ std::string Digest(const Event& e) {
 using Script = std::function<void(Session&, VirtualClock&, const std::function<bool()>& identified)>;
 
 void FullSession(Session& s, VirtualClock& clock, const std::function<bool()>& identified) {
-    s.ButtonGOClick();
+    s.start();
     if (!clock.runUntil(identified, 20000)) return;
-    s.bReadDTCClick();
+    s.readCodes();
     clock.run(1500);
-    s.MoveToRight(0);
-    s.MoveToRight(0);
-    s.TabSheet3Show();
+    s.poll(0);
+    s.poll(0);
+    s.showData();
     clock.run(7000);
-    s.bRefreshDTCClick();
+    s.clearCodes();
     clock.run(2500);
     s.selectTest(0);
-    s.tbTestClick();
+    s.runTest();
     clock.run(2500);
-    s.ButtonEndClick();
+    s.stop();
     clock.run(500);
 }
 
 // Polling the engine speed alone for a while.
 void PollSession(Session& s, VirtualClock& clock, const std::function<bool()>& identified) {
-    s.ButtonGOClick();
+    s.start();
     if (!clock.runUntil(identified, 20000)) return;
-    s.MoveToRight(0);
-    s.TabSheet3Show();
+    s.poll(0);
+    s.showData();
     clock.run(12000);
 }
 
@@ -103,11 +106,11 @@ protected:
         std::unique_ptr<Session> session;
         session = std::make_unique<Session>(recorder, [&](const Event& e) {
             trace.push_back(std::to_string(session->now()) + " " + Digest(e));
-            if (auto* o = std::get_if<ev::Outcome>(&e)) identified = identified || o->code == 1;
+            if (auto* o = std::get_if<ev::Outcome>(&e)) identified = identified || o->code == Outcome::ListsSetUp;
         });
         session->setLanguage("en");
         session->setCatalog(MakeCatalog());
-        session->ComboSelECUChange(FamilyOf(scenario));
+        session->selectFamily(FamilyOf(scenario));
         if (!record.empty()) {
             std::string error;
             EXPECT_TRUE(recorder.start(record, scenario.unit, "darvex test", error)) << error;
@@ -117,9 +120,9 @@ protected:
             ecu.advance(t);
             if (during) during(t, ecu);
         });
-        EXPECT_TRUE(session->OpenComPort("/dev/ttyVIRTUAL"));
+        EXPECT_TRUE(session->openPort("/dev/ttyVIRTUAL"));
         script(*session, clock, [&] { return identified; });
-        session->exitProgram();
+        session->exit();
         writes_ = recorder.writes();
         EXPECT_EQ(recorder.stop(), "");
         session.reset();

@@ -10,7 +10,7 @@ protected:
     // Moves the parameters at these focused rows of the offered list, one after the other.
     void poll(std::initializer_list<int> rows) {
         identified();
-        for (int row : rows) session.MoveToRight(row);
+        for (int row : rows) session.poll(row);
         port.forget();
         log.clear();
     }
@@ -107,14 +107,13 @@ TEST_F(DriverTest, UnansweredParameterIsAskedAgainAfterTwoSteps) {
     EXPECT_EQ(st().PollIndex, 1);
 }
 
-TEST_F(DriverTest, RestartStatusIsNotWrittenBySendingDataSteps) {
+TEST_F(DriverTest, RestartCountIsNotPublishedBySendingDataSteps) {
     poll({0});
     step();  // sends
-    EXPECT_EQ(log.count<ev::Status>(), 0);
+    EXPECT_EQ(log.count<ev::Restarts>(), 0);
     step();  // waits
-    ASSERT_EQ(log.count<ev::Status>(), 1);
-    EXPECT_EQ(log.all<ev::Status>()[0].text, "Restart: 0");
-    EXPECT_EQ(log.all<ev::Status>()[0].panel, 3);
+    ASSERT_EQ(log.count<ev::Restarts>(), 1);
+    EXPECT_EQ(log.all<ev::Restarts>()[0].count, 0);
 }
 
 TEST_F(DriverTest, WaitingStatesSendNothing) {

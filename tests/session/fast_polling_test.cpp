@@ -20,16 +20,16 @@ protected:
         session = std::make_unique<Session>(*ecu, [this](const Event& e) { events.push_back({ecu->nowNs(), e}); });
         session->setLanguage("en");
         session->setCatalog(MakeCatalog());
-        session->ComboSelECUChange(family);
+        session->selectFamily(family);
         clock = std::make_unique<VirtualClock>(*session, [this](int64_t t) { ecu->advance(t); });
-        ASSERT_TRUE(session->OpenComPort("/dev/ttyVIRTUAL"));
+        ASSERT_TRUE(session->openPort("/dev/ttyVIRTUAL"));
     }
     void pollThree(bool fast) {
         session->setFastPolling(fast);
-        session->ButtonGOClick();
+        session->start();
         ASSERT_TRUE(clock->runUntil([this] { return session->state().DriverState == kKeepAlive; }, 10000));
         clock->run(1000);
-        for (int i = 0; i < 3; ++i) session->MoveToRight(0);
+        for (int i = 0; i < 3; ++i) session->poll(0);
         from = events.size();
     }
     // From now on the unit hears nothing and answers nothing for `ms`.
@@ -150,11 +150,11 @@ TEST(SlowRateUnit, BytesTakeTheirTimeAtTheUnitsRate) {
     Session session(ecu, [&](const Event& e) { events.push_back({ecu.nowNs(), e}); });
     session.setLanguage("en");
     session.setCatalog(MakeCatalog());
-    session.ComboSelECUChange(kSci);
-    session.selectSciBaud(1);  // 1953 bit/s
+    session.selectFamily(kSci);
+    session.selectSciRate(1);  // 1953 bit/s
     VirtualClock clock(session, [&](int64_t t) { ecu.advance(t); });
-    ASSERT_TRUE(session.OpenComPort("/dev/ttyVIRTUAL"));
-    session.ButtonGOClick();
+    ASSERT_TRUE(session.openPort("/dev/ttyVIRTUAL"));
+    session.start();
     clock.run(6000);
     std::vector<std::pair<int64_t, Bytes>> line;  // receptions, from the first request on
     int64_t sentAt = -1;

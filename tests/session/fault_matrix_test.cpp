@@ -77,31 +77,31 @@ protected:
         };
         switch (p) {
         case P::Wakeup:  // the tick runs, the address byte is about to go out
-            session->ButtonGOClick();
+            session->start();
             return runUntil([&] { return stage(WakeStage::Pattern); });
         case P::Identifier:
-            session->ButtonGOClick();
+            session->start();
             return runUntil([&] { return stage(WakeStage::IdentifierRequested); });
         case P::SciAttempts:
-            session->ButtonGOClick();
+            session->start();
             return runUntil([&] { return stage(WakeStage::SciAttempts); });
         default:
             break;
         }
-        session->ButtonGOClick();
+        session->start();
         if (!runUntil([this] { return outcome(1); })) return false;
         switch (p) {
         case P::KeepAlive: clock->run(100); break;
-        case P::DtcRead: session->bReadDTCClick(); break;
-        case P::Clear: session->bRefreshDTCClick(); break;
+        case P::DtcRead: session->readCodes(); break;
+        case P::Clear: session->clearCodes(); break;
         case P::Polling:
-            session->MoveToRight(0);
-            session->MoveToRight(0);
+            session->poll(0);
+            session->poll(0);
             clock->run(300);
             break;
         case P::RunningTest:
             session->selectTest(0);
-            session->tbTestClick();
+            session->runTest();
             if (!runUntil([this] { return outcome(2); })) return false;
             break;
         default: break;
@@ -183,8 +183,9 @@ TEST_F(FaultMatrix, EveryFaultInEveryPhase) {
         int carried = kGoesOn;
         bool portError = false, idNotFound = false;
         for (const Event& e : after) {
-            if (const auto* o = std::get_if<ev::Outcome>(&e); o && o->code != 1 && o->code != 2 && carried == kGoesOn)
-                carried = o->code;
+            if (const auto* o = std::get_if<ev::Outcome>(&e);
+                o && o->code != Outcome::ListsSetUp && o->code != Outcome::TestAccepted && carried == kGoesOn)
+                carried = static_cast<int>(o->code);
             if (std::holds_alternative<ev::PortError>(e)) portError = true;
             if (const auto* m = std::get_if<ev::InfoMemo>(&e); m && m->text == "ID ECU not found") idNotFound = true;
         }
@@ -205,7 +206,7 @@ TEST_F(FaultMatrix, EveryFaultInEveryPhase) {
         EXPECT_LE(ecu->requests().size(), VirtualEcu::kRequestLog);
 
         // Stop leaves nothing scheduled.
-        session->ButtonEndClick();
+        session->stop();
         EXPECT_FALSE(session->busy());
         EXPECT_FALSE(session->timerRunning());
         clock->run(300);
@@ -214,7 +215,7 @@ TEST_F(FaultMatrix, EveryFaultInEveryPhase) {
         // A second Start works: on the same adapter, or on a new one after the first was pulled out.
         if (!ecu->isOpen()) make(sci(row.phase) ? kMatrixSci : kMatrixEngine, sci(row.phase) ? kSci : kEngine);
         log.clear();
-        session->ButtonGOClick();
+        session->start();
         EXPECT_TRUE(runUntil([&] { return outcome(sci(row.phase) ? 12 : 1); }, 20000));
     }
 }

@@ -113,21 +113,18 @@ TEST_F(ListsTest, NoTestsHideThePanel) {
     catalog->families[0].NUM_TEST = "";
     beforeSetup();
     session.Setup_EngineMUT();
-    bool panelHidden = false;
-    for (const auto& v : log.all<ev::Visible>())
-        if (v.widget == Widget::PanTest) panelHidden = !v.visible;
-    EXPECT_TRUE(panelHidden);
+    EXPECT_FALSE(log.all<ev::TestList>()[0].offered);
     EXPECT_TRUE(log.all<ev::TestList>()[0].items.empty());
     EXPECT_EQ(log.all<ev::TestList>()[0].selected, -1);
 }
 
 TEST_F(ListsTest, RemovingFromTheMiddleKeepsOrderAndRestartsPolling) {
     identified();
-    for (int i = 0; i < 3; ++i) session.MoveToRight(0);  // A=21, B=99, C=10
+    for (int i = 0; i < 3; ++i) session.poll(0);  // A=21, B=99, C=10
     ASSERT_EQ(pollIds(), (Ids{21, 99, 10}));
     EXPECT_EQ(st().ParamCount, 0);
     st().PollIndex = 3;
-    session.MoveToLeft(1);
+    session.unpoll(1);
     EXPECT_EQ(pollIds(), (Ids{21, 10}));
     EXPECT_EQ(sourceIds(), (Ids{99}));
     EXPECT_EQ(st().PollIndex, 1);
@@ -136,8 +133,8 @@ TEST_F(ListsTest, RemovingFromTheMiddleKeepsOrderAndRestartsPolling) {
     EXPECT_EQ(st().PollParams[2].BitLines[2].label, "ON");
     EXPECT_EQ(st().PollParams[3].BitLines[1].label, "");
 
-    session.MoveToLeft(1);
-    session.MoveToLeft(0);
+    session.unpoll(1);
+    session.unpoll(0);
     EXPECT_EQ(st().PollCount, 0);
     EXPECT_EQ(st().DriverState, kKeepAlive);
     port.forget();
@@ -148,27 +145,27 @@ TEST_F(ListsTest, RemovingFromTheMiddleKeepsOrderAndRestartsPolling) {
 
 TEST_F(ListsTest, ShownValuesFollowTheirParameter) {
     identified();
-    session.MoveToRight(0);
-    session.MoveToRight(0);
+    session.poll(0);
+    session.poll(0);
     st().DriverState = kDataReply;
     st().PollIndex = 2;
     port.receive({0x64});  // coolant 100 - 40
-    session.MoveToLeft(0);
+    session.unpoll(0);
     const auto rows = log.all<ev::PollRows>().back().rows;
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].num, 99);
     EXPECT_EQ(rows[0].value, "60.0");
-    session.MoveToRight(0);  // a newly added parameter shows "0"
+    session.poll(0);  // a newly added parameter shows "0"
     EXPECT_EQ(log.all<ev::PollRows>().back().rows[1].value, "0");
 }
 
 TEST_F(ListsTest, RemoveAllReturnsParametersInPollOrder) {
     identified();
-    session.MoveToRight(2);
-    session.MoveToRight(0);
-    session.MoveToRight(0);
+    session.poll(2);
+    session.poll(0);
+    session.poll(0);
     ASSERT_EQ(pollIds(), (Ids{10, 21, 99}));
-    session.bDelAllClick();
+    session.unpollAll();
     EXPECT_EQ(sourceIds(), (Ids{10, 21, 99}));
     EXPECT_EQ(st().PollCount, 0);
     EXPECT_EQ(st().DriverState, kKeepAlive);
@@ -177,10 +174,10 @@ TEST_F(ListsTest, RemoveAllReturnsParametersInPollOrder) {
 
 TEST_F(ListsTest, MoveCommandsWithoutARowDoNothing) {
     identified();
-    session.MoveToLeft(0);  // nothing polled
-    session.MoveToRight(-1);
-    session.MoveToRight(3);  // past the list
-    session.MoveToLeft(-1);
+    session.unpoll(0);  // nothing polled
+    session.poll(-1);
+    session.poll(3);  // past the list
+    session.unpoll(-1);
     EXPECT_EQ(st().PollCount, 0);
     EXPECT_EQ(st().ParamCount, 3);
     EXPECT_EQ(st().DriverState, kKeepAlive);
@@ -190,10 +187,10 @@ TEST_F(ListsTest, MoveCommandsWithoutARowDoNothing) {
 TEST_F(ListsTest, TwentyFirstParameterIsRefused) {
     manyParameters(25);
     identified();
-    for (int i = 0; i < 20; ++i) session.MoveToRight(0);
+    for (int i = 0; i < 20; ++i) session.poll(0);
     ASSERT_EQ(st().PollCount, 20);
     log.clear();
-    session.MoveToRight(0);
+    session.poll(0);
     EXPECT_EQ(st().PollCount, 20);
     EXPECT_EQ(st().ParamCount, 5);
     EXPECT_EQ(log.boxTexts(MsgKind::Warning),
@@ -203,46 +200,46 @@ TEST_F(ListsTest, TwentyFirstParameterIsRefused) {
 TEST_F(ListsTest, RequestThatIsNotHexadecimalIsNotPolled) {
     catalog->data[0].SEND = "2X";
     identified();
-    session.MoveToRight(0);
+    session.poll(0);
     EXPECT_EQ(st().PollCount, 0);
     EXPECT_EQ(log.boxTexts(MsgKind::Error), Texts{"Request is not hexadecimal: 2X"});
 }
 
 TEST_F(ListsTest, TabSwitchingPausesAndResumesWhereItStopped) {
     identified();
-    session.MoveToRight(0);
-    session.MoveToRight(0);
+    session.poll(0);
+    session.poll(0);
     st().PollIndex = 2;
-    session.TabSheet1Show();
+    session.showMain();
     EXPECT_EQ(st().DriverState, kKeepAlive);
-    session.TabSheet3Show();
+    session.showData();
     EXPECT_EQ(st().DriverState, kDataRequest);
     EXPECT_EQ(st().PollIndex, 2);
     st().DriverState = kDataReply;
-    session.TabSheet3Show();  // already polling: untouched
+    session.showData();  // already polling: untouched
     EXPECT_EQ(st().DriverState, kDataReply);
     // Showing the data tab abandons a trouble-code read.
     st().DriverState = kDtcReply;
-    session.TabSheet3Show();
+    session.showData();
     EXPECT_EQ(st().DriverState, kDataRequest);
-    session.bDelAllClick();
+    session.unpollAll();
     st().DriverState = kTestReply;
-    session.TabSheet3Show();
+    session.showData();
     EXPECT_EQ(st().DriverState, kKeepAlive);
 }
 
 TEST_F(ListsTest, TestStartsAndRefusals) {
     identified();
     session.selectTest(2);  // empty request text
-    session.tbTestClick();
+    session.runTest();
     EXPECT_EQ(log.boxTexts(MsgKind::Warning), Texts{"The test has no request bytes"});
     EXPECT_EQ(st().DriverState, kKeepAlive);
-    EXPECT_EQ(log.count<ev::Enabled>(), 0);  // the test list stays enabled
+    EXPECT_EQ(log.count<ev::Phase>(), 0);  // no test runs: the test list stays enabled
 
     log.clear();
-    session.MoveToRight(0);
+    session.poll(0);
     session.selectTest(1);  // two requests
-    session.tbTestClick();
+    session.runTest();
     EXPECT_EQ(st().DriverState, kTestRequest);
     EXPECT_EQ(st().SavedState, kDataRequest);
     EXPECT_EQ(st().TestParts, 2);
@@ -253,19 +250,19 @@ TEST_F(ListsTest, TestStartsAndRefusals) {
 
     log.clear();
     session.selectTest(0);
-    session.tbTestClick();  // a second GO! while the first test runs
+    session.runTest();  // a second GO! while the first test runs
     EXPECT_EQ(log.boxTexts(MsgKind::Warning), Texts{"A test is already running"});
     EXPECT_EQ(st().SavedState, kDataRequest);
     EXPECT_EQ(st().TestParts, 2);
 
-    session.bEndTestClick();  // "Stop" in the progress window
+    session.stopTest();  // "Stop" in the progress window
     EXPECT_EQ(st().DriverState, kDataRequest);
 }
 
 TEST_F(ListsTest, TroubleCodeQueueLeavesOutNumbersWithoutARecord) {
     catalog->families[0].NUM_DTC = "1`5`2`";
     identified();
-    session.bReadDTCClick();
+    session.readCodes();
     EXPECT_EQ(log.boxTexts(MsgKind::Error), Texts{"Code not found"});
     EXPECT_EQ(st().RequestSlots[0].txbyte, "40");
     EXPECT_EQ(st().RequestSlots[1].txbyte, "41");
@@ -274,7 +271,7 @@ TEST_F(ListsTest, TroubleCodeQueueLeavesOutNumbersWithoutARecord) {
 
     catalog->families[0].NUM_DTC = "";
     identified();
-    session.bReadDTCClick();
+    session.readCodes();
     EXPECT_EQ(log.infoTexts(), Texts{"OBD-II only"});
     EXPECT_EQ(st().DriverState, kKeepAlive);
 }

@@ -27,7 +27,7 @@ TEST_F(SessionTest, FailedWakeupIsExplainedByTheAnswerHeard) {
         {kImmo, {}, 0},  // no explanation for the immobiliser
     };
     for (const Case& c : cases) {
-        session.ComboSelECUChange(c.family);
+        session.selectFamily(c.family);
         st().TimerHandle = 1;
         st().FlowActive = true;
         st().DriverState = kWakeupAnswer;
@@ -136,10 +136,7 @@ TEST_F(SessionTest, TestOutcomesNameTheSelectedTest) {
     st().MessageCode = 3;
     outcomes();
     EXPECT_EQ(log.infoTexts().back(), "Block denied the request");
-    for (const auto& e : log.all<ev::Enabled>())
-        if (e.widget == Widget::ComboSelTest) {
-            EXPECT_TRUE(e.enabled);
-        }
+    for (const auto& p : log.all<ev::Phase>()) EXPECT_NE(p.phase, SessionPhase::Testing);  // the test list stays free
     EXPECT_TRUE(session.timerRunning());  // tests end, the session goes on
 }
 

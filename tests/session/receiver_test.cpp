@@ -54,7 +54,7 @@ TEST_F(ReceiverTest, WakeupAnswerCompletesByLengthPerFamily) {
         {kAbs, {{0x00, 0x00, 0x55, 0xEF, 0x85}}, true},
     };
     for (const Case& c : cases) {
-        session.ComboSelECUChange(c.family);
+        session.selectFamily(c.family);
         st().DriverState = kWakeupAnswer;
         st().SyncReply.clear();
         st().EchoCount = 0;
@@ -70,7 +70,7 @@ TEST_F(ReceiverTest, WakeupAnswerCompletesByLengthPerFamily) {
 }
 
 TEST_F(ReceiverTest, ImmobiliserAnswerHasNoLengthAndAsksTheDeveloper) {
-    session.ComboSelECUChange(kImmo);
+    session.selectFamily(kImmo);
     st().DriverState = kWakeupAnswer;
     port.receive({0x00});
     port.receive({0x55});
@@ -188,7 +188,7 @@ TEST_F(ReceiverTest, QueueRepliesAreStored) {
 }
 
 TEST_F(ReceiverTest, SciAnswersByState) {
-    session.ComboSelECUChange(kSci);
+    session.selectFamily(kSci);
     st().DriverState = kSciQuiet;
     st().DelayCount = 1500;
     port.receive({0xE0});  // even a valid answer is noise during the quiet wait

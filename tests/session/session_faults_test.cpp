@@ -9,16 +9,16 @@
 namespace darvex {
 namespace {
 
-bool enabledLast(const EventLog& log, Widget w, bool fallback) {
-    bool state = fallback;
-    for (const auto& e : log.all<ev::Enabled>())
-        if (e.widget == w) state = e.enabled;
-    return state;
+// The test list is free (enabled) unless the session last said a test runs.
+bool testListFreeLast(const EventLog& log, bool fallback) {
+    bool free = fallback;
+    for (const auto& p : log.all<ev::Phase>()) free = p.phase != SessionPhase::Testing;
+    return free;
 }
 
 // Drives a fake-port session to the point where the wake-up answer is awaited.
 void startToWakeup(Session& session) {
-    session.ButtonGOClick();
+    session.start();
     for (int i = 0; i < 401; ++i) session.clockTick();
     ASSERT_EQ(session.state().DriverState, kWakeupAnswer);
 }
@@ -38,12 +38,12 @@ TEST_F(SessionTest, PendingOutcomeDoesNotOutliveStop) {
     // Identified a moment ago: the set-up's second run is pending when the session ends.
     identified();
     st().MessageCode = 1;
-    session.ButtonEndClick();
+    session.stop();
     log.clear();
     outcomes();
     EXPECT_FALSE(st().FlowActive);
     EXPECT_EQ(st().DriverState, kIdle);
-    EXPECT_EQ(log.count<ev::Visible>(), 0);
+    EXPECT_EQ(log.count<ev::Phase>(), 0);  // no set-up ran
     EXPECT_EQ(log.count<ev::Outcome>(), 0);
 
     // The same with an adapter pulled out: one message, not a second from the set-up.
@@ -66,10 +66,10 @@ TEST_F(SessionTest, ClearRequestIsLoweredWhereTheClearCannotBeJudged) {
         std::function<void()> act;
     };
     const Case cases[] = {
-        {"Stop", [this] { session.ButtonEndClick(); }},
+        {"Stop", [this] { session.stop(); }},
         {"set-up", [this] { session.Setup_EngineMUT(); }},
-        {"OBD-II only", [this] { st().DtcList = ""; session.bReadDTCClick(); }},
-        {"too many requests", [&] { st().DtcList = hundred; session.bReadDTCClick(); }},
+        {"OBD-II only", [this] { st().DtcList = ""; session.readCodes(); }},
+        {"too many requests", [&] { st().DtcList = hundred; session.readCodes(); }},
     };
     for (const Case& c : cases) {
         identified();
@@ -103,8 +103,8 @@ TEST_F(SessionTest, FailingFormulaShowsAnEmptyValueAndPollingGoesOn) {
     catalog->data.push_back(bad);
     identified();
     ASSERT_EQ(st().SourceParams[2].Id, 7);
-    session.MoveToRight(1);  // Broken
-    session.MoveToRight(0);  // Engine speed
+    session.poll(1);  // Broken
+    session.poll(0);  // Engine speed
     for (int cycle = 0; cycle < 2; ++cycle) {
         for (uint8_t request : {0x07, 0x21}) {
             stepNow();
@@ -129,10 +129,10 @@ TEST_F(SessionTest, TestWithMoreThanTwoRequestsIsRefusedAtGo) {
     catalog->families[0].NUM_TEST += "5`";
     identified();
     session.selectTest(4);
-    session.tbTestClick();
+    session.runTest();
     EXPECT_EQ(st().DriverState, kKeepAlive);
     EXPECT_EQ(log.boxTexts(MsgKind::Warning).size(), 1u);
-    EXPECT_TRUE(enabledLast(log, Widget::ComboSelTest, true));
+    EXPECT_TRUE(testListFreeLast(log, true));
     ASSERT_EQ(log.count<ev::TestState>(), 1);
     EXPECT_EQ(log.all<ev::TestState>()[0].state, TestStateKind::Refused);
 }
@@ -141,7 +141,7 @@ TEST_F(SessionTest, ParameterWithoutASendableRequestIsNotPolled) {
     for (const char* send : {"", "2", "2G"}) {
         catalog->data[0].SEND = send;  // Engine speed
         identified();
-        session.MoveToRight(0);
+        session.poll(0);
         EXPECT_EQ(st().PollCount, 0) << send;
         EXPECT_EQ(st().DriverState, kKeepAlive) << send;
         EXPECT_EQ(log.boxTexts(MsgKind::Error).size(), 1u) << send;
@@ -154,8 +154,8 @@ TEST_F(SessionTest, NoiseDuringTheWakeupEndsItInTimeWithBoundedMemory) {
         const char* text;  // empty: the immobiliser has no explanation
     };
     for (const Case& c : {Case{kEngine, "The wrong answer"}, Case{kImmo, ""}}) {
-        session.ButtonEndClick();
-        session.ComboSelECUChange(c.family);
+        session.stop();
+        session.selectFamily(c.family);
         log.clear();
         const int64_t t0 = session.now();
         startToWakeup(session);
@@ -214,8 +214,8 @@ TEST_F(SessionTest, BusySessionSaysWhyItRefusesACommand) {
     // A test is running.
     st().SavedState = kKeepAlive;
     st().DriverState = kTestContinueReply;
-    session.bReadDTCClick();
-    session.bRefreshDTCClick();
+    session.readCodes();
+    session.clearCodes();
     EXPECT_EQ(st().DriverState, kTestContinueReply);
     EXPECT_EQ(log.boxTexts(MsgKind::Warning).size(), 2u);
     EXPECT_EQ(log.count<ev::DtcCleared>(), 0);
@@ -223,11 +223,11 @@ TEST_F(SessionTest, BusySessionSaysWhyItRefusesACommand) {
     // The clear command is on the line.
     st().DriverState = kKeepAlive;
     log.clear();
-    session.bRefreshDTCClick();
-    session.bReadDTCClick();
-    session.bRefreshDTCClick();
+    session.clearCodes();
+    session.readCodes();
+    session.clearCodes();
     session.selectTest(0);
-    session.tbTestClick();
+    session.runTest();
     EXPECT_EQ(log.boxTexts(MsgKind::Warning).size(), 3u);
     tick(200);
     EXPECT_EQ(port.writeTimes(0xFE).size(), 1u);  // one clear command
@@ -238,25 +238,23 @@ TEST_F(SessionTest, BusySessionSaysWhyItRefusesACommand) {
 TEST_F(SessionTest, DataTabAbandonsARunningTestAndFreesTheTestList) {
     identified();
     session.selectTest(0);
-    session.tbTestClick();
+    session.runTest();
     ASSERT_EQ(st().DriverState, kTestRequest);
-    ASSERT_FALSE(enabledLast(log, Widget::ComboSelTest, true));
-    session.TabSheet3Show();
+    ASSERT_FALSE(testListFreeLast(log, true));
+    session.showData();
     EXPECT_EQ(st().DriverState, kKeepAlive);
-    EXPECT_TRUE(enabledLast(log, Widget::ComboSelTest, false));
+    EXPECT_TRUE(testListFreeLast(log, false));
 }
 
-TEST_F(SessionTest, TactCountsDriverStepsInTheSessionLanguage) {
-    for (const char* lang : {"en", "ru"}) {
-        session.setLanguage(lang);
+// The counter's text in either language is the window's (main_look_test.cpp).
+TEST_F(SessionTest, TactCountsDriverSteps) {
+    for (int round = 0; round < 2; ++round) {
         identified();
         const uint32_t before = st().StepCounter;
         stepNow();
         tick();
-        ASSERT_FALSE(log.all<ev::Status>().empty());
-        const ev::Status last = log.all<ev::Status>().back();
-        EXPECT_EQ(last.panel, 4);
-        EXPECT_EQ(last.text, std::string(*lang == 'e' ? "Tact: " : "Такт: ") + std::to_string(before + 1));
+        ASSERT_FALSE(log.all<ev::DriverSteps>().empty());
+        EXPECT_EQ(log.all<ev::DriverSteps>().back().count, before + 1);
     }
 }
 
@@ -264,7 +262,7 @@ TEST_F(SessionTest, LeavingTheProgramStopsSendsZeroAndClosesThePort) {
     identified();
     port.setRts(true);
     port.forget();
-    session.exitProgram();
+    session.exit();
     EXPECT_FALSE(session.timerRunning());
     EXPECT_FALSE(port.rtsOn());
     EXPECT_EQ(port.written(), Bytes{0x00});
@@ -277,7 +275,7 @@ TEST_F(SessionTest, PortErrorsShowTheComposedTextInBothLanguages) {
         session.setLanguage(lang);
         log.clear();
         port.failNext(FakePort::Op::Rts);
-        session.ButtonGOClick();
+        session.start();
         // The number is Qt's, whatever its version makes of the kind.
         const std::string code = std::to_string(int(QSerialPort::NotOpenError));
         EXPECT_EQ(log.boxTexts(MsgKind::Error),
@@ -291,7 +289,7 @@ TEST_F(SessionTest, PortErrorsShowTheComposedTextInBothLanguages) {
 TEST_F(WholeSession, OutcomesReachAnInformationWindowLeftOpen) {
     make(R"({"unit": "ENGINE", "address": "01", "id": ["E4", "3A"]})");
     for (int attempt = 0; attempt < 2; ++attempt) {
-        session->ButtonGOClick();
+        session->start();
         ASSERT_TRUE(runUntil([this] { return stopped(); }, 8000)) << attempt;
         clock->run(300);
     }
@@ -301,13 +299,13 @@ TEST_F(WholeSession, OutcomesReachAnInformationWindowLeftOpen) {
     log.clear();
     make(kEngineUnit);
     identified();
-    session->bRefreshDTCClick();
+    session->clearCodes();
     ASSERT_TRUE(runUntil([this] { return outcome(7); }));
     session->selectTest(3);  // answered 01
-    session->tbTestClick();
+    session->runTest();
     ASSERT_TRUE(runUntil([this] { return outcome(3); }));
     EXPECT_EQ(log.infoTexts(), (Texts{"Cleared", "Block denied the request"}));
-    EXPECT_TRUE(enabledLast(log, Widget::ComboSelTest, false));
+    EXPECT_TRUE(testListFreeLast(log, false));
     EXPECT_EQ(session->state().DriverState, kKeepAlive);
 }
 
@@ -317,7 +315,7 @@ TEST_F(WholeSession, MalformedParameterListStopsTheSessionWithOneMessage) {
         catalog->families[0].NUM_DATA = list;
         log.clear();
         make(kEngineUnit, kEngine, catalog);
-        session->ButtonGOClick();
+        session->start();
         ASSERT_TRUE(runUntil([this] { return log.count<ev::Identified>() > 0; }));
         ASSERT_TRUE(runUntil([this] { return stopped(); }, 1000)) << list;
         clock->run(4000);
@@ -329,7 +327,7 @@ TEST_F(WholeSession, MalformedParameterListStopsTheSessionWithOneMessage) {
 TEST_F(WholeSession, SecondStartAfterAFailedSessionIdentifies) {
     // The unit is deaf at first: the first wake-up hears only its own break.
     make(with(kEngineUnit, R"("faults": [{"at_ms": 0, "silence_ms": 4000}])"));
-    session->ButtonGOClick();
+    session->start();
     ASSERT_TRUE(runUntil([this] { return stopped(); }, 8000));
     EXPECT_EQ(log.infoTexts(), Texts{"The wrong answer"});
     clock->run(300);
@@ -340,9 +338,9 @@ TEST_F(WholeSession, SecondStartAfterAFailedSessionIdentifies) {
 TEST_F(WholeSession, ClosePortDuringASessionStopsItQuietly) {
     make(kEngineUnit);
     identified();
-    session->MoveToRight(0);
+    session->poll(0);
     clock->run(500);
-    session->menuitem_ClosePortClick();
+    session->closePort();
     EXPECT_TRUE(stopped());
     EXPECT_FALSE(ecu->isOpen());
     EXPECT_FALSE(ecu->rts());
@@ -352,7 +350,7 @@ TEST_F(WholeSession, ClosePortDuringASessionStopsItQuietly) {
     EXPECT_TRUE(log.boxTexts(MsgKind::Error).empty());
     EXPECT_TRUE(log.infoTexts().empty());
     // Opened again, a new session works.
-    ASSERT_TRUE(session->OpenComPort("/dev/ttyVIRTUAL"));
+    ASSERT_TRUE(session->openPort("/dev/ttyVIRTUAL"));
     log.clear();
     identified();
 }

@@ -44,7 +44,7 @@ public:
     }
     std::vector<int> outcomeCodes() const {
         std::vector<int> out;
-        for (const auto& o : all<ev::Outcome>()) out.push_back(o.code);
+        for (const auto& o : all<ev::Outcome>()) out.push_back(static_cast<int>(o.code));
         return out;
     }
     void clear() { events.clear(); }

@@ -27,11 +27,11 @@ TEST_F(SessionTest, KLineStartDrawsTheFamilyPatternOnTheClock) {
          {{800, true}, {1000, false}, {1200, true}, {1600, false}, {1800, true}, {2400, false}}},
     };
     for (const Case& c : cases) {
-        session.ButtonEndClick();
-        session.ComboSelECUChange(c.family);
+        session.stop();
+        session.selectFamily(c.family);
         port.forget();
         const int64_t t0 = session.now();
-        session.ButtonGOClick();
+        session.start();
         EXPECT_EQ(levels(port.rts), (Levels{{t0, true}}));
         tick(399);
         EXPECT_FALSE(session.timerRunning());
@@ -48,10 +48,10 @@ TEST_F(SessionTest, KLineStartDrawsTheFamilyPatternOnTheClock) {
 }
 
 TEST_F(SessionTest, StopDuringThePatternReleasesTheBreakAtOnce) {
-    session.ButtonGOClick();
+    session.start();
     tick(1000);
     ASSERT_TRUE(port.breakOn());
-    session.ButtonEndClick();
+    session.stop();
     EXPECT_FALSE(port.breakOn());
     EXPECT_FALSE(port.rtsOn());
     EXPECT_FALSE(session.busy());
@@ -62,7 +62,7 @@ TEST_F(SessionTest, StopDuringThePatternReleasesTheBreakAtOnce) {
 }
 
 TEST_F(SessionTest, FailedBreakEndsThePatternWithOneMessage) {
-    session.ButtonGOClick();
+    session.start();
     port.failNext(FakePort::Op::Break);
     tick(3000);
     EXPECT_TRUE(port.breaks.empty());
@@ -74,10 +74,10 @@ TEST_F(SessionTest, FailedBreakEndsThePatternWithOneMessage) {
 }
 
 TEST_F(SessionTest, SciStartReopensThePortSlowly) {
-    session.ComboSelECUChange(kSci);
-    session.selectSciBaud(0);  // 2400
+    session.selectFamily(kSci);
+    session.selectSciRate(0);  // 2400
     port.forget();
-    session.ButtonGOClick();
+    session.start();
     tick(400);
     EXPECT_EQ(port.closes, 1);
     EXPECT_TRUE(session.timerRunning());  // closing the port itself does not stop the session
@@ -94,9 +94,9 @@ TEST_F(SessionTest, SciStartReopensThePortSlowly) {
     EXPECT_TRUE(port.breaks.empty());
 
     // The next K-line session sets the K-line rate again before its pattern.
-    session.ButtonEndClick();
-    session.ComboSelECUChange(kEngine);
-    session.ButtonGOClick();
+    session.stop();
+    session.selectFamily(kEngine);
+    session.start();
     tick(400);
     EXPECT_EQ(port.bauds.back(), 15625);
 }
@@ -107,14 +107,14 @@ TEST_F(SessionTest, UnpluggedAdapterEndsTheSessionWithoutTouchingThePort) {
     EXPECT_FALSE(session.timerRunning());
     EXPECT_EQ(log.count<ev::PortError>(), 1);
     tick(1000);
-    session.ButtonEndClick();  // closed port: no RTS, no second message
+    session.stop();  // closed port: no RTS, no second message
     EXPECT_TRUE(port.rts.empty());
     EXPECT_EQ(log.boxTexts(MsgKind::Error).size(), 1u);
 }
 
 TEST_F(SessionTest, ClosedPortErrorDuringTheSciReopenStopsTheSession) {
-    session.ComboSelECUChange(kSci);
-    session.ButtonGOClick();
+    session.selectFamily(kSci);
+    session.start();
     tick(400);  // the port is closed for the reopen
     port.failNext(FakePort::Op::Baud);
     tick(500);
@@ -123,13 +123,46 @@ TEST_F(SessionTest, ClosedPortErrorDuringTheSciReopenStopsTheSession) {
     EXPECT_FALSE(session.busy());
 }
 
+// The SCI reopen closes the port inside the session without telling anyone; a session that
+// ends while it is closed (Stop in the pause, a reopen that failed) leaves it closed, and the
+// front ends must learn so instead of showing it open.
+TEST_F(SessionTest, ASessionEndingDuringTheSciReopenPublishesTheClosedPort) {
+    for (bool failedReopen : {false, true}) {
+        SCOPED_TRACE(failedReopen ? "failed reopen" : "Stop in the pause");
+        ASSERT_TRUE(session.openPort("/dev/ttyUSB0"));
+        session.selectFamily(kSci);
+        log.clear();
+        session.start();
+        tick(400);  // the port is closed for the reopen
+        ASSERT_FALSE(port.isOpen());
+        EXPECT_EQ(log.count<ev::PortState>(), 0);  // a reopen of its own is no news
+        if (failedReopen) {
+            port.failNext(FakePort::Op::Baud);
+            tick(500);
+        } else {
+            session.stop();
+        }
+        EXPECT_FALSE(session.timerRunning());
+        ASSERT_EQ(log.count<ev::PortState>(), 1);
+        EXPECT_FALSE(log.all<ev::PortState>()[0].open);
+    }
+    // A whole SCI start says nothing of the port: it is open again when the session runs.
+    ASSERT_TRUE(session.openPort("/dev/ttyUSB0"));
+    log.clear();
+    session.start();
+    tick(2000);
+    EXPECT_TRUE(port.isOpen());
+    session.stop();
+    EXPECT_EQ(log.count<ev::PortState>(), 0);
+}
+
 TEST_F(SessionTest, RefusedPortSaysWhatToDoInTheOneErrorBox) {
     port.close();
     port.deniesAccess = true;
     for (const char* lang : {"en", "ru"}) {
         log.clear();
         session.setLanguage(lang);
-        EXPECT_FALSE(session.OpenComPort("/dev/ttyUSB0"));
+        EXPECT_FALSE(session.openPort("/dev/ttyUSB0"));
         const Texts boxes = log.boxTexts(MsgKind::Error);
         ASSERT_EQ(boxes.size(), 1u) << lang;
         const std::string code = std::to_string(int(QSerialPort::PermissionError));
@@ -143,16 +176,16 @@ TEST_F(SessionTest, RefusedPortSaysWhatToDoInTheOneErrorBox) {
     port.failNext(FakePort::Op::Open);
     log.clear();
     session.setLanguage("en");
-    session.OpenComPort("/dev/ttyUSB0");
+    session.openPort("/dev/ttyUSB0");
     EXPECT_EQ(log.boxTexts(MsgKind::Error),
               Texts{"Error" + std::to_string(int(QSerialPort::NotOpenError)) + ": injected failure"});
 }
 
 TEST_F(SessionTest, StartWhileRunningDoesNothing) {
-    session.ButtonGOClick();
-    session.ButtonGOClick();
+    session.start();
+    session.start();
     tick(400);
-    session.ButtonGOClick();
+    session.start();
     EXPECT_EQ(port.rts.size(), 1u);
 }
 

@@ -105,7 +105,7 @@ TEST_F(TickTest, KeepAliveByteEveryStep) {
 }
 
 TEST_F(TickTest, SciAttemptsAfterTheQuietWaitThenNoCommunication) {
-    session.ComboSelECUChange(kSci);
+    session.selectFamily(kSci);
     st().ReplyTimeout = 15000;
     st().DriverState = kSciQuiet;
     st().RequestSlots[st().SlotIndex]._count = 10;
@@ -134,7 +134,7 @@ TEST_F(TickTest, SciAttemptsAfterTheQuietWaitThenNoCommunication) {
 }
 
 TEST_F(TickTest, SciPauseSendsTheSecondRequestWhenItRunsOut) {
-    session.ComboSelECUChange(kSci);
+    session.selectFamily(kSci);
     st().DriverState = kSciPause;
     st().DelayCount = 200;
     st().DividerCount = 1000000;

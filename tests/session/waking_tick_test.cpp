@@ -21,14 +21,20 @@ std::string describe(const Event& e) {
     if (const auto* l = std::get_if<ev::Line>(&e)) {
         o << (l->sent ? " >" : " <");
         for (uint8_t b : l->bytes) o << ' ' << int(b);
-    } else if (const auto* s = std::get_if<ev::Status>(&e)) {
-        o << ' ' << s->panel << ' ' << s->text;
+    } else if (const auto* p = std::get_if<ev::PortState>(&e)) {
+        o << ' ' << p->name << ' ' << p->open;
+    } else if (const auto* r = std::get_if<ev::Restarts>(&e)) {
+        o << ' ' << r->count;
+    } else if (const auto* d = std::get_if<ev::DriverSteps>(&e)) {
+        o << ' ' << d->count;
+    } else if (const auto* ph = std::get_if<ev::Phase>(&e)) {
+        o << ' ' << int(ph->phase);
     } else if (const auto* v = std::get_if<ev::Value>(&e)) {
         o << ' ' << v->row << ' ' << v->text;
     } else if (const auto* m = std::get_if<ev::MessageBox>(&e)) {
         o << ' ' << m->text;
     } else if (const auto* c = std::get_if<ev::Outcome>(&e)) {
-        o << ' ' << c->code;
+        o << ' ' << int(c->code);
     }
     return o.str();
 }
@@ -44,28 +50,28 @@ Run play(const Scenario& sc, int family, VirtualClock::Mode mode, const std::vec
     self = &session;
     session.setLanguage("en");
     session.setCatalog(MakeCatalog());
-    session.ComboSelECUChange(family);
+    session.selectFamily(family);
     VirtualClock clock(session, [&](int64_t t) { ecu.advance(t); }, mode);
-    session.OpenComPort("/dev/ttyVIRTUAL");
-    session.ButtonGOClick();
+    session.openPort("/dev/ttyVIRTUAL");
+    session.start();
     clock.run(4000);
     for (const Fault& f : faults) ecu.injectFault(f);
-    session.MoveToRight(0);
-    session.MoveToRight(0);
-    session.MoveToRight(0);
-    session.TabSheet3Show();
+    session.poll(0);
+    session.poll(0);
+    session.poll(0);
+    session.showData();
     clock.run(2000);
-    session.TabSheet1Show();
-    session.bReadDTCClick();
+    session.showMain();
+    session.readCodes();
     clock.run(1500);
-    session.bRefreshDTCClick();
+    session.clearCodes();
     clock.run(2500);
     session.selectTest(0);
-    session.tbTestClick();
+    session.runTest();
     clock.run(1500);
-    session.ButtonEndClick();
+    session.stop();
     clock.run(300);
-    session.ButtonGOClick();
+    session.start();
     clock.run(6000);
     out.wakeups = clock.wakeups();
     return out;
@@ -120,8 +126,8 @@ TEST(WakingTick, AnIdleSessionWakesForItsKeepAliveOnly) {
     session.setLanguage("en");
     session.setCatalog(MakeCatalog());
     VirtualClock clock(session, [&](int64_t t) { ecu.advance(t); }, VirtualClock::Mode::Waking);
-    session.OpenComPort("/dev/ttyVIRTUAL");
-    session.ButtonGOClick();
+    session.openPort("/dev/ttyVIRTUAL");
+    session.start();
     ASSERT_TRUE(clock.runUntil([&] { return session.state().DriverState == kKeepAlive; }, 10000));
     clock.run(1000);  // past the set-up's second run
     const uint64_t before = clock.wakeups();

@@ -33,9 +33,9 @@ protected:
         session = std::make_unique<Session>(*ecu, log.sink());
         session->setLanguage("en");
         session->setCatalog(std::move(catalog));
-        session->ComboSelECUChange(family);
+        session->selectFamily(family);
         clock = std::make_unique<VirtualClock>(*session, [this](int64_t t) { ecu->advance(t); });
-        ASSERT_TRUE(session->OpenComPort("/dev/ttyVIRTUAL"));
+        ASSERT_TRUE(session->openPort("/dev/ttyVIRTUAL"));
     }
     // With `scenario` plus `extra` keys added at its end.
     static std::string with(const std::string& scenario, const std::string& extra) {
@@ -50,7 +50,7 @@ protected:
     }
     // Started, identified and set up twice (the second time by the outcome procedure).
     void identified() {
-        session->ButtonGOClick();
+        session->start();
         ASSERT_TRUE(runUntil([this] { return outcome(1); }));
         ASSERT_EQ(session->state().DriverState, kKeepAlive);
     }

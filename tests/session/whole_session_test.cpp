@@ -35,7 +35,7 @@ TEST_F(WholeSession, EngineIsIdentifiedAndKeptAlive) {
 
 TEST_F(WholeSession, UnknownIdentifierStopsTheSession) {
     make(R"({"unit": "ENGINE", "id": ["E4", "3B"]})");
-    session->ButtonGOClick();
+    session->start();
     ASSERT_TRUE(runUntil([this] { return log.count<ev::Identified>() > 0; }));
     EXPECT_FALSE(log.all<ev::Identified>()[0].known);
     EXPECT_EQ(log.all<ev::InfoMemo>().back().text, "ID ECU not found");
@@ -66,7 +66,7 @@ TEST_F(WholeSession, FailedWakeupsAreExplained) {
     for (const Case& c : cases) {
         log.clear();
         make(c.scenario, c.family);
-        session->ButtonGOClick();
+        session->start();
         // The silence limit counts from the last byte heard: the break's echo at the latest.
         runUntil([this] { return log.count<ev::Outcome>() > 0; }, 6000);
         if (*c.text != '\0') {
@@ -92,7 +92,7 @@ TEST_F(WholeSession, AdapterOffTheCar) {
     for (const Case& c : cases) {
         log.clear();
         make(std::string(R"({"id": ["E4", "3A"], "connected": false, "unit": ")") + c.unit + "\"}", c.family);
-        session->ButtonGOClick();
+        session->start();
         clock->run(c.family == kSci ? 9000 : 6000);
         if (*c.text) {
             EXPECT_EQ(log.infoTexts(), Texts{c.text}) << c.unit;
@@ -100,7 +100,7 @@ TEST_F(WholeSession, AdapterOffTheCar) {
         } else {
             EXPECT_TRUE(log.infoTexts().empty());
             EXPECT_FALSE(session->state().FlowActive);  // halted until the user presses Stop
-            session->ButtonEndClick();
+            session->stop();
             EXPECT_TRUE(stopped());
         }
         EXPECT_TRUE(log.boxTexts(MsgKind::Error).empty()) << c.unit;
@@ -113,7 +113,7 @@ TEST_F(WholeSession, SilentLineMeansNoAdapter) {
     session = std::make_unique<Session>(port, log.sink());
     session->setCatalog(MakeCatalog());
     port.open();
-    session->ButtonGOClick();
+    session->start();
     VirtualClock(*session).run(3200);
     EXPECT_EQ(log.infoTexts(), Texts{"Adapter is not connected"});
     EXPECT_TRUE(stopped());
@@ -122,8 +122,8 @@ TEST_F(WholeSession, SilentLineMeansNoAdapter) {
 
 TEST_F(WholeSession, SciUnitIsReadAtItsSlowRate) {
     make(R"({"unit": "SCI", "id": ["E0", "22"], "sci": {"baud": 1953}})", kSci);
-    session->selectSciBaud(1);
-    session->ButtonGOClick();
+    session->selectSciRate(1);
+    session->start();
     ASSERT_TRUE(runUntil([this] { return outcome(12); }, 20000));
     EXPECT_EQ(log.infoTexts(), Texts{"Connection OK!"});
     EXPECT_EQ(log.all<ev::IdentifierText>().back().text, "E022");
@@ -132,8 +132,8 @@ TEST_F(WholeSession, SciUnitIsReadAtItsSlowRate) {
     EXPECT_TRUE(stopped());
 
     // A K-line start after it runs at the K-line rate again.
-    session->ComboSelECUChange(kEngine);
-    session->ButtonGOClick();
+    session->selectFamily(kEngine);
+    session->start();
     clock->run(500);
     EXPECT_EQ(ecu->baudRate(), VirtualEcu::kKLineBaud);
 }
@@ -151,7 +151,7 @@ TEST_F(WholeSession, SciNoiseAndSilence) {
     for (const Case& c : cases) {
         log.clear();
         make(c.scenario, kSci);
-        session->ButtonGOClick();
+        session->start();
         ASSERT_TRUE(runUntil([this] { return log.count<ev::Outcome>() > 0; }, 20000)) << c.text;
         EXPECT_EQ(log.infoTexts(), Texts{c.text});
         EXPECT_TRUE(stopped());
@@ -172,7 +172,7 @@ TEST_F(WholeSession, UnpluggedAdapterStopsTheSessionWithOneMessage) {
         log.clear();
         make(with(kEngineUnit, R"("faults": [{"at_ms": 5000, "unplug": true}])"));
         identified();
-        if (polling) session->MoveToRight(0);
+        if (polling) session->poll(0);
         ASSERT_TRUE(runUntil([this] { return log.count<ev::PortError>() > 0; }));
         clock->run(1);
         EXPECT_TRUE(stopped()) << polling;
@@ -182,7 +182,7 @@ TEST_F(WholeSession, UnpluggedAdapterStopsTheSessionWithOneMessage) {
         EXPECT_FALSE(ecu->isOpen());
         // Start on the vanished port fails once and starts nothing.
         log.clear();
-        session->ButtonGOClick();
+        session->start();
         clock->run(1000);
         EXPECT_EQ(log.count<ev::PortError>(), 1);
         EXPECT_TRUE(stopped());
@@ -192,7 +192,7 @@ TEST_F(WholeSession, UnpluggedAdapterStopsTheSessionWithOneMessage) {
 TEST_F(WholeSession, PolledValuesGoThroughTheConversion) {
     make(kEngineUnit);
     identified();
-    for (int i = 0; i < 3; ++i) session->MoveToRight(0);
+    for (int i = 0; i < 3; ++i) session->poll(0);
     clock->run(2000);
     std::map<int, std::string> shown;
     for (const auto& v : log.all<ev::Value>()) shown[v.num] = v.text;
@@ -206,7 +206,7 @@ TEST_F(WholeSession, PolledValuesGoThroughTheConversion) {
 TEST_F(WholeSession, TroubleCodesAreReadAndCleared) {
     make(kEngineUnit);
     identified();
-    session->bReadDTCClick();
+    session->readCodes();
     ASSERT_TRUE(runUntil([this] { return log.count<ev::DtcDone>() > 0; }));
     std::vector<std::string> lines;
     for (const auto& l : log.all<ev::DtcLine>()) lines.push_back(l.n + " " + l.text);
@@ -214,7 +214,7 @@ TEST_F(WholeSession, TroubleCodesAreReadAndCleared) {
     EXPECT_TRUE(log.infoTexts().empty());  // a plain read shows no outcome
 
     log.clear();
-    session->bRefreshDTCClick();
+    session->clearCodes();
     ASSERT_TRUE(runUntil([this] { return outcome(7); }));
     EXPECT_TRUE(ecu->codesCleared());
     EXPECT_EQ(log.count<ev::DtcLine>(), 0);
@@ -240,7 +240,7 @@ TEST_F(WholeSession, ActuatorTests) {
         make(kEngineUnit);
         identified();
         session->selectTest(c.test);
-        session->tbTestClick();
+        session->runTest();
         ASSERT_TRUE(runUntil([this] { return log.infoTexts().size() > 0; })) << c.text;
         EXPECT_EQ(log.infoTexts(), Texts{c.text});
         EXPECT_EQ(requestsOf({0xF9}), c.continuations) << c.text;
@@ -253,10 +253,10 @@ TEST_F(WholeSession, ActuatorTests) {
 
 TEST_F(WholeSession, StopDuringTheWakeupReleasesTheBreak) {
     make(kEngineUnit);
-    session->ButtonGOClick();
+    session->start();
     clock->run(1000);  // RTS 400 ms, 400 ms idle, then the break
     ASSERT_TRUE(ecu->breakOn());
-    session->ButtonEndClick();
+    session->stop();
     EXPECT_FALSE(ecu->breakOn());
     EXPECT_FALSE(ecu->rts());
     EXPECT_TRUE(stopped());

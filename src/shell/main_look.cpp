@@ -1,0 +1,46 @@
+#include "shell/main_look.h"
+
+#include <QFileInfo>
+#include <cstring>
+
+#include "link/port.h"
+#include "messages/messages.h"
+
+namespace darvex {
+
+QString ShortPortName(const QString& device) {
+    if (!device.startsWith(kSimPrefix)) return device;
+    return QFileInfo(device.mid(int(strlen(kSimPrefix)))).completeBaseName();
+}
+
+MainLook LookFor(const SessionFacts& f, const std::string& language) {
+    using P = SessionPhase;
+    const bool idle = f.phase == P::Idle;
+    const bool setUp = f.phase == P::Ready || f.phase == P::Testing;
+    MainLook l;
+    // The pages exist for an open port; the data tabs for an identified unit; the trouble
+    // codes and the tests once its lists are set up.
+    l.pages = f.portOpen;
+    l.dataTabs = !idle && f.phase != P::Waking;
+    l.dtc = setUp;
+    l.tests = setUp && f.testsOffered;
+    l.sciRates = f.sciRates;
+    // The family, its rate and Start belong to a port without a session; Stop and printing to
+    // a session; opening to a closed port; the test list to a session without a running test.
+    l.familyList = idle;
+    l.start = idle;
+    l.stop = !idle;
+    l.openPort = !f.portOpen;
+    l.print = !idle;
+    l.testList = f.phase != P::Testing;
+    const QString port = QString::fromStdString(f.port);
+    l.portName = ShortPortName(port);
+    l.portTip = port;
+    l.portState = QString::fromStdString(StringTranslate(language, f.portOpen ? msg::Opened : msg::Closed));
+    if (f.restarts)
+        l.restarts = QString::fromStdString(Format(StringTranslate(language, msg::Restart), static_cast<unsigned long>(*f.restarts)));
+    if (f.steps) l.steps = QString::fromStdString(Format(StringTranslate(language, msg::Tact), *f.steps));
+    return l;
+}
+
+}  // namespace darvex
