@@ -3,6 +3,7 @@
 // window at all; and the longest stall of the window's event loop.
 //
 //   window_bench [seconds]      (60 by default; needs a display or QT_QPA_PLATFORM=offscreen)
+//   A run shorter than 10 s tells little: the test command runs it for 1 s to see it work.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -101,10 +102,11 @@ void WithoutWindow(int seconds, const std::string& dataDir) {
 void WithWindow(int seconds, const std::string& dataDir) {
     QTemporaryDir user;
     const std::string u = user.path().toStdString() + "/";
-    QFile::copy(QString::fromStdString(dataDir + "vex.abs"), QString::fromStdString(u + "vex.abs"));
-    QFile::setPermissions(QString::fromStdString(u + "vex.abs"), QFile::ReadOwner | QFile::WriteOwner);
-    // The database's password setting: its key file beside it.
-    QFile::copy(QString::fromStdString(dataDir + "vex.key"), QString::fromStdString(u + "vex.key"));
+    // The user's copy of the database goes with its key, as the program makes it on a first start.
+    for (const char* f : {"vex.abs", "vex.key"}) {
+        QFile::copy(QString::fromStdString(dataDir + f), QString::fromStdString(u + f));
+        QFile::setPermissions(QString::fromStdString(u + f), QFile::ReadOwner | QFile::WriteOwner);
+    }
     Program p(AppPaths{dataDir, u, u});
     TFormDarvex& w = *p.FormDarvex;
     Lateness late;
@@ -157,7 +159,7 @@ void WithWindow(int seconds, const std::string& dataDir) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    const int seconds = argc > 1 ? std::max(10, std::atoi(argv[1])) : 60;
+    const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 60;
     const std::string dataDir = DARVEX_DATA_DIR;
     std::printf("real-time session, virtual engine unit, 20 polled parameters, %d s each\n", seconds);
     WithoutWindow(seconds, dataDir);

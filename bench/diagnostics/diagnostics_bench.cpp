@@ -52,7 +52,7 @@ BENCHMARK(BM_ConvertBitDescription);
 
 // A full read: 99 requests, half bit matrices and half code lists, every answer decoding.
 void BM_DecodeDTC99(benchmark::State& state) {
-    Catalog catalog;
+    std::vector<DtcRecord> rows;
     std::vector<TECU> slots;
     for (int i = 0; i < 99; ++i) {
         char send[3];
@@ -61,13 +61,13 @@ void BM_DecodeDTC99(benchmark::State& state) {
             i % 2 ? "@12h-P0120 - Throttle position,1Ah-P0130 - O2 sensor,12h-P0125 - Coolant"
                   : "P0100 - Air flow,P0105 - MAP,P0110 - Intake air,P0115 - Coolant,"
                     "P0120 - Throttle,P0130 - O2 sensor,P0135 - O2 heater,P0300 - Misfire";
-        catalog.dtc.push_back({std::to_string(i), send, text, text});
+        rows.push_back({std::to_string(i), send, text, text});
         slots.push_back({send, {0x12, 0x00}, 0, 0});
     }
     slots.push_back({"", {}, 1, 1});
     std::size_t lines = 0;
     for (auto _ : state) {
-        const DtcDecodeResult r = DecodeDTC(slots, catalog, "en");
+        const DtcDecodeResult r = DecodeDTC(slots, rows, "en");
         lines = r.lines.size();
         benchmark::DoNotOptimize(lines);
     }

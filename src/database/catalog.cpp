@@ -40,10 +40,6 @@ const DtcRecord* Catalog::locateDtcByNum(const std::string& num) const {
     return first(dtc, [&](const DtcRecord& r) { return keyMatches(r.Num, num); });
 }
 
-const DtcRecord* Catalog::locateDtcBySend(const std::string& send) const {
-    return first(dtc, [&](const DtcRecord& r) { return r.SEND == send; });
-}
-
 const TestRecord* Catalog::locateTest(const std::string& num) const {
     return first(tests, [&](const TestRecord& r) { return keyMatches(r.NUM, num); });
 }

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "diagnostics/function_tables.h"
+#include "protocol/function_tables.h"
+#include "protocol/records.h"
 
 namespace darvex {
 
@@ -35,17 +36,9 @@ struct DataRecord {
     const std::string& name(const std::string& lang) const { return lang == "ru" ? DATA_RU : DATA_EN; }
 };
 
-// DTC_ECU: one trouble-code request.
-struct DtcRecord {
-    std::string Num;  // the key NUM_DTC refers to, as text ("3", not "3.0")
-    std::string SEND;
-    std::string DTC_EN, DTC_RU;
-    const std::string& text(const std::string& lang) const { return lang == "ru" ? DTC_RU : DTC_EN; }
-};
-
 // Test_ECU: one actuator test.
 struct TestRecord {
-    std::string NUM;  // as text, like DtcRecord::Num
+    std::string NUM;  // as text, like DtcRecord::Num (protocol/records.h)
     std::string SEND;
     std::string TEST_EN, TEST_RU;
     const std::string& name(const std::string& lang) const { return lang == "ru" ? TEST_RU : TEST_EN; }
@@ -64,7 +57,6 @@ struct Catalog {
     const DataRecord* locateData(long num) const;
     // Keys given as text; a number key matches its numeric text too ("3" finds 3.0).
     const DtcRecord* locateDtcByNum(const std::string& num) const;
-    const DtcRecord* locateDtcBySend(const std::string& send) const;
     const TestRecord* locateTest(const std::string& num) const;
 };
 

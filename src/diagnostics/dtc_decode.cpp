@@ -1,5 +1,6 @@
 #include "diagnostics/dtc_decode.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
@@ -34,15 +35,16 @@ std::optional<uint32_t> CodeListEntryCode(const std::string& entry) {
     return HexToBinary(code);
 }
 
-DtcDecodeResult DecodeDTC(const std::vector<TECU>& slots, const Catalog& catalog,
+DtcDecodeResult DecodeDTC(const std::vector<TECU>& slots, const std::vector<DtcRecord>& rows,
                           const std::string& lang) {
     DtcDecodeResult out;
     SubStringTable entries;
     for (const TECU& slot : slots) {
         if (slot.theend) break;
-        const DtcRecord* row = catalog.locateDtcBySend(slot.txbyte);
+        const auto row = std::find_if(rows.begin(), rows.end(),
+                                      [&](const DtcRecord& r) { return r.SEND == slot.txbyte; });
         // A request without a description row, or one that got no answer, gives no lines.
-        if (!row || slot.rxbyte.empty()) continue;
+        if (row == rows.end() || slot.rxbyte.empty()) continue;
         const std::string& text = row->text(lang);
         if (Trim(text).empty()) continue;
         const uint8_t b = slot.rxbyte[0];

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "database/catalog.h"
 #include "protocol/records.h"
 
 namespace darvex {
@@ -16,9 +15,10 @@ struct DtcDecodeResult {
     bool bitmatrixIncomplete = false;  // decoding ended at a bit matrix without 8 entries
 };
 
-// Decodes the request slots before the terminator: each slot's description is the DTC_ECU
-// row whose SEND equals the slot's txbyte (first in SEND order), in the language `lang`.
-DtcDecodeResult DecodeDTC(const std::vector<TECU>& slots, const Catalog& catalog,
+// Decodes the request slots before the terminator: each slot's description is the first of
+// `rows` (the DTC_ECU rows, in SEND order) whose SEND equals the slot's txbyte, in the language
+// `lang`.
+DtcDecodeResult DecodeDTC(const std::vector<TECU>& slots, const std::vector<DtcRecord>& rows,
                           const std::string& lang);
 
 // The code of a code-list entry: the hexadecimal digits before its first "h" ("1Ah - ..." is

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "diagnostics/function_tables.h"
+#include "protocol/function_tables.h"
 #include "protocol/records.h"
 
 namespace darvex {

@@ -1,6 +1,6 @@
 #pragma once
 // The records the session engine and the diagnostic functions share: a data-stream parameter,
-// a queued request, a bit line, and the capacities of their tables.
+// a queued request, a trouble-code request's row, a bit line, and the capacities of their tables.
 
 #include <cstdint>
 #include <string>
@@ -36,6 +36,15 @@ struct TECU {
     Bytes rxbyte;
     uint8_t theend = 0;
     uint16_t _count = 0;
+};
+
+// DTC_ECU, a row of the database: one trouble-code request and the description that decodes
+// its answer (DecodeDTC).
+struct DtcRecord {
+    std::string Num;  // the key NUM_DTC refers to, as text ("3", not "3.0")
+    std::string SEND;
+    std::string DTC_EN, DTC_RU;
+    const std::string& text(const std::string& lang) const { return lang == "ru" ? DTC_RU : DTC_EN; }
 };
 
 // One bit line of a poll channel: a state the graph can meet and its level.

@@ -87,7 +87,7 @@ void Session::ReadDTCPro() {
 void Session::DecodeAndFinishDtc() {
     std::vector<TECU> slots;
     for (int i = 0; i < kSlotCount && !s_.RequestSlots[i].theend; ++i) slots.push_back(s_.RequestSlots[i]);
-    const DtcDecodeResult result = DecodeDTC(slots, *catalog_, s_.CurrentLanguage);
+    const DtcDecodeResult result = DecodeDTC(slots, catalog_->dtc, s_.CurrentLanguage);
     for (const std::string& line : result.lines) emit(ev::DtcLine{DtcLineNumber(++dtcLineCount_), line});
     if (result.bitmatrixIncomplete) MWarn(tr(msg::BitmatrixCaption), tr(msg::BitmatrixNotFull));
     dtcReadComplete_ = !result.bitmatrixIncomplete;

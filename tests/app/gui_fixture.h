@@ -20,6 +20,7 @@
 #include "link/SerialNGBasic.h"
 #include "shell/main.h"
 #include "shell/program.h"
+#include "support/wait_for.h"
 #include "ui_SerialNGBasic.h"
 #include "ui_main.h"
 
@@ -80,15 +81,6 @@ public:
         t.start();
         do QApplication::processEvents(QEventLoop::AllEvents, 10);
         while (t.elapsed() < ms);
-    }
-    static bool waitFor(const std::function<bool()>& done, int timeoutMs) {
-        QElapsedTimer t;
-        t.start();
-        while (!done()) {
-            if (t.elapsed() > timeoutMs) return false;
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
-        }
-        return true;
     }
     // Virtual time: the session runs `ms` milliseconds, then the window renders.
     void run(int ms) {

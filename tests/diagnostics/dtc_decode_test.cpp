@@ -10,7 +10,7 @@ using Lines = std::vector<std::string>;
 class DecodeDTCTest : public ::testing::Test {
   protected:
     DecodeDTCTest() {
-        catalog.dtc = {
+        rows = {
             {"1", "01", "P0100 - Air flow,P0105-MAP,Whole text,,d,e,f,g",
              "Расход воздуха,b,c,d,e,f,g,h"},
             {"2", "02", "a,b,c,d,e,f,g,h", ""},
@@ -31,9 +31,9 @@ class DecodeDTCTest : public ::testing::Test {
     }
     DtcDecodeResult decode(const std::vector<std::pair<std::string, Bytes>>& requests,
                            const std::string& lang = "en") {
-        return DecodeDTC(queue(requests), catalog, lang);
+        return DecodeDTC(queue(requests), rows, lang);
     }
-    Catalog catalog;
+    std::vector<DtcRecord> rows;  // DTC_ECU, in SEND order
 };
 
 TEST_F(DecodeDTCTest, OneRequest) {
@@ -80,7 +80,7 @@ TEST_F(DecodeDTCTest, IncompleteBitMatrixEndsTheDecodingKeepingEarlierLines) {
 TEST_F(DecodeDTCTest, StopsAtTheTerminator) {
     std::vector<TECU> slots = queue({{"02", {0x01}}});
     slots.push_back({"02", {0x02}, 0, 0});  // left over from an earlier, longer queue
-    EXPECT_EQ(DecodeDTC(slots, catalog, "en").lines, Lines{"a"});
+    EXPECT_EQ(DecodeDTC(slots, rows, "en").lines, Lines{"a"});
 }
 
 TEST(DtcLineNumber, AtLeastTwoDigits) {

@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     cat.families.push_back({"ENGINE", "1`", "", ""});
 
     std::vector<TECU> slots = {TECU{"40", {answer}, 0, 0}, TECU{"", {}, 1, 1}};
-    const DtcDecodeResult r = DecodeDTC(slots, cat, "en");
+    const DtcDecodeResult r = DecodeDTC(slots, cat.dtc, "en");
     if (r.lines.size() > kMaxSubStrings) __builtin_trap();
 
     const bool passes = CheckCatalog(cat).empty();

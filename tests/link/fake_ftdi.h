@@ -10,7 +10,6 @@
 
 #include "link/ftdi_library.h"
 #include "link/usb_adapter.h"
-#include "messages/user_messages.h"
 
 namespace darvex {
 
@@ -128,17 +127,6 @@ public:
         waitedMs += ms;
         if (duringWait) duringWait();
     }
-};
-
-class RecordedBoxes : public UserMessages {
-public:
-    std::vector<std::string> errors;
-    void MErr(const std::string&, const std::string& mess) override { errors.push_back(mess); }
-    void MWarn(const std::string&, const std::string& m) override { errors.push_back("warn " + m); }
-    void MInfo(const std::string& m) override { errors.push_back("info " + m); }
-    bool ConfirmMsg(const std::string&, const std::string&) override { return true; }
-    bool ConfirmMsgEx(const std::string&, const std::string&, uint16_t) override { return true; }
-    void ShowInfo(const std::string&) override {}
 };
 
 }  // namespace darvex

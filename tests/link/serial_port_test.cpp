@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "support/wait_for.h"
+
 namespace darvex {
 namespace {
 
@@ -44,18 +46,6 @@ struct Recorder : PortListener {
         return n;
     }
 };
-
-// Runs the event loop until cond holds or 5 s pass; the bound only keeps a broken build from
-// hanging.
-bool waitFor(const std::function<bool()>& cond) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!cond()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    return true;
-}
 
 class SerialPortTest : public ::testing::Test {
   protected:

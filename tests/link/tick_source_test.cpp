@@ -7,18 +7,10 @@
 #include <functional>
 #include <thread>
 
+#include "support/wait_for.h"
+
 namespace darvex {
 namespace {
-
-// Polls until cond holds; the 5 s bound only keeps a broken build from hanging.
-bool waitFor(const std::function<bool()>& cond) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!cond()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 
 TEST(TickSourceTest, WakesOnlyWhenThePendingCountLeavesZeroAndLosesNoTick) {
     std::atomic<int> wakes{0};

@@ -6,6 +6,7 @@
 
 #include "fake_ftdi.h"
 #include "link/port_list.h"
+#include "support/message_boxes.h"
 
 namespace darvex {
 namespace {
@@ -57,7 +58,7 @@ TEST_F(UsbAdapterTest, MultiplexerGetsItsPinsSwitchedAndClosedBeforeTheDialog) {
     EXPECT_EQ(controls.pin7, "T:Success");
     EXPECT_EQ(adapter.AdapterDescription(), kMux);
     EXPECT_EQ(adapter.AdapterPort(), "/dev/ttyUSB0");
-    EXPECT_TRUE(boxes.errors.empty());
+    EXPECT_TRUE(boxes.shown().empty());
 }
 
 TEST_F(UsbAdapterTest, OnlyTheFirstDeviceIsClassified) {
@@ -111,8 +112,8 @@ TEST_F(UsbAdapterTest, FailedDescriptionReadAsksForAReplugAndSkipsTheDevice) {
         "GetFTDeviceDescription - General IO error..."};
     // Each read of the broken description says so: the discovery, the second listing before
     // the pins, the search for the device to open.
-    ASSERT_EQ(boxes.errors.size(), 6u);
-    for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(boxes.errors[i], pair[i % 2]);
+    ASSERT_EQ(boxes.shown().size(), 6u);
+    for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(boxes.shown()[i], pair[i % 2]);
     EXPECT_EQ(adapter.FTDI_list(), Texts{kMux});
     EXPECT_EQ(controls.pin7, "T:Success");  // the multiplexer is now the first description
 }
@@ -130,13 +131,13 @@ TEST_F(UsbAdapterTest, FailedStepsShowFailedLeaveNoDeviceOpenAndTheDialogStillOp
                                               {"open", ft::kDeviceNotOpened}};
     for (const auto& [step, box] : cases) {
         ftdi = FakeFtdi{};
-        boxes.errors.clear();
+        boxes.boxes.clear();
         controls.calls.clear();
         attach(kMux);
         ftdi.failing[step] = {codes.at(step), ""};
         adapter.aLinkExecute();
         EXPECT_EQ(controls.pin7, "T:Failed") << step;
-        EXPECT_EQ(boxes.errors, Texts{box}) << step;
+        EXPECT_EQ(boxes.shown(), Texts{box}) << step;
         EXPECT_EQ(controls.calls, Texts{"dialog"}) << step;
         EXPECT_FALSE(ftdi.isOpen()) << step;
     }
@@ -157,7 +158,7 @@ TEST_F(UsbAdapterTest, ErrorTextsForEveryCodeAndBeyondTheTable) {
     attach(kMux);
     ftdi.failing["bitmode"] = {99, "strange"};
     adapter.aLinkExecute();
-    EXPECT_EQ(boxes.errors, Texts{"FT_SetBitMode  - Error 99\nstrange"});
+    EXPECT_EQ(boxes.shown(), Texts{"FT_SetBitMode  - Error 99\nstrange"});
     EXPECT_EQ(controls.pin7, "T:Failed");
 }
 
@@ -174,12 +175,12 @@ TEST_F(UsbAdapterTest, LongAndEightBitDescriptions) {
     // Read as at most 63 characters; the open call takes at most 49, which names no device.
     for (const std::string& d : {d63, d64}) {
         ftdi = FakeFtdi{};
-        boxes.errors.clear();
+        boxes.boxes.clear();
         attach(d);
         adapter.aLinkExecute();
         EXPECT_EQ(adapter.AdapterDescription(), d63);
         EXPECT_EQ(controls.pin7, "T:Failed");
-        EXPECT_EQ(boxes.errors,
+        EXPECT_EQ(boxes.shown(),
                   Texts{"Open_USB_Device_By_Device_Description - Device not found..."});
         EXPECT_FALSE(ftdi.isOpen());
     }
@@ -215,8 +216,8 @@ TEST_F(UsbAdapterTest, DeviceUnpluggedBetweenListingAndOpening) {
     adapter.ListUsbAdapters(first);
     ftdi.devices[0].unplugged = true;
     EXPECT_EQ(adapter.SetAdapterPins(first, kPin7Levels), 1);
-    ASSERT_FALSE(boxes.errors.empty());
-    EXPECT_EQ(boxes.errors.back(), "Open_USB_Device_By_Device_Description - Device not found...");
+    ASSERT_FALSE(boxes.shown().empty());
+    EXPECT_EQ(boxes.shown().back(), "Open_USB_Device_By_Device_Description - Device not found...");
     EXPECT_FALSE(ftdi.isOpen());
 }
 
@@ -225,7 +226,7 @@ TEST_F(UsbAdapterTest, WaitsForTheSerialPortToComeBack) {
     ftdi.portReturnsAfter = 3;
     adapter.aLinkExecute();
     EXPECT_EQ(controls.waitedMs, 3 * kSerialPortPollMs);
-    EXPECT_TRUE(boxes.errors.empty());
+    EXPECT_TRUE(boxes.shown().empty());
     EXPECT_EQ(controls.pin7, "T:Success");
 }
 
@@ -245,9 +246,9 @@ TEST_F(UsbAdapterTest, SerialPortThatNeverComesBackIsReportedAfterTheTimeLimit) 
     adapter.setLanguage("ru");
     adapter.aLinkExecute();
     EXPECT_EQ(controls.waitedMs, kSerialPortReturnMs);
-    ASSERT_EQ(boxes.errors.size(), 1u);
-    EXPECT_NE(boxes.errors[0].find("/dev/ttyUSB3"), std::string::npos);
-    EXPECT_NE(boxes.errors[0].find("Отключите адаптер"), std::string::npos);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_NE(boxes.shown()[0].find("/dev/ttyUSB3"), std::string::npos);
+    EXPECT_NE(boxes.shown()[0].find("Отключите адаптер"), std::string::npos);
     EXPECT_EQ(controls.calls, Texts{"dialog"});  // the user may still pick another port
 }
 

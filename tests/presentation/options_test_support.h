@@ -11,22 +11,9 @@
 #include "database/password.h"
 #include "graph_test_support.h"
 #include "presentation/selectpar.h"
+#include "support/message_boxes.h"
 
 namespace darvex::testing {
-
-struct RecordedBoxes : UserMessages {
-    std::vector<std::string> errors, infos, questions;
-    bool answer = true;
-    void MErr(const std::string&, const std::string& m) override { errors.push_back(m); }
-    void MWarn(const std::string&, const std::string& m) override { errors.push_back(m); }
-    void MInfo(const std::string& m) override { infos.push_back(m); }
-    bool ConfirmMsg(const std::string& t, const std::string&) override {
-        questions.push_back(t);
-        return answer;
-    }
-    bool ConfirmMsgEx(const std::string& t, const std::string& m, uint16_t) override { return ConfirmMsg(t, m); }
-    void ShowInfo(const std::string& m) override { infos.push_back(m); }
-};
 
 inline std::unique_ptr<Tdmm> OpenModule(const std::string& file) {
     auto dm = std::make_unique<Tdmm>();

@@ -81,7 +81,7 @@ TEST_F(OptionsTest, SchemeRoundTripAddRenameSaveColoursAndFontsDelete) {
     dlg->SpdBtn_RenameClick();
     EXPECT_EQ(lastStartText, "Night");
     dlg->bCloseClick();
-    EXPECT_TRUE(boxes.errors.empty()) << boxes.errors.front();
+    EXPECT_TRUE(boxes.errors().empty()) << boxes.errors().front();
 
     EXPECT_EQ(Query(file, ("SELECT sch_name FROM colors_scheme WHERE sch_id = " + id).c_str()), "It's \"quoted\"");
     EXPECT_EQ(Query(file, ("SELECT font_small_name FROM colors_data WHERE id_master = " + id).c_str()), "DejaVu Sans");
@@ -183,8 +183,8 @@ TEST_F(OptionsTest, SetupFieldsAreSavedOnCloseAndTheGraphFollowsTheLineStyle) {
     EXPECT_EQ(dlg->GetLanguagePrefix(), "ru");  // before anything is posted
     ASSERT_EQ(language.count(), 1);
     EXPECT_EQ(language.at(0).at(0).toString(), "ru");
-    ASSERT_EQ(boxes.infos.size(), 1u);
-    EXPECT_EQ(boxes.infos[0], "В следующей сессии данные будут отображены на русском языке");
+    ASSERT_EQ(boxes.infos().size(), 1u);
+    EXPECT_EQ(boxes.infos()[0], "В следующей сессии данные будут отображены на русском языке");
     EXPECT_EQ(Query(file, "SELECT OscRate FROM setup"), "10");  // not yet
 
     graph.setColours(kTestColours);
@@ -292,8 +292,8 @@ TEST_F(OptionsTest, NamesEmptyLongOrQuotedAndALockedDatabase) {
     open();
     nextName = "";
     dlg->SpdBtn_NewClick();
-    ASSERT_EQ(boxes.errors.size(), 1u);
-    EXPECT_EQ(boxes.errors[0], "Name must be not empty");
+    ASSERT_EQ(boxes.errors().size(), 1u);
+    EXPECT_EQ(boxes.errors()[0], "Name must be not empty");
     nextName = std::nullopt;  // cancel
     dlg->SpdBtn_NewClick();
     EXPECT_EQ(Query(file, "SELECT count(*) FROM colors_scheme"), "2");
@@ -306,17 +306,17 @@ TEST_F(OptionsTest, NamesEmptyLongOrQuotedAndALockedDatabase) {
 
     // Another program holds the database: the colours are not saved, the user is told, and
     // "Ok" stays enabled to try again.
-    boxes.errors.clear();
+    boxes.boxes.clear();
     Connection other = OpenKeyed(file, kTestPassword, Connection::Mode::ReadWrite);
     other.exec("BEGIN EXCLUSIVE");
     pick(dlg->colorBG, 0x00FF00);
     dlg->bSaveClick();
-    ASSERT_EQ(boxes.errors.size(), 1u);
-    EXPECT_NE(boxes.errors[0].find("locked"), std::string::npos) << boxes.errors[0];
+    ASSERT_EQ(boxes.errors().size(), 1u);
+    EXPECT_NE(boxes.errors()[0].find("locked"), std::string::npos) << boxes.errors()[0];
     EXPECT_TRUE(dlg->bSave->isEnabled());
     other.exec("ROLLBACK");
     dlg->bSaveClick();
-    EXPECT_EQ(boxes.errors.size(), 1u);
+    EXPECT_EQ(boxes.errors().size(), 1u);
     EXPECT_EQ(Query(file, "SELECT count(*) FROM colors_data"), "3");  // the new scheme's record
 }
 
@@ -327,7 +327,7 @@ TEST_F(OptionsTest, ASetupRecordThatIsMissingIsMadeWhenTheDialogCloses) {
     EXPECT_EQ(dlg->GetLanguagePrefix(), "en");
     Q_EMIT dlg->DBEdit1->textEdited("12");
     dlg->bCloseClick();
-    EXPECT_TRUE(boxes.errors.empty());
+    EXPECT_TRUE(boxes.errors().empty());
     EXPECT_EQ(Query(file, "SELECT OscRate FROM setup"), "12");
 }
 
@@ -354,7 +354,7 @@ TEST_F(OptionsTest, FunctionPagePlotsAndWritesTheGrid) {
     dlg->grdHEX->item(1, 1)->setText("150");
     EXPECT_EQ(Query(file, "SELECT coolant FROM functions WHERE hex = '01'"), "150");
     dlg->grdHEX->item(2, 1)->setText("abc");
-    ASSERT_EQ(boxes.errors.size(), 1u);
+    ASSERT_EQ(boxes.errors().size(), 1u);
     EXPECT_EQ(dlg->grdHEX->item(2, 1)->text(), "");
     EXPECT_EQ(Query(file, "SELECT coolant FROM functions WHERE hex = '02'"), "");
 }
@@ -367,7 +367,7 @@ TEST_F(OptionsTest, AnEmptyFunctionTableShowsNothing) {
     dlg->listFunctions->setCurrentRow(0);
     dlg->listFunctionsClick();
     dlg->DrawOscillogram();
-    EXPECT_TRUE(boxes.errors.empty());
+    EXPECT_TRUE(boxes.errors().empty());
 }
 
 }  // namespace

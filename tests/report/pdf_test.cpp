@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
-#include "recording_messages.h"
+#include "support/message_boxes.h"
 #include "report/report_pdf.h"
 #include "report/report_printer.h"
 
@@ -39,7 +39,7 @@ int Pages(const QString& pdf) {
 
 // The shipped parameter report, in `lang`, with `rows` rows, prepared for `file`.
 struct PdfFixture {
-    RecordingMessages boxes;
+    RecordedBoxes boxes;
     std::string error;
     bool written = false;
     bool print(const std::string& lang, int rows, const QString& file) {

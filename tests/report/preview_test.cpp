@@ -11,7 +11,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "recording_messages.h"
+#include "support/message_boxes.h"
 #include "report/report_preview.h"
 #include "report/report_printer.h"
 
@@ -19,7 +19,7 @@ namespace darvex {
 namespace {
 
 Report LongReport(int rows) {
-    RecordingMessages boxes;
+    RecordedBoxes boxes;
     ReportPrinter printer(boxes, "en", QStringLiteral(DARVEX_SOURCE_DIR "/data/Reports"));
     Report shown;
     printer.setViewer([&](const Report& r) { shown = r; });

@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <fstream>
 
-#include "recording_messages.h"
+#include "support/message_boxes.h"
 #include "report/print_command.h"
 #include "report/print_data.h"
 #include "report/report_printer.h"
@@ -23,7 +23,7 @@ struct Printed {
 };
 
 struct PrintFixture {
-    RecordingMessages boxes;
+    RecordedBoxes boxes;
     Printed printed;
     ReportPrinter printer;
     explicit PrintFixture(const std::string& lang = "en", const QString& dir = kShipped)
@@ -172,7 +172,7 @@ TEST(PrintData, LongTextsAreCutToTheirFields) {
 }
 
 TEST(PrintData, EnglishUsesItsOwnFolderWhenThereIsOne) {
-    RecordingMessages boxes;
+    RecordedBoxes boxes;
     EXPECT_TRUE(ReportPrinter(boxes, "en", kShipped).TemplatePath("dtc.fr3").endsWith("/Reports/en/dtc.fr3"));
     EXPECT_TRUE(ReportPrinter(boxes, "ru", kShipped).TemplatePath("dtc.fr3").endsWith("/Reports/dtc.fr3"));
     QTemporaryDir dir;  // an English interface with a folder holding only the Russian set

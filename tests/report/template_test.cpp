@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 #include <fstream>
 
-#include "recording_messages.h"
+#include "support/message_boxes.h"
 #include "report/report.h"
 #include "report/report_printer.h"
 
@@ -43,7 +43,7 @@ TEST(Template, BadTemplatesAreRefusedWithTheReasonAndTheFile) {
     for (const auto& c : cases) {
         QTemporaryDir dir;
         std::ofstream(dir.filePath("dtc.fr3").toStdString(), std::ios::binary) << c.content;
-        RecordingMessages boxes;
+        RecordedBoxes boxes;
         ReportPrinter printer(boxes, "en", dir.path());
         int shown = 0;
         printer.setViewer([&](const Report&) { ++shown; });
@@ -67,7 +67,7 @@ TEST(Template, HugeTemplateIsRefusedBeforeItIsRead) {
         const std::string filler(1024, ' ');
         for (int i = 0; i < 10 * 1024; ++i) f << filler;  // 10 MB
     }
-    RecordingMessages boxes;
+    RecordedBoxes boxes;
     ReportPrinter printer(boxes, "en", dir.path());
     EXPECT_FALSE(printer.PrintReprt("dtc.fr3", false));
     ASSERT_EQ(boxes.boxes.size(), 1u);

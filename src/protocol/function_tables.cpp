@@ -1,4 +1,4 @@
-#include "diagnostics/function_tables.h"
+#include "protocol/function_tables.h"
 
 #include <cctype>
 

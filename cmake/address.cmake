@@ -1,0 +1,9 @@
+# The AddressSanitizer+UBSan tree (build-address/), with clang, for the engine's tests and the
+# libFuzzer targets at once: cmake -C cmake/address.cmake (scripts/test, scripts/fuzz).
+set(CMAKE_CXX_COMPILER clang++ CACHE STRING "")
+set(CMAKE_BUILD_TYPE Debug CACHE STRING "")
+# -O1, as the sanitizers and libFuzzer advise: far more executions than -O0 for little compile time.
+set(CMAKE_CXX_FLAGS_DEBUG "-g -O1" CACHE STRING "")
+set(DARVEX_SANITIZE address CACHE STRING "")
+set(DARVEX_FUZZ ON CACHE BOOL "")
+set(DARVEX_BENCH OFF CACHE BOOL "")
