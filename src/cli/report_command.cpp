@@ -51,8 +51,8 @@ std::string CliReportsFolder(const CliOptions& o) {
 }
 
 ReportCommand::ReportCommand(Session& session, const CliOptions& options, Reporter& out,
-                             std::function<int64_t()> clock)
-    : session_(session), options_(options), out_(out), clock_(std::move(clock)) {}
+                             std::function<int64_t()> clock, std::vector<FileInUse> inUse)
+    : session_(session), options_(options), out_(out), clock_(std::move(clock)), inUse_(std::move(inUse)) {}
 
 void ReportCommand::onEvent(const Event& e) {
     std::visit(Overloaded{
@@ -106,7 +106,7 @@ std::optional<int> ReportCommand::precheck() {
     ReportMessages boxes(options_, out_, clock_);
     ReportPrinter printer(boxes, options_.lang, QString::fromStdString(CliReportsFolder(options_)));
     if (!printer.PrintReprt(options_.args[0] == "dtc" ? "dtc.fr3" : "params.fr3", false)) return kExitTemplate;
-    const std::string why = CheckWriteTarget("--pdf", options_.pdf, options_.sim);
+    const std::string why = CheckOutputTarget("--pdf", options_.pdf, inUse_);
     if (why.empty()) return std::nullopt;
     const QFileInfo pdf(QString::fromStdString(options_.pdf));
     const std::string text = Format(StringTranslate(options_.lang, msg::PdfNotWritten), pdf.absoluteFilePath().toStdString()) +
@@ -140,7 +140,7 @@ int ReportCommand::write() {
     std::string error;
     bool written = false;
     printer.setViewer([&](const Report& report) {
-        written = WritePdf(report, QString::fromStdString(options_.pdf), options_.lang, error);
+        written = WritePdf(report, QString::fromStdString(options_.pdf), options_.lang, error, nullptr, inUse_);
     });
 
     bool printed = false;

@@ -1,11 +1,9 @@
 #include "record/recording_port.h"
 
 #include <QSerialPort>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <ctime>
-#include <filesystem>
+
+#include "files/replacing_file.h"
 
 namespace darvex {
 
@@ -56,22 +54,13 @@ std::string RecordingPort::stop() {
     return error;
 }
 
-// The whole text into a temporary file beside the target, then renamed over it: the target is
-// always one whole scenario, the old one or the new one.
+// The whole text into a new file beside the target, then renamed over it (ReplacingFile): the
+// target is always one whole scenario, the old one or the new one.
 bool RecordingPort::write(std::string& error) {
     const std::string text = rec_->scenarioText(meta_);
-    const std::string temp = path_ + ".tmp";
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
-    bool ok = f != nullptr;
-    int why = ok ? 0 : errno;
-    if (ok && std::fwrite(text.data(), 1, text.size(), f) != text.size()) ok = false, why = errno;
-    if (ok && std::fflush(f) != 0) ok = false, why = errno;
-    if (f && std::fclose(f) != 0 && ok) ok = false, why = errno;
-    std::error_code ec;
-    if (ok) std::filesystem::rename(temp, path_, ec);
-    if (!ok || ec) {
-        std::filesystem::remove(temp, ec);
-        error = "cannot write the recording " + path_ + ": " + (ok ? ec.message() : std::strerror(why));
+    std::string why;
+    if (!ReplacingFile::Replace(path_, text, why)) {
+        error = "cannot write the recording " + path_ + ": " + why;
         return false;
     }
     ++writes_;

@@ -3,9 +3,9 @@
 // session uses (the serial port or the virtual ECU), passes every operation on unchanged, and
 // while a recording runs turns what it sees into a scenario file (recording.h).
 //
-// The file is a valid scenario at every moment: each write replaces it whole through a
-// temporary file beside it, once a second (less often as it grows), when the port closes and
-// when the recording stops. A write that fails (a full disk) stops the recording: the file
+// The file is a valid scenario at every moment: each write replaces it whole through a new
+// file beside it (ReplacingFile: never through a link), once a second (less often as it
+// grows), when the port closes and when the recording stops. A write that fails (a full disk) stops the recording: the file
 // keeps its last good state and the stopped handler hears why.
 //
 // Received bytes are taken from the port the moment it reports them and handed to the session

@@ -224,5 +224,24 @@ TEST_F(RoundTrip, UnansweredRequestsStaySilent) {
     expectSame(recorded, run(replay, FullSession), "ramp");
 }
 
+// Links planted where a temporary file of the recording could go (its name with ".tmp", "~")
+// are never written through; each write replaces the file, and no temporary file is left.
+TEST_F(RoundTrip, PlantedLinksBesideTheRecordingAreNeverWrittenThrough) {
+    const Scenario car = LoadScenarioFile(std::string(DARVEX_SCENARIO_DIR) + "/engine.json");
+    const std::string victim = dir_ + "/victim", file = dir_ + "/car.json";
+    std::ofstream(victim) << "victim";
+    for (const std::string& planted : {file + ".tmp", file + "~", dir_ + "/.car.json.tmp"})
+        fs::create_symlink(victim, planted);
+    run(car, PollSession, file);
+    EXPECT_GT(writes_, 3);
+    std::stringstream kept;
+    kept << std::ifstream(victim).rdbuf();
+    EXPECT_EQ(kept.str(), "victim");
+    EXPECT_NO_THROW(LoadScenarioFile(file));
+    int entries = 0;
+    for (const auto& e : fs::directory_iterator(dir_)) entries += !e.path().empty();
+    EXPECT_EQ(entries, 5) << "the recording, the victim and the three links";
+}
+
 }  // namespace
 }  // namespace darvex
