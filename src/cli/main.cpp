@@ -129,7 +129,13 @@ int runSession(const CliOptions& o, const std::string& dir, QCoreApplication& ap
         if (job) job->onEvent(e);
     });
     job = std::make_unique<CliJob>(session, o, catalog, reporter, inUse);
-    if (recorder) recorder->setStoppedHandler([&](const std::string& why) { job->fail(why); });
+    // A recording that stops fails the command, also when it stops as the port closes at the end.
+    bool recordingStopped = false;
+    if (recorder)
+        recorder->setStoppedHandler([&](const std::string& why) {
+            recordingStopped = true;
+            job->fail(why);
+        });
     session.setLanguage(o.lang);
     session.setCatalog(std::make_shared<const Catalog>(catalog));
     session.ComboSelECUChange(o.unit);
@@ -172,7 +178,7 @@ int runSession(const CliOptions& o, const std::string& dir, QCoreApplication& ap
             return kExitUnit;
         }
     }
-    return job->exitCode();
+    return recordingStopped && job->exitCode() == kExitOk ? kExitUnit : job->exitCode();
 }
 
 }  // namespace

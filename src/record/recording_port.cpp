@@ -1,13 +1,21 @@
 #include "record/recording_port.h"
 
 #include <QSerialPort>
+#include <chrono>
 #include <ctime>
 
 #include "files/replacing_file.h"
 
 namespace darvex {
 
-RecordingPort::RecordingPort(Port& inner, NowNs now) : inner_(inner), now_(std::move(now)) {
+RecordingPort::RecordingPort(Port& inner, NowNs now, NowNs pace)
+    : inner_(inner), now_(std::move(now)), pace_(std::move(pace)) {
+    if (!pace_) {
+        const auto began = std::chrono::steady_clock::now();
+        pace_ = [began] {
+            return int64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - began).count());
+        };
+    }
     inner_.setListener(this);
 }
 
@@ -36,6 +44,7 @@ bool RecordingPort::start(const std::string& path, UnitFamily unit, const std::s
     meta_ = {UtcNow(), program};
     path_ = path;
     writeEveryNs_ = kFlushNs;
+    identifiedWritten_ = false;
     // Started on an open port: the recording's time counts from here.
     if (inner_.isOpen()) rec_->opened(now_(), inner_.baudRate());
     if (!write(error)) {
@@ -64,15 +73,22 @@ bool RecordingPort::write(std::string& error) {
         return false;
     }
     ++writes_;
-    lastWriteNs_ = now_();
+    lastWriteNs_ = pace_();
     // A big file is written less often: about a second per megabyte.
     writeEveryNs_ = std::max<int64_t>(kFlushNs, int64_t(text.size()) * 1000);
     return true;
 }
 
-// Something was recorded: written when its time has come.
+// Something was recorded: written when its time has come, or at once when it is the unit's
+// identification (a recording that ends soon after it, or whose next write fails, still
+// identifies the unit; a session in virtual time may reach it within the first real second).
 void RecordingPort::changed() {
-    if (now_() - lastWriteNs_ >= writeEveryNs_) writeOrStop();
+    if (!identifiedWritten_ && !rec_->identifier().empty()) {
+        identifiedWritten_ = true;
+        writeOrStop();
+    } else if (pace_() - lastWriteNs_ >= writeEveryNs_) {
+        writeOrStop();
+    }
 }
 
 // A write that fails ends the recording; the file keeps its last whole state.
