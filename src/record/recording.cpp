@@ -24,7 +24,7 @@ constexpr int64_t kCutShortNs = 500 * kNsPerMs;
 // every millisecond to the run's end, so a run of any length costs a fixed amount.
 constexpr std::size_t kMaxAnswer = 64;
 constexpr std::size_t kNoiseSample = 64;
-constexpr int64_t kNoiseRunGapMs = 10;
+constexpr int64_t kNoiseRunGapMs = 100;
 constexpr int kNoiseRunExact = 32;
 
 const Bytes kFE{0xFE}, kFF{0xFF}, kF9{0xF9}, kFD{0xFD}, kZero{0x00};
