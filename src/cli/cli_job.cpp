@@ -53,11 +53,12 @@ const char* stateName(TestStateKind k) {
 }
 }  // namespace
 
-CliJob::CliJob(Session& session, const CliOptions& options, const Catalog& catalog, Reporter& reporter)
+CliJob::CliJob(Session& session, const CliOptions& options, const Catalog& catalog, Reporter& reporter,
+               std::vector<FileInUse> inUse)
     : session_(session), options_(options), catalog_(catalog), out_(reporter),
       boxes_(options.lang, "Darvex", std::cerr, std::cin) {
     if (options.command == "report")
-        report_ = std::make_unique<ReportCommand>(session, options, reporter, [this] { return t(); });
+        report_ = std::make_unique<ReportCommand>(session, options, reporter, [this] { return t(); }, std::move(inUse));
 }
 
 CliJob::~CliJob() = default;

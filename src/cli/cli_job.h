@@ -24,7 +24,9 @@ enum ExitStatus { kExitOk = 0, kExitUnit = 1, kExitUsage = 2, kExitPort = 3, kEx
 
 class CliJob {
 public:
-    CliJob(Session& session, const CliOptions& options, const Catalog& catalog, Reporter& reporter);
+    // `inUse`: the files the session reads, which the report's PDF may not replace.
+    CliJob(Session& session, const CliOptions& options, const Catalog& catalog, Reporter& reporter,
+           std::vector<FileInUse> inUse = {});
     ~CliJob();
 
     void onEvent(const Event& e);

@@ -6,10 +6,11 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <set>
 
+#include "database/module.h"
+#include "database/password.h"
 #include "session/session.h"
 
 namespace darvex {
@@ -39,14 +40,6 @@ std::string CliUsage() {
            "  db check [FILE]          report records and texts a session would trip over\n"
            "  db dump [FILE]           print every table\n"
            "the database password: DARVEX_DB_PASSWORD, otherwise the file vex.key beside vex.abs\n";
-}
-
-std::string ShortQuote(const std::string& value) {
-    constexpr std::size_t kMax = 40;
-    std::string q = value.size() > kMax ? value.substr(0, kMax) + "..." : value;
-    for (char& c : q)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-    return "'" + q + "'";
 }
 
 namespace {
@@ -185,39 +178,22 @@ std::string ParseCli(const std::vector<std::string>& argv, CliOptions& o) {
     return "";
 }
 
-std::string CheckWriteTarget(const std::string& option, const std::string& file, const std::string& sim) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::path target(file);
-    if (!sim.empty() && fs::exists(target, ec) && fs::equivalent(target, fs::path(sim), ec))
-        return option + " " + ShortQuote(file) + " is the scenario file; give another file";
-    if (fs::is_directory(target, ec)) return option + " " + ShortQuote(file) + " is a folder";
-    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    if (!fs::is_directory(dir, ec))
-        return option + ": the folder " + ShortQuote(dir.string()) + " does not exist";
-    const bool exists = fs::exists(target, ec);
-    if (::access(exists ? file.c_str() : dir.c_str(), W_OK) != 0)
-        return option + ": cannot write " + ShortQuote(file) + ": " + std::strerror(errno);
-    return "";
+std::vector<FileInUse> CliFilesInUse(const CliOptions& o, const std::string& dataDir) {
+    const std::string database = dataDir + kDatabaseFileName;
+    return SessionFiles(o.sim, database, KeyFilePath(database));
 }
 
-std::string CheckCsvTarget(const CliOptions& o) {
-    return o.csv.empty() ? "" : CheckWriteTarget("--csv", o.csv, o.sim);
+std::string CheckCsvTarget(const CliOptions& o, const std::vector<FileInUse>& inUse) {
+    return o.csv.empty() ? "" : CheckOutputTarget("--csv", o.csv, inUse);
 }
 
-std::string CheckRecordTarget(const CliOptions& o) {
+std::string CheckRecordTarget(const CliOptions& o, const std::vector<FileInUse>& inUse) {
     namespace fs = std::filesystem;
     if (o.record.empty()) return "";
     std::error_code ec;
     if (!o.csv.empty() && (o.csv == o.record || (fs::exists(o.record, ec) && fs::equivalent(o.csv, o.record, ec))))
         return "--record " + ShortQuote(o.record) + " is the CSV file; give another file";
-    // A recording is replaced through a temporary file beside it: its folder must take new files.
-    const fs::path target(o.record);
-    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::string problem = CheckWriteTarget("--record", o.record, o.sim);
-    if (problem.empty() && fs::is_directory(dir, ec) && ::access(dir.c_str(), W_OK) != 0)
-        problem = "--record: cannot write in the folder " + ShortQuote(dir.string()) + ": " + std::strerror(errno);
-    return problem;
+    return CheckOutputTarget("--record", o.record, inUse);
 }
 
 }  // namespace darvex

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "protocol/unit_family.h"
+#include "files/output_target.h"
 
 namespace darvex {
 
@@ -34,16 +35,13 @@ struct CliOptions {
 std::string ParseCli(const std::vector<std::string>& argv, CliOptions& out);
 std::string CliUsage();
 
-// Whether `file`, given with `option`, can be written: not the scenario file `sim`, not a
-// folder, in a folder that exists and can be written; empty, or what is wrong.
-std::string CheckWriteTarget(const std::string& option, const std::string& file, const std::string& sim);
-// Whether the CSV file of a log can be written (not the scenario file, an existing writable
-// folder), before the unit is woken; empty or what is wrong, with the system's reason.
-std::string CheckCsvTarget(const CliOptions& o);
+// The files a session of `o` reads, with the data folder `dataDir` (ending with '/'): the
+// scenario of --sim, vex.abs and its vex.key. No output may replace them.
+std::vector<FileInUse> CliFilesInUse(const CliOptions& o, const std::string& dataDir);
+// Whether the CSV file of a log can be written (CheckOutputTarget), before the unit is woken;
+// empty or what is wrong, with the system's reason.
+std::string CheckCsvTarget(const CliOptions& o, const std::vector<FileInUse>& inUse);
 // The same for the recording of --record, which must not be the CSV file either.
-std::string CheckRecordTarget(const CliOptions& o);
-
-// A value quoted for a message: at most 40 characters of it, control characters as "?".
-std::string ShortQuote(const std::string& value);
+std::string CheckRecordTarget(const CliOptions& o, const std::vector<FileInUse>& inUse);
 
 }  // namespace darvex

@@ -4,8 +4,7 @@
 
 namespace darvex {
 
-CsvLog::CsvLog(std::string path, std::vector<Column> columns)
-    : path_(std::move(path)), columns_(std::move(columns)) {}
+CsvLog::CsvLog(std::string path, std::vector<Column> columns) : columns_(std::move(columns)), file_(std::move(path)) {}
 
 std::string CsvLog::Quote(const std::string& cell) {
     if (cell.find_first_of(",\"\r\n") == std::string::npos) return cell;
@@ -18,23 +17,26 @@ std::string CsvLog::Quote(const std::string& cell) {
 }
 
 bool CsvLog::row(double seconds, const std::vector<std::string>& cells, std::string& error) {
-    if (!file_.is_open()) {
-        file_.open(path_, std::ios::out | std::ios::trunc);
-        if (!file_) {
-            error = "cannot write the log file " + path_;
-            return false;
-        }
-        file_ << "time_s";
-        for (const auto& c : columns_) file_ << ',' << Quote(c.unit.empty() ? c.name : c.name + " (" + c.unit + ")");
-        file_ << '\n';
+    std::string text;
+    const bool first = rows_ == 0;
+    if (first) {
+        text = "time_s";
+        for (const auto& c : columns_) text += ',' + Quote(c.unit.empty() ? c.name : c.name + " (" + c.unit + ")");
+        text += '\n';
     }
     char t[32];
     std::snprintf(t, sizeof t, "%.3f", seconds);
-    file_ << t;
-    for (const auto& c : cells) file_ << ',' << Quote(c);
-    file_ << '\n' << std::flush;
-    if (!file_) {
-        error = "writing the log file " + path_ + " failed";
+    text += t;
+    for (const auto& c : cells) text += ',' + Quote(c);
+    text += '\n';
+    std::string why;
+    if (first && !file_.open(why)) {
+        error = "cannot write the log file " + file_.target() + ": " + why;
+        return false;
+    }
+    if (!file_.write(text, why) || (first && !file_.commit(why))) {
+        error = "writing the log file " + file_.target() + " failed: " + why;
+        if (first) file_.close();
         return false;
     }
     ++rows_;

@@ -1,11 +1,14 @@
 #pragma once
 // The CSV log of polled values: a header with names and units, then one row per polling
-// cycle. The file appears with its first row and every row is flushed as it is written, so an
-// interrupted log loses at most the row being written.
+// cycle. The file is made new beside the target and takes the target's place with its first
+// row (ReplacingFile: a link there is replaced, an old file replaced whole); every row is
+// written whole or not at all, so an interrupted log or a full disk loses at most the row
+// being written and never leaves part of one.
 
-#include <fstream>
 #include <string>
 #include <vector>
+
+#include "files/replacing_file.h"
 
 namespace darvex {
 
@@ -25,9 +28,8 @@ public:
     static std::string Quote(const std::string& cell);
 
 private:
-    std::string path_;
     std::vector<Column> columns_;
-    std::ofstream file_;
+    ReplacingFile file_;
     int rows_ = 0;
 };
 

@@ -89,7 +89,8 @@ int runSession(const CliOptions& o, const std::string& dir, QCoreApplication& ap
         return kExitUsage;
     }
 
-    for (const std::string& problem : {CheckCsvTarget(o), CheckRecordTarget(o)}) {
+    const std::vector<FileInUse> inUse = CliFilesInUse(o, dir);
+    for (const std::string& problem : {CheckCsvTarget(o, inUse), CheckRecordTarget(o, inUse)}) {
         if (problem.empty()) continue;
         std::cerr << "darvex-cli: " << problem << "\n";
         return kExitUsage;
@@ -107,8 +108,14 @@ int runSession(const CliOptions& o, const std::string& dir, QCoreApplication& ap
     }
 
     Session& session = wiring.session();
-    job = std::make_unique<CliJob>(session, o, catalog, reporter);
-    if (recording) recorder.setStoppedHandler([&](const std::string& why) { job->fail(why); });
+    job = std::make_unique<CliJob>(session, o, catalog, reporter, inUse);
+    // A recording that stops fails the command, also when it stops as the port closes at the end.
+    bool recordingStopped = false;
+    if (recording)
+        recorder.setStoppedHandler([&](const std::string& why) {
+            recordingStopped = true;
+            job->fail(why);
+        });
     session.setLanguage(o.lang);
     session.setCatalog(std::make_shared<const Catalog>(catalog));
     session.selectFamily(o.unit);
@@ -142,7 +149,7 @@ int runSession(const CliOptions& o, const std::string& dir, QCoreApplication& ap
             return kExitUnit;
         }
     }
-    return job->exitCode();
+    return recordingStopped && job->exitCode() == kExitOk ? kExitUnit : job->exitCode();
 }
 
 }  // namespace
@@ -163,8 +170,10 @@ int main(int argc, char** argv) {
         std::cout << "darvex-cli " << DARVEX_VERSION << "\n";
         return kExitOk;
     }
-    // A closed pipe shows as a failed write, not as a signal that ends the program at once.
+    // A closed pipe shows as a failed write, not as a signal that ends the program at once; so
+    // does a file over the size limit (ulimit -f), which the writers treat like a full disk.
     std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
     // Only the report command paints, and it needs no display; every other command runs
     // without Qt's GUI module.
     const std::unique_ptr<QCoreApplication> application = MakeCliApplication(options, argc, argv);

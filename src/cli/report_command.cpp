@@ -58,8 +58,8 @@ std::string CliUserTemplatesFolder(const CliOptions& o) {
 }
 
 ReportCommand::ReportCommand(Session& session, const CliOptions& options, Reporter& out,
-                             std::function<int64_t()> clock)
-    : session_(session), options_(options), out_(out), clock_(std::move(clock)) {}
+                             std::function<int64_t()> clock, std::vector<FileInUse> inUse)
+    : session_(session), options_(options), out_(out), clock_(std::move(clock)), inUse_(std::move(inUse)) {}
 
 void ReportCommand::onEvent(const Input& e) {
     std::visit(Overloaded{
@@ -113,7 +113,7 @@ std::optional<int> ReportCommand::precheck() {
     ReportPrinter printer(boxes, options_.lang, QString::fromStdString(CliReportsFolder(options_)),
                           QString::fromStdString(CliUserTemplatesFolder(options_)));
     if (!printer.PrintReprt(options_.args[0] == "dtc" ? "dtc.fr3" : "params.fr3", false)) return kExitTemplate;
-    const std::string why = CheckWriteTarget("--pdf", options_.pdf, options_.sim);
+    const std::string why = CheckOutputTarget("--pdf", options_.pdf, inUse_);
     if (why.empty()) return std::nullopt;
     const QFileInfo pdf(QString::fromStdString(options_.pdf));
     const std::string text = Format(StringTranslate(options_.lang, msg::PdfNotWritten), pdf.absoluteFilePath().toStdString()) +
@@ -148,7 +148,7 @@ int ReportCommand::write() {
     std::string error;
     bool written = false;
     printer.setViewer([&](const Report& report) {
-        written = WritePdf(report, QString::fromStdString(options_.pdf), options_.lang, error);
+        written = WritePdf(report, QString::fromStdString(options_.pdf), options_.lang, error, nullptr, inUse_);
     });
 
     bool printed = false;

@@ -18,8 +18,10 @@ namespace darvex {
 
 class ReportCommand {
 public:
-    // `clock`: milliseconds since Start, for the JSON lines.
-    ReportCommand(Session& session, const CliOptions& options, Reporter& out, std::function<int64_t()> clock);
+    // `clock`: milliseconds since Start, for the JSON lines; `inUse`: the files the session
+    // reads, which the PDF may not replace.
+    ReportCommand(Session& session, const CliOptions& options, Reporter& out, std::function<int64_t()> clock,
+                  std::vector<FileInUse> inUse = {});
 
     // The events the report is made of.
     using Input = std::variant<ev::IdentifierText, ev::DtcCleared, ev::DtcLine, ev::DtcDone, ev::PollRows,
@@ -40,6 +42,7 @@ private:
     const CliOptions& options_;
     Reporter& out_;
     std::function<int64_t()> clock_;
+    std::vector<FileInUse> inUse_;
     std::string identifier_;
 
     bool checked_ = false;

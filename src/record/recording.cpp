@@ -17,6 +17,15 @@ constexpr std::size_t kTurnaroundSamples = 1000;
 // A request cut off by the port closing or the recording ending this soon after it was sent
 // may still have had its answer on the way: it is left out rather than taken as unanswered.
 constexpr int64_t kCutShortNs = 500 * kNsPerMs;
+// What a flood on the line may cost. No answer or wake-up reply of the units is longer than a
+// few bytes: beyond kMaxAnswer the rest is noise. A noise fault keeps at most kNoiseSample
+// bytes of what came at its moment. Noise faults closer than kNoiseRunGapMs to each other are
+// one run; after kNoiseRunExact faults a run goes on as one flood, the last fault repeated
+// every millisecond to the run's end, so a run of any length costs a fixed amount.
+constexpr std::size_t kMaxAnswer = 64;
+constexpr std::size_t kNoiseSample = 64;
+constexpr int64_t kNoiseRunGapMs = 100;
+constexpr int kNoiseRunExact = 32;
 
 const Bytes kFE{0xFE}, kFF{0xFF}, kF9{0xF9}, kFD{0xFD}, kZero{0x00};
 
@@ -184,6 +193,7 @@ void Recording::received(int64_t ns, const Bytes& bytes) {
         breakZeros_ = 0;
     }
     if (b.empty()) return;
+    if (waking_ && wakeGot_.size() + b.size() > kMaxAnswer) return noise(nowNs_, b);
     if (waking_) {
         if (wakeGot_.empty()) wakeFirstNs_ = nowNs_;
         wakeGot_.insert(wakeGot_.end(), b.begin(), b.end());
@@ -211,7 +221,8 @@ void Recording::received(int64_t ns, const Bytes& bytes) {
     const Bytes rest(b.begin() + std::ptrdiff_t(k), b.end());
     if (rest.empty()) return;
     const int64_t wire = VirtualEcu::byteNs(baud_) * int64_t(rest.size());
-    if (!answerClosed_ && (answer_.empty() || nowNs_ - answerLastNs_ <= wire + kAnswerGapNs)) {
+    if (!answerClosed_ && answer_.size() + rest.size() <= kMaxAnswer &&
+        (answer_.empty() || nowNs_ - answerLastNs_ <= wire + kAnswerGapNs)) {
         answer_.insert(answer_.end(), rest.begin(), rest.end());
         answerLastNs_ = nowNs_;
         return;
@@ -363,25 +374,38 @@ void Recording::addSilence(int64_t fromNs, int64_t toNs) {
 
 void Recording::noise(int64_t ns, const Bytes& bytes) {
     const int64_t at = ns / kNsPerMs;
-    for (auto it = faults_.rbegin(); it != faults_.rend(); ++it) {
-        if (it->kind != Fault::Kind::Noise) continue;
-        Fault& f = *it;
+    Fault* last = nullptr;  // the last noise, silences passed over
+    for (auto it = faults_.rbegin(); it != faults_.rend() && !last; ++it)
+        if (it->kind == Fault::Kind::Noise) last = &*it;
+    if (last) {
+        Fault& f = *last;
+        const int64_t end = f.atMs + std::max<int64_t>(f.forMs, 1);  // the first millisecond after it
         if (f.atMs == at && f.forMs == 0) {  // more of the same moment
-            f.noise.insert(f.noise.end(), bytes.begin(), bytes.end());
+            const std::size_t room = kNoiseSample - std::min(kNoiseSample, f.noise.size());
+            f.noise.insert(f.noise.end(), bytes.begin(), bytes.begin() + std::ptrdiff_t(std::min(bytes.size(), room)));
             return;
         }
         // The same bytes every millisecond: a flood.
-        const int64_t next = f.atMs + (f.forMs == 0 ? 1 : f.forMs);
-        if (f.noise == bytes && at == next) {
+        if (f.noise == bytes && at == end) {
             f.forMs = f.forMs == 0 ? 2 : f.forMs + 1;
             return;
         }
-        break;
+        if (at - end < kNoiseRunGapMs) {
+            ++noiseRun_;
+            if (noiseRun_ >= kNoiseRunExact) {  // a long run: one flood to here
+                f.forMs = std::max<int64_t>(f.forMs, at - f.atMs + 1);
+                return;
+            }
+        } else {
+            noiseRun_ = 0;
+        }
+    } else {
+        noiseRun_ = 0;
     }
     Fault f;
     f.kind = Fault::Kind::Noise;
     f.atMs = at;
-    f.noise = bytes;
+    f.noise.assign(bytes.begin(), bytes.begin() + std::ptrdiff_t(std::min(bytes.size(), kNoiseSample)));
     faults_.push_back(f);
 }
 

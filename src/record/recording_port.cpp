@@ -1,14 +1,24 @@
 #include "record/recording_port.h"
 
+#include <QSerialPort>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
+
+#include "files/replacing_file.h"
 
 namespace darvex {
 
-RecordingPort::RecordingPort(Port& inner, NowNs now) : inner_(inner), now_(std::move(now)) {
+RecordingPort::RecordingPort(Port& inner, NowNs now, NowNs pace)
+    : inner_(inner), now_(std::move(now)), pace_(std::move(pace)) {
+    if (!pace_) {
+        const auto began = std::chrono::steady_clock::now();
+        pace_ = [began] {
+            return int64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - began).count());
+        };
+    }
     inner_.setListener(this);
 }
 
@@ -37,6 +47,7 @@ bool RecordingPort::start(const std::string& path, UnitFamily unit, const std::s
     meta_ = {UtcNow(), program};
     path_ = path;
     writeEveryNs_ = kFlushNs;
+    identifiedWritten_ = false;
     // Started on an open port: the recording's time counts from here.
     if (inner_.isOpen()) rec_->opened(now_(), inner_.baudRate());
     if (!write(error)) {
@@ -55,34 +66,32 @@ std::string RecordingPort::stop() {
     return error;
 }
 
-// The whole text into a temporary file beside the target, then renamed over it: the target is
-// always one whole scenario, the old one or the new one.
+// The whole text into a new file beside the target, then renamed over it (ReplacingFile): the
+// target is always one whole scenario, the old one or the new one.
 bool RecordingPort::write(std::string& error) {
     const std::string text = rec_->scenarioText(meta_);
-    const std::string temp = path_ + ".tmp";
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
-    bool ok = f != nullptr;
-    int why = ok ? 0 : errno;
-    if (ok && std::fwrite(text.data(), 1, text.size(), f) != text.size()) ok = false, why = errno;
-    if (ok && std::fflush(f) != 0) ok = false, why = errno;
-    if (f && std::fclose(f) != 0 && ok) ok = false, why = errno;
-    std::error_code ec;
-    if (ok) std::filesystem::rename(temp, path_, ec);
-    if (!ok || ec) {
-        std::filesystem::remove(temp, ec);
-        error = "cannot write the recording " + path_ + ": " + (ok ? ec.message() : std::strerror(why));
+    std::string why;
+    if (!ReplacingFile::Replace(path_, text, why)) {
+        error = "cannot write the recording " + path_ + ": " + why;
         return false;
     }
     ++writes_;
-    lastWriteNs_ = now_();
+    lastWriteNs_ = pace_();
     // A big file is written less often: about a second per megabyte.
     writeEveryNs_ = std::max<int64_t>(kFlushNs, int64_t(text.size()) * 1000);
     return true;
 }
 
-// Something was recorded: written when its time has come.
+// Something was recorded: written when its time has come, or at once when it is the unit's
+// identification (a recording that ends soon after it, or whose next write fails, still
+// identifies the unit; a session in virtual time may reach it within the first real second).
 void RecordingPort::changed() {
-    if (now_() - lastWriteNs_ >= writeEveryNs_) writeOrStop();
+    if (!identifiedWritten_ && !rec_->identifier().empty()) {
+        identifiedWritten_ = true;
+        writeOrStop();
+    } else if (pace_() - lastWriteNs_ >= writeEveryNs_) {
+        writeOrStop();
+    }
 }
 
 // A write that fails ends the recording; the file keeps its last whole state.

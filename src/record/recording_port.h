@@ -3,9 +3,9 @@
 // session uses (the serial port or the virtual ECU), passes every operation on unchanged, and
 // while a recording runs turns what it sees into a scenario file (recording.h).
 //
-// The file is a valid scenario at every moment: each write replaces it whole through a
-// temporary file beside it, once a second (less often as it grows), when the port closes and
-// when the recording stops. A write that fails (a full disk) stops the recording: the file
+// The file is a valid scenario at every moment: each write replaces it whole through a new
+// file beside it (ReplacingFile: never through a link), once a second of real time (less often
+// as it grows), once the unit is identified, when the port closes and when the recording stops. A write that fails (a full disk) stops the recording: the file
 // keeps its last good state and the stopped handler hears why.
 //
 // Received bytes are taken from the port the moment it reports them and handed to the session
@@ -26,7 +26,9 @@ public:
     // The session's time in nanoseconds: the virtual ECU's, or a steady clock in real time.
     using NowNs = std::function<int64_t()>;
 
-    RecordingPort(Port& inner, NowNs now);
+    // `pace`: the clock the writes are paced by; by default the steady clock, so that a session
+    // in virtual time (an hour in seconds) is not rewritten every virtual second.
+    RecordingPort(Port& inner, NowNs now, NowNs pace = nullptr);
     ~RecordingPort() override;
     RecordingPort(const RecordingPort&) = delete;
     RecordingPort& operator=(const RecordingPort&) = delete;
@@ -76,6 +78,7 @@ private:
 
     Port& inner_;
     NowNs now_;
+    NowNs pace_;
     Bytes rx_;  // received, not yet read by the session
 
     std::unique_ptr<Recording> rec_;
@@ -84,6 +87,7 @@ private:
     int64_t lastWriteNs_ = 0;
     int64_t writeEveryNs_ = kFlushNs;
     int writes_ = 0;
+    bool identifiedWritten_ = false;  // the file has held the identifier
     std::function<void(const std::string&)> onStopped_;
 };
 

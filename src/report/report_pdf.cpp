@@ -1,8 +1,10 @@
 #include "report/report_pdf.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QPdfWriter>
-#include <QSaveFile>
+
+#include "files/replacing_file.h"
 
 #include "report/report.h"
 #include "report/report_messages.h"
@@ -10,16 +12,19 @@
 namespace darvex {
 
 bool WritePdf(const Report& report, const QString& file, const std::string& language, std::string& error,
-              const QPageLayout* layout) {
+              const QPageLayout* layout, const std::vector<FileInUse>& inUse) {
     auto failed = [&](const QString& why) {
         error = Format(StringTranslate(language, msg::PdfNotWritten), QFileInfo(file).absoluteFilePath().toStdString()) +
                 (why.isEmpty() ? "" : " (" + why.toStdString() + ")");
         return false;
     };
     if (!report.loaded()) return failed(QString());
-    if (QFileInfo(file).isDir()) return failed(QStringLiteral("a folder of that name exists"));
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly)) return failed(out.errorString());
+    const std::string target = file.toStdString();
+    if (const std::string why = CheckOutputTarget("", target, inUse); !why.empty())
+        return failed(QString::fromStdString(why));
+    QByteArray bytes;
+    QBuffer out(&bytes);
+    out.open(QIODevice::WriteOnly);
     int pages = 0;
     {
         QPdfWriter pdf(&out);
@@ -29,18 +34,10 @@ bool WritePdf(const Report& report, const QString& file, const std::string& lang
         pdf.setCreator(QStringLiteral("Darvex"));
         pages = report.Paint(pdf);
     }
-    if (pages == 0) {
-        out.cancelWriting();
-        return failed(QStringLiteral("nothing could be painted"));
-    }
-    if (out.error() != QFileDevice::NoError) {
-        QString why = QStringLiteral("writing stopped; the disk may be full");
-        if (out.errorString() != QLatin1String("Unknown error")) why += QStringLiteral(": ") + out.errorString();
-        out.cancelWriting();
-        out.commit();  // removes the temporary file
-        return failed(why);
-    }
-    if (!out.commit()) return failed(out.errorString());
+    if (pages == 0) return failed(QStringLiteral("nothing could be painted"));
+    std::string why;
+    if (!ReplacingFile::Replace(target, bytes.toStdString(), why))
+        return failed(QString::fromStdString(why));
     return true;
 }
 

@@ -127,7 +127,7 @@ void ReportPreview::setPageLayout(const QPageLayout& layout) {
 
 bool ReportPreview::exportPdf(const QString& file, std::string& error) {
     const QPageLayout layout = printer_->pageLayout();
-    return WritePdf(report_, file, language_, error, &layout);
+    return WritePdf(report_, file, language_, error, &layout, inUse_);
 }
 
 bool ReportPreview::printTo(QPrinter* printer, std::string& error) {

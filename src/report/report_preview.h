@@ -6,7 +6,9 @@
 #include <QMainWindow>
 #include <QPageLayout>
 #include <string>
+#include <vector>
 
+#include "files/output_target.h"
 #include "report/report.h"
 
 class QLabel;
@@ -35,6 +37,8 @@ public:
     void setPageLayout(const QPageLayout& layout);
     // Export without the dialog; false with `error` naming the file.
     bool exportPdf(const QString& file, std::string& error);
+    // The files the session reads, which Export to PDF may not replace (WritePdf).
+    void setFilesInUse(std::vector<FileInUse> files) { inUse_ = std::move(files); }
     // Prints on `printer` (the print dialog's choice, or a test's). Printing to a file goes
     // through WritePdf, so the file is written whole or not at all; a printer that takes no
     // page or reports an error has failed. False with `error` naming the file or the printer,
@@ -58,6 +62,7 @@ private:
 
     Report report_;
     std::string language_;
+    std::vector<FileInUse> inUse_;
     QPrinter* printer_;
     QPrintPreviewWidget* view_;
     QSpinBox* pageBox_;

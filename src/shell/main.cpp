@@ -440,6 +440,14 @@ QString TFormDarvex::recordingsDir() const {
     return QString::fromStdString(p_.paths.userDataDir) + "recordings";
 }
 
+std::vector<FileInUse> TFormDarvex::filesInUse() const {
+    const std::string database = p_.databasePath();
+    const std::string& device = p_.config.Device;
+    const std::string sim = kSimPrefix;
+    const std::string scenario = device.rfind(sim, 0) == 0 ? device.substr(sim.size()) : "";
+    return SessionFiles(scenario, database, KeyFilePath(database));
+}
+
 void TFormDarvex::menuitem_RecordClick(bool checked) {
     if (!checked) {
         host_.stopRecording();
@@ -452,6 +460,10 @@ void TFormDarvex::menuitem_RecordClick(bool checked) {
     QString file = chooseRecordingFile ? chooseRecordingFile(suggested) : QString();
     if (file.isEmpty()) return;
     if (QFileInfo(file).suffix().isEmpty()) file += ".json";
+    if (const std::string why = CheckOutputTarget("", file.toStdString(), filesInUse()); !why.empty()) {
+        boxes_.MErr(tr2(msg::Error).toStdString(), "cannot write the recording " + file.toStdString() + ": " + why);
+        return;
+    }
     host_.startRecording(file.toStdString(), std::string("darvex ") + kProgramVersion);
 }
 

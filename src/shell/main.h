@@ -12,6 +12,7 @@
 #include <string>
 
 #include "database/module.h"
+#include "files/output_target.h"
 #include "report/print_command.h"
 #include "report/report_preview.h"
 #include "session/events.h"
@@ -80,6 +81,9 @@ public:
     std::function<QString(const QString& suggested)> chooseRecordingFile;
     // The folder recordings are offered in: "recordings" in the user's data folder.
     QString recordingsDir() const;
+    // The files the session reads (the chosen scenario, vex.abs and its vex.key), which neither
+    // a recording nor an exported report may replace (CheckOutputTarget).
+    std::vector<FileInUse> filesInUse() const;
     QLabel* recordingLabel() const { return recording_; }
     // The print action and the offered list's pop-up entry: the report of the visible page,
     // in a preview window of its own (main_print.cpp).

@@ -37,7 +37,10 @@ PrintSources TFormDarvex::printSources() const {
 void TFormDarvex::aPrintExecute() {
     ReportPrinter printer(boxes_, CurrentLanguage, ReportPrinter::ReportsFolder(QString::fromStdString(p_.paths.dataDir)),
                           ReportPrinter::UserTemplatesFolder(QString::fromStdString(p_.paths.userDataDir)));
-    printer.setViewer([this](const Report& report) { lastPreview_ = ReportPreview::Open(report, CurrentLanguage, this); });
+    printer.setViewer([this](const Report& report) {
+        lastPreview_ = ReportPreview::Open(report, CurrentLanguage, this);
+        lastPreview_->setFilesInUse(filesInUse());
+    });
     darvex::aPrintExecute(printer, printSources());
 }
 

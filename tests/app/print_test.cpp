@@ -78,5 +78,37 @@ TEST_F(PrintCommand, VisiblePageChoosesTheReport) {
     EXPECT_EQ(boxes.size(), before);
 }
 
+// Export to PDF passes the same check as every output: the database and key in use are refused
+// and left whole; a link is replaced, its target left alone.
+TEST_F(PrintCommand, ExportRefusesTheFilesInUseAndReplacesALink) {
+    identify();
+    f().bReadDTC->click();
+    run(2000);
+    f().aPrint->trigger();
+    ASSERT_NE(w().lastPreview(), nullptr);
+    for (const char* name : {"vex.abs", "vex.key"}) {
+        const QString file = QString::fromStdString(user_) + name;
+        const qint64 size = QFileInfo(file).size();
+        std::string error;
+        EXPECT_FALSE(w().lastPreview()->exportPdf(file, error)) << name;
+        EXPECT_NE(error.find("The PDF file cannot be written: " + file.toStdString()), std::string::npos) << error;
+        EXPECT_NE(error.find("in use"), std::string::npos) << error;
+        EXPECT_EQ(QFileInfo(file).size(), size) << name;
+    }
+    const QString victim = QString::fromStdString(user_) + "victim", link = QString::fromStdString(user_) + "r.pdf";
+    QFile v(victim);
+    ASSERT_TRUE(v.open(QIODevice::WriteOnly));
+    v.write("victim");
+    v.close();
+    ASSERT_TRUE(QFile::link(victim, link));
+    std::string error;
+    EXPECT_TRUE(w().lastPreview()->exportPdf(link, error)) << error;
+    EXPECT_FALSE(QFileInfo(link).isSymLink());
+    EXPECT_GT(QFileInfo(link).size(), 100);
+    EXPECT_EQ(QFileInfo(victim).size(), 6);
+    w().lastPreview()->close();
+    pump(20);
+}
+
 }  // namespace
 }  // namespace darvex

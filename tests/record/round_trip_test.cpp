@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -100,7 +101,8 @@ protected:
     std::vector<std::string> run(const Scenario& scenario, const Script& script, const std::string& record = "",
                                  const std::function<void(int64_t, VirtualEcu&)>& during = nullptr) {
         VirtualEcu ecu(scenario);
-        RecordingPort recorder(ecu, [&ecu] { return ecu.nowNs(); });
+        // Paced by the session's own clock too, so that the file is seen written as it goes.
+        RecordingPort recorder(ecu, [&ecu] { return ecu.nowNs(); }, [&ecu] { return ecu.nowNs(); });
         std::vector<std::string> trace;
         bool identified = false;
         std::unique_ptr<Session> session;
@@ -225,6 +227,51 @@ TEST_F(RoundTrip, UnansweredRequestsStaySilent) {
     ASSERT_EQ(replay.requests.count(Bytes{0x21}), 1u);
     EXPECT_EQ(replay.requests.at(Bytes{0x21}).kind, ValueSource::Kind::Timed) << std::ifstream(file).rdbuf();
     expectSame(recorded, run(replay, FullSession), "ramp");
+}
+
+// Links planted where a temporary file of the recording could go (its name with ".tmp", "~")
+// are never written through; each write replaces the file, and no temporary file is left.
+TEST_F(RoundTrip, PlantedLinksBesideTheRecordingAreNeverWrittenThrough) {
+    const Scenario car = LoadScenarioFile(std::string(DARVEX_SCENARIO_DIR) + "/engine.json");
+    const std::string victim = dir_ + "/victim", file = dir_ + "/car.json";
+    std::ofstream(victim) << "victim";
+    for (const std::string& planted : {file + ".tmp", file + "~", dir_ + "/.car.json.tmp"})
+        fs::create_symlink(victim, planted);
+    run(car, PollSession, file);
+    EXPECT_GT(writes_, 3);
+    std::stringstream kept;
+    kept << std::ifstream(victim).rdbuf();
+    EXPECT_EQ(kept.str(), "victim");
+    EXPECT_NO_THROW(LoadScenarioFile(file));
+    int entries = 0;
+    for (const auto& e : fs::directory_iterator(dir_)) entries += !e.path().empty();
+    EXPECT_EQ(entries, 5) << "the recording, the victim and the three links";
+}
+
+// A flood of random bytes on the line, right after a request: the answer takes a few bytes, the
+// rest is noise, and a noise run of any length is one flood; the scenario stays small and
+// replays. (Before: one fault per reception, and the answer took the whole flood.)
+TEST(RecordingBounds, ARandomNoiseFloodCostsAFixedAmount) {
+    Recording rec;
+    rec.opened(0, 10400);
+    rec.wrote(1000000, 0x21);
+    std::mt19937 random(7);
+    const int64_t step = 100000;  // a reception every 100 microseconds, for a minute
+    for (int64_t ns = 2000000; ns < 62000000000LL; ns += step) {
+        Bytes b(1 + random() % 8);
+        for (uint8_t& x : b) x = uint8_t(random());
+        rec.received(ns, b);
+    }
+    rec.finish(62000000000LL);
+    const std::string text = rec.scenarioText({"2026-12-13T00:00:00Z", "darvex test"});
+    EXPECT_LT(text.size(), 16384u);
+    const Scenario replay = ParseScenario(text, "flood");
+    ASSERT_FALSE(replay.faults.empty());
+    const Fault& last = replay.faults.back();
+    EXPECT_EQ(last.kind, Fault::Kind::Noise);
+    EXPECT_GE(last.atMs + last.forMs, 61990);  // the flood lasts to the end
+    EXPECT_LE(last.noise.size(), 64u);
+    for (const auto& [request, answer] : replay.requests) EXPECT_LE(answer.constant.size(), 64u);
 }
 
 }  // namespace
