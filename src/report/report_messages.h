@@ -24,5 +24,7 @@ inline constexpr Msg TemplateScript{"The report template holds a script or an ac
                                     "Шаблон отчета содержит скрипт или активный элемент, отчет их не выполняет: %s"};
 inline constexpr Msg TemplateUnknownFields{"The report template names unknown fields: %s",
                                            "Шаблон отчета ссылается на неизвестные поля: %s"};
+inline constexpr Msg TemplateTooDeep{"The report template nests too deep to lay out: %s",
+                                     "Шаблон отчета вложен слишком глубоко для разметки: %s"};
 inline constexpr Msg PdfNotWritten{"The PDF file cannot be written: %s", "Файл PDF не записан: %s"};
 }  // namespace darvex::msg
