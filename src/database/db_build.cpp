@@ -50,9 +50,33 @@ std::string word(const char*& p) {
     return w;
 }
 
+// What the authorizer refused last, for the error message; null when the engine's own text
+// says enough.
+struct Refusal {
+    const char* why = nullptr;
+};
+
 // The source may not write other files or touch the key: the built file is keyed with the
-// password of the setting and nothing else.
-int authorize(void*, int action, const char* a1, const char*, const char*, const char*) {
+// password of the setting and nothing else. Nor may it leave code in the database that runs
+// when the program writes (a trigger: Options writes setup) or reads something other than
+// rows of its own (a view, a virtual table of some module).
+int authorize(void* ctx, int action, const char* a1, const char*, const char*, const char*) {
+    const char*& why = static_cast<Refusal*>(ctx)->why;
+    switch (action) {
+        case SQLITE_CREATE_TRIGGER:
+        case SQLITE_CREATE_TEMP_TRIGGER:
+            why = "a trigger is refused: the database may not run code when it is written";
+            return SQLITE_DENY;
+        case SQLITE_CREATE_VIEW:
+        case SQLITE_CREATE_TEMP_VIEW:
+            why = "a view is refused: the program reads and writes tables only";
+            return SQLITE_DENY;
+        case SQLITE_CREATE_VTABLE:
+            why = "a virtual table is refused: the program reads and writes tables only";
+            return SQLITE_DENY;
+        default:
+            break;
+    }
     if (action == SQLITE_ATTACH || action == SQLITE_DETACH) return SQLITE_DENY;
     if (action == SQLITE_PRAGMA && a1) {
         std::string name(a1);
@@ -98,7 +122,8 @@ std::string readSource(const std::string& sqlFile) {
 }
 
 // Runs the statements of `sql` one by one, so that an error names its line.
-void runStatements(sqlite3* db, const std::string& sql, const std::string& sqlFile) {
+void runStatements(sqlite3* db, const std::string& sql, const std::string& sqlFile,
+                   Refusal& refusal) {
     const char* p = sql.c_str();
     int statements = 0;
     for (;;) {
@@ -106,6 +131,7 @@ void runStatements(sqlite3* db, const std::string& sql, const std::string& sqlFi
         if (!*p) break;
         sqlite3_stmt* st = nullptr;
         const char* tail = nullptr;
+        refusal.why = nullptr;
         int rc = sqlite3_prepare_v2(db, p, -1, &st, &tail);
         const char* w = p;
         const std::string first = word(w);
@@ -124,7 +150,9 @@ void runStatements(sqlite3* db, const std::string& sql, const std::string& sqlFi
             ++statements;
         }
         if (rc != SQLITE_OK) {
-            const std::string msg = rc == SQLITE_INTERRUPT ? "stopped" : sqlite3_errmsg(db);
+            const std::string msg = rc == SQLITE_INTERRUPT ? "stopped"
+                                    : refusal.why            ? refusal.why
+                                                             : sqlite3_errmsg(db);
             sqlite3_finalize(st);
             throw DatabaseError(sqlFile + ":" + std::to_string(lineOf(sql, p)) + ": " + msg);
         }
@@ -188,12 +216,13 @@ void BuildDatabase(const std::string& sqlFile, const std::string& outFile,
             // A failed build throws the file away, so the journal need not outlive a crash.
             sqlite3_exec(s.db, "PRAGMA journal_mode = MEMORY", nullptr, nullptr, nullptr);
             sqlite3_limit(s.db, SQLITE_LIMIT_LENGTH, kLengthLimit);
-            sqlite3_set_authorizer(s.db, authorize, nullptr);
+            Refusal refusal;
+            sqlite3_set_authorizer(s.db, authorize, &refusal);
             sqlite3_progress_handler(s.db, kProgressSteps, checkStop,
                                      const_cast<std::atomic<bool>*>(stop));
             if (sqlite3_exec(s.db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
                 throw DatabaseError("Cannot start building " + tmp + ": " + sqlite3_errmsg(s.db));
-            runStatements(s.db, sql, sqlFile);
+            runStatements(s.db, sql, sqlFile, refusal);
             if (sqlite3_exec(s.db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
                 throw DatabaseError(stop->load() ? "stopped"
                                                  : "Cannot finish " + tmp + ": " +

@@ -1,9 +1,14 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "database/db_tools.h"
 #include "database/module.h"
+#include "database/password.h"
+#include "database/schema.h"
+#include "database/sqlite_handle.h"
 #include "diagnostics/bit_params.h"
 #include "diagnostics/dtc_decode.h"
 #include "diagnostics/value_conversion.h"
@@ -20,6 +25,9 @@ constexpr std::size_t kCalcKept = 255;                  // the session's copy of
 constexpr std::size_t kSendField = 2;                   // Data_ECU and DTC_ECU SEND
 constexpr std::size_t kTestSendField = 50;              // Test_ECU SEND
 constexpr std::size_t kQuoteMax = 40;
+// Each problem with an item of a list carries the whole list as its text; past this many, one
+// more line counts the rest, so that the report stays linear in the list's length.
+constexpr std::size_t kItemsReportedPerList = 10;
 
 bool isInteger(const std::string& s, long& out) {
     if (s.empty()) return false;
@@ -62,7 +70,10 @@ bool fitsInt32(double v) {
 
 class Checker {
   public:
-    explicit Checker(const Catalog& cat) : cat_(cat) {}
+    explicit Checker(const Catalog& cat) : cat_(cat) {
+        dataNums_.reserve(cat.data.size());
+        for (const DataRecord& r : cat.data) dataNums_.insert(r.NUM);
+    }
 
     std::vector<CheckIssue> run() {
         for (const FamilyRecord& f : cat_.families) {
@@ -97,26 +108,33 @@ class Checker {
 
     // The session set-up reads NUM_DATA item by item up to each backquote.
     void checkDataList(const FamilyRecord& f) {
-        std::string rest = f.NUM_DATA;
-        std::size_t found = 0;
-        while (!rest.empty()) {
-            const std::size_t p = rest.find('`');
+        const std::string& list = f.NUM_DATA;
+        std::size_t found = 0, bad = 0;
+        auto itemProblem = [&](std::string problem) {
+            if (++bad <= kItemsReportedPerList) add("ID_ECU", f.ID, list, std::move(problem));
+        };
+        std::size_t pos = 0;
+        while (pos < list.size()) {
+            const std::size_t p = list.find('`', pos);
             if (p == std::string::npos) {
-                add("ID_ECU", f.ID, f.NUM_DATA,
-                    "NUM_DATA: the last number " + quote(rest) + " lacks its closing backquote");
+                itemProblem("NUM_DATA: the last number " + quote(list.substr(pos)) +
+                            " lacks its closing backquote");
                 break;
             }
-            const std::string item = Trim(rest.substr(0, p));
-            rest.erase(0, p + 1);
+            const std::string item = Trim(list.substr(pos, p - pos));
+            pos = p + 1;
             long n = 0;
             if (!isInteger(item, n))
-                add("ID_ECU", f.ID, f.NUM_DATA, "NUM_DATA: " + quote(item) + " is not an integer");
-            else if (!cat_.locateData(n))
-                add("ID_ECU", f.ID, f.NUM_DATA,
-                    "NUM_DATA: parameter " + item + " has no record in Data_ECU");
+                itemProblem("NUM_DATA: " + quote(item) + " is not an integer");
+            else if (!dataNums_.count(static_cast<double>(n)))
+                itemProblem("NUM_DATA: parameter " + item + " has no record in Data_ECU");
             else
                 ++found;
         }
+        if (bad > kItemsReportedPerList)
+            add("ID_ECU", f.ID, list,
+                "NUM_DATA: " + std::to_string(bad - kItemsReportedPerList) +
+                    " more items that are not integers or have no record in Data_ECU");
         if (found > static_cast<std::size_t>(kSourceCapacity))
             add("ID_ECU", f.ID, f.NUM_DATA,
                 "NUM_DATA lists " + std::to_string(found) + " parameters; a session offers " +
@@ -177,18 +195,25 @@ class Checker {
     }
 
     // Every answer byte a unit can give must convert: the session shows an error otherwise.
+    // A formula is tried once however many parameters share it.
     void checkFormula(const std::string& key, const std::string& calc) {
         const std::string kept = calc.substr(0, kCalcKept);
+        auto known = formulaProblems_.find(kept);
+        if (known == formulaProblems_.end())
+            known = formulaProblems_.emplace(kept, formulaProblem(kept)).first;
+        if (!known->second.empty()) add("Data_ECU", key, calc, known->second);
+    }
+
+    static std::string formulaProblem(const std::string& kept) {
         for (int x = 0; x <= 255; ++x) {
             try {
                 CalcArt(XArgum(kept, static_cast<uint16_t>(x)));
             } catch (const EvaluatorError& e) {
-                add("Data_ECU", key, calc,
-                    "CALC: the formula does not compute for the raw value " + std::to_string(x) +
-                        ": " + e.what());
-                return;
+                return "CALC: the formula does not compute for the raw value " +
+                       std::to_string(x) + ": " + e.what();
             }
         }
+        return "";
     }
 
     // The session keeps NUM, MIN and MAX as 32-bit integers and SING as a count of decimals.
@@ -259,8 +284,49 @@ class Checker {
     static std::string ValueKey(double num) { return ValueText(DbValue{num}); }
 
     const Catalog& cat_;
+    std::unordered_set<double> dataNums_;  // the NUMs of Data_ECU, for the NUM_DATA lists
+    std::unordered_map<std::string, std::string> formulaProblems_;  // by formula text
     std::vector<CheckIssue> issues_;
 };
+
+// What the file holds beside the records: a missing table or field, code that runs when a
+// table is written, and the tables a session cannot start without left empty.
+std::vector<CheckIssue> structureIssues(const std::string& file, const std::string& password) {
+    std::vector<CheckIssue> issues;
+    PasswordBuilder builder(password);
+    std::string key = RemoveFillers(builder.RunToCompletion());
+    Connection conn = OpenKeyed(file, key, Connection::Mode::ReadOnly);
+    std::fill(key.begin(), key.end(), '\0');
+    const std::vector<std::string> schema = SchemaProblems(conn);
+    for (const std::string& p : schema) issues.push_back({"schema", "", "", p});
+    Statement code = conn.prepare(
+        "SELECT type, name, tbl_name, sql FROM sqlite_master WHERE type IN ('trigger', 'view') "
+        "OR (type = 'table' AND sql LIKE 'CREATE VIRTUAL TABLE%') ORDER BY rowid");
+    while (code.step()) {
+        const std::string type = ValueText(code.column(0));
+        const std::string name = ValueText(code.column(1));
+        const std::string table = ValueText(code.column(2));
+        const std::string sql = ValueText(code.column(3));
+        if (type == "trigger")
+            issues.push_back({table, name, sql,
+                              "the trigger " + quote(name) +
+                                  " runs code when the table is written: a database holds data only"});
+        else
+            issues.push_back({table, name, sql,
+                              (type == "view" ? "the view " : "the virtual table ") + quote(name) +
+                                  " is not a table of rows: a database holds tables only"});
+    }
+    if (!schema.empty()) return issues;
+    for (const char* table : {"setup", "ID_ECU", "Data_ECU"}) {
+        // The table names are the fixed ones above, never outside text.
+        Statement any = conn.prepare((std::string("SELECT 1 FROM \"") + table + "\" LIMIT 1").c_str());
+        if (!any.step())
+            issues.push_back({table, "", "",
+                              std::string("the table ") + table +
+                                  " is empty: a session cannot start without its rows"});
+    }
+    return issues;
+}
 }  // namespace
 
 std::vector<CheckIssue> CheckCatalog(const Catalog& catalog) {
@@ -268,7 +334,12 @@ std::vector<CheckIssue> CheckCatalog(const Catalog& catalog) {
 }
 
 std::vector<CheckIssue> CheckDatabase(const std::string& file, const std::string& password) {
-    return CheckCatalog(LoadCatalog(file, password));
+    std::vector<CheckIssue> issues = structureIssues(file, password);
+    bool missing = false;
+    for (const CheckIssue& i : issues) missing = missing || i.table == "schema";
+    if (missing) return issues;  // the records cannot be read
+    for (CheckIssue& i : CheckCatalog(LoadCatalog(file, password))) issues.push_back(std::move(i));
+    return issues;
 }
 
 }  // namespace darvex

@@ -88,8 +88,15 @@ std::string ReadKeyFile(const std::string& keyFile) {
         throw DatabaseError("The key file " + keyFile + " is not a file");
     std::ifstream in(keyFile, std::ios::binary);
     if (!in) throw DatabaseError("Cannot read the key file " + keyFile + ": " + std::strerror(errno));
-    std::string password;
-    std::getline(in, password);
+    // The password is its first line; a key file is never read past its first 4 KB.
+    std::string password(kKeyFileReadBytes, '\0');
+    in.read(&password[0], static_cast<std::streamsize>(password.size()));
+    password.resize(static_cast<std::size_t>(in.gcount()));
+    const std::size_t eol = password.find('\n');
+    if (eol != std::string::npos) {
+        std::fill(password.begin() + static_cast<std::ptrdiff_t>(eol), password.end(), '\0');
+        password.resize(eol);
+    }
     if (!password.empty() && password.back() == '\r') password.pop_back();
     try {
         CheckPassword(password, "the key file " + keyFile);

@@ -14,6 +14,7 @@ namespace darvex {
 constexpr int kPasswordLength = 8;  // characters, not bytes
 constexpr const char* kPasswordVariable = "DARVEX_DB_PASSWORD";
 constexpr const char* kKeyFileName = "vex.key";
+constexpr std::size_t kKeyFileReadBytes = 4096;  // of a key file, only this much is read
 // What the data module holds until the build text is ready; it can never be a build text,
 // which always has 16 characters.
 constexpr const char* kPasswordPlaceholder = "-";
@@ -27,7 +28,8 @@ std::string KeyFilePath(const std::string& databaseFile);
 // shows the value.
 std::string DatabasePassword(const std::string& databaseFile);
 
-// The password in the key file `keyFile`: its first line, checked as above.
+// The password in the key file `keyFile` (a regular file, after following links): its first
+// line within the first 4 KB, checked as above.
 std::string ReadKeyFile(const std::string& keyFile);
 
 // Refuses a password that is not eight characters long; `where` names its source.

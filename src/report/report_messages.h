@@ -24,6 +24,8 @@ inline constexpr Msg TemplateScript{"The report template holds a script or an ac
                                     "Шаблон отчета содержит скрипт или активный элемент, отчет их не выполняет: %s"};
 inline constexpr Msg TemplateUnknownFields{"The report template names unknown fields: %s",
                                            "Шаблон отчета ссылается на неизвестные поля: %s"};
+inline constexpr Msg TemplateTooDeep{"The report template nests too deep to lay out: %s",
+                                     "Шаблон отчета вложен слишком глубоко для разметки: %s"};
 inline constexpr Msg PdfNotWritten{"The PDF file cannot be written: %s", "Файл PDF не записан: %s"};
 inline constexpr Msg NotPrinted{"The report was not printed: the printer \"%s\" did not take it",
                                 "Отчет не напечатан: принтер \"%s\" его не принял"};

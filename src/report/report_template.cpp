@@ -87,6 +87,26 @@ QString ScriptLike(const QString& text) {
     return {};
 }
 
+// Elements that never hold anything, and those whose end tag may be left out: the next of
+// their kind (a cell for a cell, a row for a row or a cell) ends them.
+bool IsVoid(const QString& name) {
+    static const QStringList names = {QStringLiteral("area"), QStringLiteral("br"), QStringLiteral("col"),
+                                      QStringLiteral("hr"), QStringLiteral("img"), QStringLiteral("meta"),
+                                      QStringLiteral("wbr"), QStringLiteral("source"), QStringLiteral("track"),
+                                      QStringLiteral("param"), QStringLiteral("keygen"), QStringLiteral("!doctype")};
+    return names.contains(name);
+}
+
+QStringList EndedBy(const QString& name) {
+    if (name == QLatin1String("td") || name == QLatin1String("th"))
+        return {QStringLiteral("td"), QStringLiteral("th")};
+    if (name == QLatin1String("tr")) return {QStringLiteral("td"), QStringLiteral("th"), QStringLiteral("tr")};
+    if (name == QLatin1String("li") || name == QLatin1String("p") || name == QLatin1String("option") ||
+        name == QLatin1String("dt") || name == QLatin1String("dd"))
+        return {name};
+    return {};
+}
+
 void ReadPageSetup(const QString& text, PageSetup& page) {
     static const QRegularExpression meta(
         QStringLiteral("<meta\\s[^>]*name\\s*=\\s*[\"']darvex-page[\"'][^>]*content\\s*=\\s*[\"']([^\"']*)[\"']"),
@@ -120,10 +140,47 @@ void ReadPageSetup(const QString& text, PageSetup& page) {
 
 }  // namespace
 
+QString NestingProblem(const QString& text) {
+    static const QRegularExpression tagRe(QStringLiteral("<!--.*?-->|<(/?)([A-Za-z!][A-Za-z0-9]*)\\b[^>]*?(/?)>"),
+                                          QRegularExpression::DotMatchesEverythingOption);
+    QStringList open;  // the elements around the current place, outermost first
+    int tables = 0, allTables = 0;
+    auto pop = [&] {
+        if (open.takeLast() == QLatin1String("table")) --tables;
+    };
+    auto it = tagRe.globalMatch(text);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        if (m.capturedLength(2) == 0) continue;  // a comment
+        const QString name = m.captured(2).toLower();
+        if (!m.captured(1).isEmpty()) {  // an end tag closes its element and all left open inside
+            const int at = open.lastIndexOf(name);
+            if (at >= 0)
+                while (open.size() > at) pop();
+            continue;
+        }
+        if (IsVoid(name) || !m.captured(3).isEmpty()) continue;
+        const QStringList ended = EndedBy(name);
+        while (!open.isEmpty() && ended.contains(open.last())) pop();
+        open << name;
+        if (name == QLatin1String("table") && ++allTables > kTemplateTables)
+            return QStringLiteral("more than %1 tables").arg(kTemplateTables);
+        if (name == QLatin1String("table") && ++tables > kTemplateTableDepth)
+            return QStringLiteral("tables inside tables %1 deep at offset %2; a template may nest %3")
+                .arg(tables).arg(m.capturedStart(0)).arg(kTemplateTableDepth);
+        if (open.size() > kTemplateElementDepth)
+            return QStringLiteral("elements %1 deep at offset %2; a template may nest %3")
+                .arg(open.size()).arg(m.capturedStart(0)).arg(kTemplateElementDepth);
+    }
+    return {};
+}
+
 TemplateLoad ParseTemplate(const QString& source, const QString& path, ReportTemplate& out) {
     if (source.trimmed().isEmpty()) return {TemplateError::Empty, {}};
     const QString script = ScriptLike(source);
     if (!script.isEmpty()) return {TemplateError::Script, script};
+    const QString nesting = NestingProblem(source);
+    if (!nesting.isEmpty()) return {TemplateError::TooDeep, nesting};
 
     ReportTemplate t;
     t.path = path;
@@ -194,6 +251,7 @@ std::string TemplateErrorText(const std::string& language, const TemplateLoad& l
     case TemplateError::Script: return with(msg::TemplateScript, load.detail);
     case TemplateError::NoDataBand: return with(msg::TemplateNoDataBand, {});
     case TemplateError::UnknownFields: return with(msg::TemplateUnknownFields, load.detail);
+    case TemplateError::TooDeep: return with(msg::TemplateTooDeep, load.detail);
     }
     return {};
 }

@@ -30,13 +30,26 @@ struct ReportTemplate {
 };
 
 inline constexpr qint64 kTemplateLimitBytes = 1024 * 1024;
+// The layout engine's cost grows exponentially with tables inside tables (20 levels take most
+// of a minute, a few thousand overflow its stack), and with other elements nested deep enough.
+// Each table costs the layout about a millisecond or more however shallow it is (a 1 MB
+// template of 26,000 tables took 35 s). The shipped templates hold one table, nested one
+// deep, and elements about ten deep.
+inline constexpr int kTemplateTableDepth = 6;
+inline constexpr int kTemplateElementDepth = 48;
+inline constexpr int kTemplateTables = 100;
 
-enum class TemplateError { None, Unreadable, Empty, TooBig, NotText, Script, NoDataBand, UnknownFields };
+enum class TemplateError { None, Unreadable, Empty, TooBig, NotText, Script, NoDataBand, UnknownFields, TooDeep };
 
 struct TemplateLoad {
     TemplateError error = TemplateError::None;
     QString detail;  // the unknown fields or the refused text, for the message
 };
+
+// Tables nested deeper than kTemplateTableDepth, more than kTemplateTables tables, or elements
+// deeper than kTemplateElementDepth: what and where, or empty. Elements whose end tag HTML lets be left
+// out (p, li, td, tr, ...) end where the next of their kind begins.
+QString NestingProblem(const QString& text);
 
 // Reads and checks the template at `path` (which must exist).
 TemplateLoad LoadTemplate(const QString& path, ReportTemplate& out);

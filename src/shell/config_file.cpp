@@ -11,6 +11,9 @@ namespace darvex {
 
 namespace {
 
+constexpr Msg kConfigRefused{"The settings file is not read; the defaults are used and it is not written over: %s",
+                             "Файл настроек не прочитан; действуют значения по умолчанию, файл не перезаписывается: %s"};
+
 // The whole text must be an integer: decimal, or hexadecimal after 0x; a sign may lead.
 // Anything else, or a number past the int range, gives 0.
 int ParseLines(const std::string& text) {
@@ -37,9 +40,11 @@ int ParseLines(const std::string& text) {
 
 }  // namespace
 
-VexConfig ReadConfig(const std::string& path) {
+VexConfig ReadConfig(const std::string& path, std::string* problem, const std::string& language) {
     IniFile ini;
-    ini.load(path);
+    std::string why;
+    if (!ini.load(path, &why) && problem) 
+        *problem = Format(StringTranslate(language, kConfigRefused), path + " (" + why + ")");
     VexConfig c;
     c.Device = ini.value("ComPort", "Device", "");
     c.BaudRate = ini.value("ComPort", "BaudRate", "9600");

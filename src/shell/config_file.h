@@ -14,8 +14,11 @@ struct VexConfig {
 };
 
 // Missing file, section or key give the defaults; a Lines value that is not an integer gives 0
-// (a leading 0x reads hexadecimal).
-VexConfig ReadConfig(const std::string& path);
+// (a leading 0x reads hexadecimal). A file that is there but refused (not a regular file, over
+// 1 MB, UTF-16, unreadable) gives the defaults too, and `problem` says which file and why in
+// the language given; SaveConfig then never writes over it.
+VexConfig ReadConfig(const std::string& path, std::string* problem = nullptr,
+                     const std::string& language = "en");
 
 // Writes Device, BaudRate and Lines in this order, then FastPolling, but only when it is on or the
 // file already has it (a file of the original layout stays as it was), keeping every other line

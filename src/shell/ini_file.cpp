@@ -1,6 +1,8 @@
 #include "shell/ini_file.h"
 
 #include <QFile>
+
+#include "shell/start_file.h"
 #include <QSaveFile>
 
 #include <cctype>
@@ -83,15 +85,11 @@ void IniFile::loadText(const std::string& text) {
     }
 }
 
-bool IniFile::load(const std::string& path) {
-    QFile f(QString::fromStdString(path));
-    if (!f.open(QIODevice::ReadOnly)) {
-        loadText("");
-        return !f.exists();
-    }
-    const QByteArray bytes = f.readAll();
-    loadText(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    return true;
+bool IniFile::load(const std::string& path, std::string* why) {
+    const StartFile file = ReadStartFile(QString::fromStdString(path));
+    loadText(std::string(file.bytes.constData(), static_cast<std::size_t>(file.bytes.size())));
+    if (file.status == StartFile::Status::Refused && why) *why = file.why.toStdString();
+    return file.status != StartFile::Status::Refused;
 }
 
 bool IniFile::findSection(const std::string& section, std::size_t* header, std::size_t* end) const {

@@ -10,9 +10,11 @@ namespace darvex {
 
 class IniFile {
 public:
-    // Reads the file; a missing file gives an empty document. False when the file exists but
-    // cannot be read (the document is then empty, and saving it would lose the file's lines).
-    bool load(const std::string& path);
+    // Reads the file (ReadStartFile: a regular file of at most 1 MB, not UTF-16); a missing
+    // file gives an empty document. False when the file exists but is refused or cannot be
+    // read, with the reason in `why` (the document is then empty, and saving it would lose the
+    // file's lines).
+    bool load(const std::string& path, std::string* why = nullptr);
     void loadText(const std::string& text);
 
     // The value of key in section, or def when absent. Values are read up to 2047 characters.

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "shell/start_file.h"
+
 namespace darvex {
 
 QString LanguageFilePath(const QString& dataDir, const QString& prefix) {
@@ -27,12 +29,17 @@ void LanguageCache::clear() {
 
 void LanguageCache::load(const QString& path) {
     // A file that cannot be read leaves the cache empty and untagged: look-ups give their keys
-    // back and the next call tries again.
+    // back and the next call tries again. One that is refused (not a regular file, too big,
+    // UTF-16) is named once, not for every word; the size is looked at before anything is read.
     clear();
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return;
-    QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) return;
+    StartFile file = ReadStartFile(path);
+    const QString problem = file.status == StartFile::Status::Refused
+                                ? QStringLiteral("The language file is not read: %1 (%2)").arg(path, file.why)
+                                : QString();
+    if (!problem.isEmpty() && problem != problem_) qWarning("%s", qPrintable(problem));
+    problem_ = problem;
+    if (file.status != StartFile::Status::Ok) return;
+    QByteArray& bytes = file.bytes;
     if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
     const QString text = QString::fromUtf8(bytes);
 

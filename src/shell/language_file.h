@@ -17,12 +17,16 @@ bool ReplaceStr(QString& calc, const QString& val1, const QString& val2);
 class LanguageCache {
 public:
     // The text to show for strName from the file at path. A missing file gives strName unchanged;
+    // a refused one (not a regular file, over 1 MB, UTF-16) too, named in problem();
     // a changed path reloads the cache; keys match without regard to letter case, the first of
     // equal keys wins; the first "\n" marker of the result becomes a line break.
     QString TRANSWORD(const QString& path, const QString& strName);
 
     const QStringList& LangTextEn() const { return LangTextEn_; }
     const QStringList& LangTextRu() const { return LangTextRu_; }
+    // Why the last file was refused (ReadStartFile: not a regular file, over 1 MB, UTF-16),
+    // naming it; empty when it was read or missing.
+    const QString& problem() const { return problem_; }
     void clear();
 
 private:
@@ -30,6 +34,7 @@ private:
 
     QStringList LangTextEn_;
     QStringList LangTextRu_;
+    QString problem_;
 };
 
 }  // namespace darvex

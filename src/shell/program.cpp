@@ -1,6 +1,7 @@
 #include "shell/program.h"
 
 #include "diagnostics/info.h"
+#include "messages/messages.h"
 #include "link/SerialNGBasic.h"
 #include "shell/about.h"
 #include "shell/formshareinfo.h"
@@ -23,7 +24,12 @@ Program::Program(const AppPaths& p, bool virtualTime) : paths(p) { create(virtua
 void Program::create(bool virtualTime) {
     FormDarvex = new TFormDarvex(*this, virtualTime);
     // The data module: the configuration is read as it is created.
-    config = ReadConfig(configPath());
+    // A vex.cfg that is there but refused is named now; the program goes on with the defaults.
+    std::string configProblem;
+    const std::string language = FormDarvex->currentLanguage();
+    config = ReadConfig(configPath(), &configProblem, language);
+    if (!configProblem.empty())
+        FormDarvex->messages().MErr(StringTranslate(language, msg::Error), configProblem);
     const QString icons = QString::fromStdString(paths.dataDir) + "icons/";
     fSerial = new TfSerial(FormDarvex, icons + "adapter.svg");
     formParameters = new TformParameters(dmm, FormDarvex->messages(), FormDarvex);

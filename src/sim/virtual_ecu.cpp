@@ -11,12 +11,11 @@ using Kind = PortFailure::Kind;
 }  // namespace
 
 VirtualEcu::VirtualEcu(Scenario scenario)
-    : sc_(std::move(scenario)), responder_(sc_), faults_(sc_.faults), faultFired_(faults_.size(), false) {}
+    : sc_(std::move(scenario)), responder_(sc_), faults_(sc_.faults) {}
 
 void VirtualEcu::injectFault(Fault fault) {
     fault.atMs = everOpened_ ? (nowNs_ - originNs_) / kNsPerMs : 0;
-    faults_.push_back(std::move(fault));
-    faultFired_.push_back(false);
+    faults_.add(std::move(fault));
     fireFaults();
 }
 
@@ -150,12 +149,7 @@ void VirtualEcu::scheduleFromUnit(int64_t startNs, Bytes bytes) {
 bool VirtualEcu::silentAt(int64_t atNs) const { return during(Fault::Kind::Silence, atNs); }
 
 bool VirtualEcu::during(Fault::Kind kind, int64_t atNs) const {
-    if (!everOpened_) return false;
-    for (const Fault& f : faults_) {
-        const int64_t from = originNs_ + f.atMs * kNsPerMs;
-        if (f.kind == kind && atNs >= from && atNs < from + f.forMs * kNsPerMs) return true;
-    }
-    return false;
+    return everOpened_ && faults_.during(kind, atNs - originNs_);
 }
 
 void VirtualEcu::settle() {
@@ -191,21 +185,17 @@ void VirtualEcu::advanceNs(int64_t nowNs) {
 
 void VirtualEcu::fireFaults() {
     if (!everOpened_) return;
-    for (std::size_t i = 0; i < faults_.size(); ++i) {
-        const Fault& f = faults_[i];
-        const int64_t from = originNs_ + f.atMs * kNsPerMs;
-        // A noise flood puts its bytes on the line every millisecond while it lasts.
-        if (f.kind == Fault::Kind::Noise && f.forMs > 0) {
-            const int64_t ms = nowNs_ / kNsPerMs;
-            if (open_ && nowNs_ >= from && nowNs_ < from + f.forMs * kNsPerMs && hearsLine(nowNs_) &&
-                floodMs_ != ms) {
-                floodMs_ = ms;
-                schedule(nowNs_, f.noise);
-            }
-            continue;
+    // A noise flood puts its bytes on the line every millisecond while it lasts.
+    const int64_t ms = nowNs_ / kNsPerMs;
+    if (floodMs_ != ms && open_ && hearsLine(nowNs_)) {
+        if (const Fault* flood = faults_.floodAt(nowNs_ - originNs_)) {
+            floodMs_ = ms;
+            schedule(nowNs_, flood->noise);
         }
-        if (faultFired_[i] || from > nowNs_) continue;
-        faultFired_[i] = true;
+    }
+    while (const Fault* due = faults_.takeDue(nowNs_ - originNs_)) {
+        const Fault f = *due;  // an unplug reports, and whoever hears it may add a fault
+        const int64_t from = originNs_ + f.atMs * kNsPerMs;
         if (f.kind == Fault::Kind::Noise && open_ && hearsLine(from)) schedule(from, f.noise);
         if (f.kind == Fault::Kind::Unplug) unplug();
     }

@@ -23,6 +23,7 @@
 #include "link/port.h"
 #include "sim/address_decoder.h"
 #include "sim/ecu_responder.h"
+#include "sim/fault_timeline.h"
 #include "sim/scenario.h"
 
 namespace darvex {
@@ -125,8 +126,7 @@ private:
     bool everOpened_ = false;
     int64_t originNs_ = 0;  // first open: faults and moving values count from here
     int64_t floodMs_ = -1;  // the last millisecond a noise flood put its bytes on the line
-    std::vector<Fault> faults_;  // the scenario's, then the injected ones
-    std::vector<bool> faultFired_;
+    FaultTimeline faults_;  // the scenario's and the injected ones
 
     bool awake_ = false;
     int64_t awakeFromNs_ = 0;

@@ -132,6 +132,12 @@ TEST_F(CliReport, SilentParameterIsPrintedEmptyAndTheCommandFails) {
 TEST_F(CliReport, TemplateAndFileFailures) {
     std::system(("mkdir -p '" + path("broken") + "' && printf '<html>[Price]</html>' > '" + path("broken/dtc.fr3") + "'").c_str());
     std::system(("mkdir -p '" + path("full") + "'").c_str());
+    {
+        std::string deep = "<html><body><table><tr data-band=\"data\"><td>[Line]</td></tr></table>";
+        for (int i = 0; i < 3000; ++i) deep += "<table><tr><td>";
+        std::system(("mkdir -p '" + path("deep") + "'").c_str());
+        std::ofstream(path("deep/dtc.fr3")) << deep << "</body></html>";
+    }
     std::string clean = readFile(kEngineScenario);
     for (const std::string code : {"\"40\": \"05\"", "\"41\": \"02\"", "\"45\": \"24\""}) {
         ASSERT_NE(clean.find(code), std::string::npos) << code;
@@ -148,6 +154,8 @@ TEST_F(CliReport, TemplateAndFileFailures) {
          "Print impossible: " + path("none") + "/dtc.fr3", path("a.pdf")},
         {"broken template", "report dtc --template " + path("broken") + " --pdf " + path("b.pdf"), "", 5,
          "has no data band", path("b.pdf")},
+        {"tables in tables", "report dtc --template " + path("deep") + " --pdf " + path("f.pdf"), "", 5,
+         "nests too deep to lay out: " + path("deep") + "/dtc.fr3 (tables inside tables 7 deep", path("f.pdf")},
         {"missing folder", "report dtc --pdf " + path("no/such/c.pdf"), "", 2,
          "The PDF file cannot be written: " + path("no/such/c.pdf"), path("no/such/c.pdf")},
         {"full disk", "report dtc --pdf " + path("full/d.pdf"), "bash -c 'trap \"\" XFSZ; ulimit -f 4; exec \"$0\" \"$@\"' ", 1,

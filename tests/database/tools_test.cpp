@@ -51,6 +51,7 @@ TEST(SampleDatabase, BuildsLoadsAndChecksClean) {
 TEST(CheckDatabase, ReportsEachBrokenReferenceAndText) {
     TempDir dir;
     const std::string file = BuildFixture(dir, R"sql(
+INSERT INTO setup (OscRate) VALUES (10);
 INSERT INTO ID_ECU (ID, NUM_DTC, NUM_DATA, NUM_TEST) VALUES ('ENGINE', '1`9`', '1`2`3`4`5`7`', '4`1');
 INSERT INTO Data_ECU (NUM, SEND, CALC) VALUES (1, '21', '0.5*[value]');
 INSERT INTO Data_ECU (NUM, SEND, CALC) VALUES (2, '21', '([value]*2');
@@ -86,6 +87,58 @@ INSERT INTO functions VALUES ('00', 5);
         EXPECT_NE(issues[i].problem.find(expected[i].problem), std::string::npos)
             << i << ": " << issues[i].problem;
     }
+}
+
+// A database built elsewhere (or edited after its build) may hold what the build refuses;
+// the check names it, and the tables a session cannot start without, left empty.
+TEST(CheckDatabase, ReportsCodeOnWriteAndEmptyTables) {
+    TempDir dir;
+    const std::string empty = BuildFixture(dir, "", "empty.abs");
+    std::vector<std::string> problems;
+    for (const CheckIssue& i : CheckDatabase(empty, kTestPassword)) problems.push_back(i.table + ": " + i.problem);
+    EXPECT_EQ(problems, (std::vector<std::string>{
+                            "setup: the table setup is empty: a session cannot start without its rows",
+                            "ID_ECU: the table ID_ECU is empty: a session cannot start without its rows",
+                            "Data_ECU: the table Data_ECU is empty: a session cannot start without its rows"}));
+
+    const std::string file = BuildFixture(dir, R"sql(
+INSERT INTO setup (OscRate) VALUES (10);
+INSERT INTO ID_ECU (ID, NUM_DTC, NUM_DATA, NUM_TEST) VALUES ('ENGINE', '', '1`', '');
+INSERT INTO Data_ECU (NUM, SEND) VALUES (1, '21');
+)sql");
+    ASSERT_TRUE(CheckDatabase(file, kTestPassword).empty());
+    {
+        Connection conn = OpenKeyed(file, RemoveFillers(PasswordBuilder(kTestPassword).RunToCompletion()),
+                                    Connection::Mode::ReadWrite);
+        conn.exec("CREATE TRIGGER wipe AFTER UPDATE ON setup BEGIN DELETE FROM ID_ECU; END");
+        conn.exec("CREATE VIEW params AS SELECT * FROM Data_ECU");
+    }
+    const std::vector<CheckIssue> issues = CheckDatabase(file, kTestPassword);
+    ASSERT_EQ(issues.size(), 2u);
+    EXPECT_EQ(issues[0].table, "setup");
+    EXPECT_EQ(issues[0].key, "wipe");
+    EXPECT_NE(issues[0].problem.find("the trigger 'wipe' runs code when the table is written"), std::string::npos);
+    EXPECT_NE(issues[0].text.find("DELETE FROM ID_ECU"), std::string::npos);
+    EXPECT_NE(issues[1].problem.find("the view 'params'"), std::string::npos);
+}
+
+// Each problem with a NUM_DATA item carries the whole list: past ten of them one line counts
+// the rest, so the report of a long list of missing numbers stays linear in its length.
+TEST(CheckDatabase, LongListOfMissingNumbersIsReportedInBoundedLines) {
+    TempDir dir;
+    std::string list;
+    for (int i = 1000; i < 21000; ++i) list += std::to_string(i) + "`";
+    const std::string file = BuildFixture(dir, R"sql(
+INSERT INTO setup (OscRate) VALUES (10);
+INSERT INTO ID_ECU (ID, NUM_DTC, NUM_DATA, NUM_TEST) VALUES ('ENGINE', '', '1`)sql" + list + R"sql(x`', '');
+INSERT INTO Data_ECU (NUM, SEND) VALUES (1, '21');
+)sql");
+    const std::vector<CheckIssue> issues = CheckDatabase(file, kTestPassword);
+    ASSERT_EQ(issues.size(), 11u);
+    EXPECT_NE(issues[0].problem.find("parameter 1000 has no record"), std::string::npos);
+    EXPECT_NE(issues[9].problem.find("parameter 1009 has no record"), std::string::npos);
+    EXPECT_EQ(issues[10].problem,
+              "NUM_DATA: 19991 more items that are not integers or have no record in Data_ECU");
 }
 
 TEST(BuildDatabase, SqlErrorNamesFileAndLineAndKeepsTheOldDatabase) {
@@ -145,6 +198,7 @@ TEST(CheckDatabase, FlagsWhatTheSessionWouldTripOver) {
     std::string longCalc = "[value]";
     for (int i = 0; i < 150; ++i) longCalc += "+1";
     const std::string file = BuildFixture(dir, R"sql(
+INSERT INTO setup (OscRate) VALUES (10);
 INSERT INTO ID_ECU (ID, NUM_DTC, NUM_DATA, NUM_TEST) VALUES ('ENGINE', ')sql" + many + R"sql(', '1`', '1`');
 INSERT INTO Data_ECU (NUM, SEND, CALC) VALUES (1, '', '100/[value]');
 INSERT INTO Data_ECU (NUM, SEND, SING, MIN) VALUES (2, '2G', 1e300, -1e300);
@@ -208,7 +262,13 @@ TEST(BuildDatabase, RefusesEachBadSourceAndKeepsTheOldDatabase) {
         {dir.file("missing.sql"), "", "was not found"},
         {"drop.sql", schema + "DROP TABLE Data_ECU;", "the table Data_ECU is missing"},
         {"nocalc.sql", noCalc, "the table Data_ECU lacks the field CALC"},
-        {"view.sql", setupView, "cannot be used: setup is not a table"},
+        {"view.sql", setupView, "view.sql:2: a view is refused"},
+        {"trigger.sql", schema + "\nCREATE TRIGGER t AFTER UPDATE ON setup BEGIN DELETE FROM ID_ECU; END;",
+         "a trigger is refused: the database may not run code when it is written"},
+        {"temptrigger.sql", schema + "CREATE TEMP TRIGGER t AFTER INSERT ON setup BEGIN SELECT 1; END;",
+         "a trigger is refused"},
+        {"otherview.sql", schema + "CREATE VIEW v AS SELECT * FROM ID_ECU;", "a view is refused"},
+        {"virtual.sql", schema + "CREATE VIRTUAL TABLE v USING fts5(x);", "a virtual table is refused"},
         {"rekey.sql", schema + "PRAGMA rekey = 'Other123';", "not authorized"},
         {"attach.sql", schema + "ATTACH 'other.db' AS o;", "not authorized"},
         {"rollback.sql", schema + "ROLLBACK;", "ROLLBACK cannot be used"},

@@ -4,6 +4,7 @@
 
 #include <QTemporaryDir>
 #include <fstream>
+#include <iterator>
 
 #include "support/message_boxes.h"
 #include "report/report.h"
@@ -11,6 +12,12 @@
 
 namespace darvex {
 namespace {
+
+std::string Repeat(const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+}
 
 std::string Template(const std::string& body) {
     return "<html><head><meta name=\"darvex-page\" content=\"size=A5; orientation=landscape; margins=5 6 7 8\">"
@@ -39,6 +46,14 @@ TEST(Template, BadTemplatesAreRefusedWithTheReasonAndTheFile) {
         {"unknown fields",
          Template("<p>[Price] [IIF(1,2)]</p><table><tr data-band=\"data\"><td>[frxDBDataset.\"DTC_Cost\"]</td></tr></table>"),
          "names unknown fields: " + std::string("/") },
+        // The layout's cost is exponential in tables inside tables; any deep nest is refused
+        // before it reaches the layout, closed or not.
+        {"tables 7 deep", Template(Repeat("<table><tr><td>", 6) + kRow + Repeat("</td></tr></table>", 6)),
+         "nests too deep to lay out: "},
+        {"3000 unclosed tables", Template(kRow + Repeat("<table><tr><td>", 3000)), "tables inside tables 7 deep"},
+        {"50000 nested lists", Template(kRow + Repeat("<ul><li>", 25000)), "elements 49 deep"},
+        {"many tables", Template(Repeat("<table><tr><td>x</td></tr></table>", 100) + kRow), "more than 100 tables"},
+        {"deep divs", Template(Repeat("<div>", 49) + kRow + Repeat("</div>", 49)), "a template may nest 48"},
     };
     for (const auto& c : cases) {
         QTemporaryDir dir;
@@ -57,6 +72,22 @@ TEST(Template, BadTemplatesAreRefusedWithTheReasonAndTheFile) {
         EXPECT_EQ(shown, 0) << c.what;
         EXPECT_TRUE(printer.templateFailed());
     }
+}
+
+// The shipped templates, and what an editor leaves of a long list or table (end tags left
+// out), stay within the bounds; so do tables as deep as the bound.
+TEST(Template, NestingWithinTheBoundsIsKept) {
+    for (const char* name : {"dtc.fr3", "params.fr3", "en/dtc.fr3", "en/params.fr3"}) {
+        std::ifstream in(std::string(DARVEX_SOURCE_DIR "/data/Reports/") + name);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(text.empty()) << name;
+        EXPECT_EQ(NestingProblem(QString::fromStdString(text)), QString()) << name;
+    }
+    for (const std::string& body :
+         {Repeat("<table><tr><td>", 5) + kRow + Repeat("</td></tr></table>", 5),
+          "<ul>" + Repeat("<li>item", 5000) + "</ul>" + Repeat("<p>para<br/>", 5000) + kRow,
+          "<table>" + Repeat("<tr><td>a<td>b<th>c", 5000) + "</table><!-- <div><div><div> -->" + kRow})
+        EXPECT_EQ(NestingProblem(QString::fromStdString(Template(body))), QString()) << body.substr(0, 60);
 }
 
 TEST(Template, HugeTemplateIsRefusedBeforeItIsRead) {

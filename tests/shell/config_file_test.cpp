@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "shell/config_file.h"
@@ -164,4 +165,63 @@ TEST(SaveConfig, FailedWriteNamesThePathAndKeepsTheOldFile) {
     EXPECT_FALSE(SaveConfig(roCfg, VexConfig{}, &error));
     QFile::setPermissions(ro.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_EQ(ReadAll(roCfg), "[ComPort]\nDevice=old\n");
+}
+
+// vex.cfg is read at start: whatever stands in its place is refused before it is read whole or
+// waited on, named with the reason, and never written over.
+TEST(ReadConfig, HostileFilesAreNamedAndNeverWrittenOver) {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("fifo.cfg");
+    ASSERT_EQ(mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(fifo, dir.filePath("link.cfg")));
+    QDir().mkpath(dir.filePath("folder.cfg"));
+    std::string big = "[ComPort]\nDevice=/dev/ttyUSB7\n";
+    big.resize(1024 * 1024 + 1, '\n');
+    WriteAll(dir.filePath("big.cfg").toStdString(), big);
+    // Windows Notepad's "Unicode": UTF-16 little-endian with a byte-order mark.
+    const QString notepadText = "[ComPort]\r\nDevice=/dev/ttyUSB7\r\n";
+    std::string utf16 = "\xFF\xFE";
+    for (const QChar c : notepadText) utf16 += std::string{char(c.unicode() & 0xFF), char(c.unicode() >> 8)};
+    WriteAll(dir.filePath("utf16.cfg").toStdString(), utf16);
+    WriteAll(dir.filePath("nul.cfg").toStdString(), std::string("[ComPort]\nDevice=/dev/ttyUSB7\n\0\0", 32));
+    const struct {
+        const char* name;
+        const char* why;
+    } cases[] = {
+        {"fifo.cfg", "not a regular file"},
+        {"link.cfg", "not a regular file"},
+        {"folder.cfg", "it is a folder"},
+        {"big.cfg", "larger than 1024 kB"},
+        {"utf16.cfg", "it is in UTF-16"},
+        {"nul.cfg", "NUL bytes"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = dir.filePath(c.name).toStdString();
+        const std::string before = QFileInfo(QString::fromStdString(path)).isFile() ? ReadAll(path) : "";
+        std::string problem;
+        const VexConfig config = ReadConfig(path, &problem);
+        EXPECT_EQ(config.Device, "") << c.name;
+        EXPECT_EQ(config.BaudRate, "9600") << c.name;
+        EXPECT_NE(problem.find("The settings file is not read; the defaults are used and it is not written over: " + path),
+                  std::string::npos) << problem;
+        EXPECT_NE(problem.find(c.why), std::string::npos) << problem;
+        VexConfig changed;
+        changed.Device = "/dev/ttyUSB0";
+        std::string error;
+        EXPECT_FALSE(SaveConfig(path, changed, &error)) << c.name;
+        if (!before.empty()) {
+            EXPECT_EQ(ReadAll(path), before) << c.name;
+        }
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(fifo.toLocal8Bit().constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+
+    // Up to the bound, and through a link to a file, it is read as ever.
+    big.resize(1024 * 1024);
+    WriteAll(dir.filePath("limit.cfg").toStdString(), big);
+    ASSERT_TRUE(QFile::link(dir.filePath("limit.cfg"), dir.filePath("tolimit.cfg")));
+    std::string problem;
+    EXPECT_EQ(ReadConfig(dir.filePath("tolimit.cfg").toStdString(), &problem).Device, "/dev/ttyUSB7");
+    EXPECT_EQ(problem, "");
 }

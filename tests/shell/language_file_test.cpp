@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "shell/language_file.h"
@@ -111,4 +112,34 @@ TEST(TRANSWORD, MissingUnreadableAndChangedFiles) {
     EXPECT_EQ(cache.TRANSWORD(locked, "Options"), "Options");
     QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     EXPECT_EQ(cache.TRANSWORD(locked, "Options"), "x");
+}
+
+// A language file is read at start: one that is not a regular text file of at most 1 MB is
+// not waited on nor read whole; its words stay as they are and problem() names it.
+TEST(TRANSWORD, HostileFilesAreRefusedAndNamed) {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("fifo.ini");
+    ASSERT_EQ(mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    QByteArray big = "Options=Big\n";
+    big.resize(1024 * 1024 + 1);
+    big.fill('\n', 1024 * 1024 + 1);
+    big.replace(0, 12, "Options=Big\n");
+    Write(dir, "big.ini", big);
+    Write(dir, "utf16.ini", QByteArray("\xFF\xFE", 2) + QByteArray::fromRawData(
+                                reinterpret_cast<const char*>(QStringLiteral("Options=x\n").utf16()), 20));
+    const struct {
+        const char* name;
+        const char* why;
+    } cases[] = {{"fifo.ini", "not a regular file"}, {"big.ini", "larger than 1024 kB"}, {"utf16.ini", "UTF-16"}};
+    for (const auto& c : cases) {
+        LanguageCache cache;
+        const QString path = dir.filePath(c.name);
+        EXPECT_EQ(cache.TRANSWORD(path, "Options"), "Options") << c.name;
+        EXPECT_TRUE(cache.problem().contains("The language file is not read: " + path)) << cache.problem().toStdString();
+        EXPECT_TRUE(cache.problem().contains(c.why)) << cache.problem().toStdString();
+    }
+    big.resize(1024 * 1024);
+    LanguageCache cache;
+    EXPECT_EQ(cache.TRANSWORD(Write(dir, "limit.ini", big), "Options"), "Big");
+    EXPECT_TRUE(cache.problem().isEmpty());
 }

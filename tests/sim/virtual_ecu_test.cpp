@@ -239,6 +239,23 @@ TEST_F(VirtualEcuTest, NoiseAppearsAtItsTime) {
     EXPECT_EQ(rec.receptions[0].bytes, (Bytes{0xA5, 0xC3}));
 }
 
+// A recorded noisy line may hold millions of faults: each comes at its time, and a millisecond
+// of the line costs the same however many there are (a look at every fault on every advance
+// made this take hours).
+TEST_F(VirtualEcuTest, ManyFaultsEachAtItsTime) {
+    std::string json = R"({"id": ["E4", "3A"], "faults": [)";
+    constexpr int kFaults = 100000;
+    for (int i = 1; i <= kFaults; ++i)
+        json += std::string(i > 1 ? "," : "") + R"({"at_ms": )" + std::to_string(i * 2) + R"(, "noise": "A5"})";
+    json += R"(, {"at_ms": 1000, "silence_ms": 10}]})";
+    make(json, 15625);
+    runTo(2 * kFaults + 100);
+    std::size_t bytes = 0;
+    for (const Reception& r : rec.receptions) bytes += r.bytes.size();
+    EXPECT_EQ(bytes, std::size_t(kFaults));
+    EXPECT_EQ(rec.receptions.back().atMs, 2 * kFaults);
+}
+
 TEST_F(VirtualEcuTest, AdapterOffTheCarHearsNothingAtAll) {
     // Off from the start, and off for a while in the middle of a conversation.
     make(R"({"id": ["E4", "3A"], "connected": false, "faults": [{"at_ms": 50, "noise": "A5"}]})");
