@@ -49,9 +49,11 @@ struct Lateness {
             const double base = ms.front();
             for (double& v : ms) v -= base;
         }
-        auto at = [&](double q) { return ms.empty() ? 0.0 : ms[std::size_t(q * double(ms.size() - 1))]; };
-        std::printf("%-22s ticks %8zu  lateness p50 %6.3f ms  p99 %6.3f ms  max %7.3f ms\n", what, ms.size(), at(0.5),
-                    at(0.99), ms.empty() ? 0.0 : ms.back());
+        auto at = [&](double q) {
+            return ms.empty() ? 0.0 : ms[std::size_t(q * double(ms.size() - 1))];
+        };
+        std::printf("%-22s ticks %8zu  lateness p50 %6.3f ms  p99 %6.3f ms  max %7.3f ms\n", what,
+                    ms.size(), at(0.5), at(0.99), ms.empty() ? 0.0 : ms.back());
     }
 };
 
@@ -87,7 +89,8 @@ void WithoutWindow(int seconds, const std::string& dataDir) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         for (const Event& e : host.takeEvents()) {
             ++events;
-            if (!polling && std::holds_alternative<ev::Outcome>(e) && std::get<ev::Outcome>(e).code == Outcome::ListsSetUp) {
+            if (!polling && std::holds_alternative<ev::Outcome>(e) &&
+                std::get<ev::Outcome>(e).code == Outcome::ListsSetUp) {
                 polling = true;
                 host.post(PollTwenty);
             }
@@ -150,9 +153,12 @@ void WithWindow(int seconds, const std::string& dataDir) {
     w.engine().stop();  // the probe's figures are read after the engine's thread has ended
     late.print("engine, with window");
     std::sort(stalls.begin(), stalls.end());
-    auto at = [&](double q) { return stalls.empty() ? 0.0 : stalls[std::size_t(q * double(stalls.size() - 1))]; };
-    std::printf("%-22s polled rows %d; event-loop stall p50 %.1f ms, p99 %.1f ms, longest %.1f ms\n", "", polled,
-                at(0.5), at(0.99), stalls.empty() ? 0.0 : stalls.back());
+    auto at = [&](double q) {
+        return stalls.empty() ? 0.0 : stalls[std::size_t(q * double(stalls.size() - 1))];
+    };
+    std::printf(
+        "%-22s polled rows %d; event-loop stall p50 %.1f ms, p99 %.1f ms, longest %.1f ms\n", "",
+        polled, at(0.5), at(0.99), stalls.empty() ? 0.0 : stalls.back());
 }
 
 }  // namespace
@@ -161,7 +167,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 60;
     const std::string dataDir = DARVEX_DATA_DIR;
-    std::printf("real-time session, virtual engine unit, 20 polled parameters, %d s each\n", seconds);
+    std::printf("real-time session, virtual engine unit, 20 polled parameters, %d s each\n",
+                seconds);
     WithoutWindow(seconds, dataDir);
     WithWindow(seconds, dataDir);
     return 0;

@@ -16,7 +16,8 @@
 int main(int argc, char** argv) {
     const long rows = argc > 1 ? std::atol(argv[1]) : 200000;
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("darvex_bench_build_" + std::to_string(::getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("darvex_bench_build_" + std::to_string(::getpid()));
     fs::create_directories(dir);
     const std::string sql = (dir / "big.sql").string(), out = (dir / "big.abs").string();
     {
@@ -29,8 +30,7 @@ int main(int argc, char** argv) {
     }
     const auto t0 = std::chrono::steady_clock::now();
     darvex::BuildDatabase(sql, out, "Bench123");
-    const double s =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     std::printf("build of %ld generated rows: %.2f s (%.0f rows/s), file %.1f MB\n", rows, s,
                 rows / s, fs::file_size(out) / 1e6);
     fs::remove_all(dir);

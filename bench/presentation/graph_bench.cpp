@@ -18,7 +18,8 @@ namespace {
 void setChannels(TformGR& g, int n) {
     ev::GraphChannels c;
     for (int i = 1; i <= n; ++i)
-        c.channels.push_back({i, "Parameter " + std::to_string(i), "rpm", 100, 0, 1, "", BitLineRow{}});
+        c.channels.push_back(
+            {i, "Parameter " + std::to_string(i), "rpm", 100, 0, 1, "", BitLineRow{}});
     g.onEvent(c);
 }
 
@@ -56,8 +57,10 @@ int main(int argc, char** argv) {
             const double ms = msSince(t);
             if (ms > worst) worst = ms;
         }
-        std::printf("DrawAllGraphics, %2d channels: %.3f ms a cycle on average, %.3f ms at worst (%d cycles)\n",
-                    n, msSince(t0) / kCycles, worst, kCycles);
+        std::printf(
+            "DrawAllGraphics, %2d channels: %.3f ms a cycle on average, %.3f ms at worst (%d "
+            "cycles)\n",
+            n, msSince(t0) / kCycles, worst, kCycles);
     }
 
     // A full sweep at zoom 4 (153 values), then a value above the scale: the channel is cleared
@@ -78,7 +81,9 @@ int main(int argc, char** argv) {
         total += ms;
         if (ms > worst) worst = ms;
     }
-    std::printf("Widening redraw of a full sweep (153 values): %.3f ms on average, %.3f ms at worst (%d redraws)\n",
-                total / kRedraws, worst, kRedraws);
+    std::printf(
+        "Widening redraw of a full sweep (153 values): %.3f ms on average, %.3f ms at worst (%d "
+        "redraws)\n",
+        total / kRedraws, worst, kRedraws);
     return 0;
 }

@@ -18,8 +18,12 @@ using namespace darvex;
 
 namespace {
 struct SilentBoxes : UserMessages {
-    void MErr(const std::string&, const std::string& m) override { std::fprintf(stderr, "%s\n", m.c_str()); }
-    void MWarn(const std::string&, const std::string& m) override { std::fprintf(stderr, "%s\n", m.c_str()); }
+    void MErr(const std::string&, const std::string& m) override {
+        std::fprintf(stderr, "%s\n", m.c_str());
+    }
+    void MWarn(const std::string&, const std::string& m) override {
+        std::fprintf(stderr, "%s\n", m.c_str());
+    }
     void MInfo(const std::string&) override {}
     bool ConfirmMsg(const std::string&, const std::string&) override { return true; }
     bool ConfirmMsgEx(const std::string&, const std::string&, uint16_t) override { return true; }
@@ -48,7 +52,8 @@ int main(int argc, char** argv) {
     c.channels.push_back({1, "Engine speed", "rpm", 8000, 0, 0, "", BitLineRow{}});
     c.channels.push_back({5, "Coolant temperature", "C", 120, -40, 0, "", BitLineRow{}});
     c.channels.push_back({9, "Throttle position", "%", 100, 0, 1, "", BitLineRow{}});
-    c.channels.push_back({28, "Throttle closed (idle)", "", 1, 0, 0, "OFF=0,ON=1", InitBitsLines("OFF=0,ON=1").lines});
+    c.channels.push_back({28, "Throttle closed (idle)", "", 1, 0, 0, "OFF=0,ON=1",
+                          InitBitsLines("OFF=0,ON=1").lines});
     graph.onEvent(c);
     for (int k = 0; k < 130; ++k) {
         ev::CycleDone d;
@@ -60,7 +65,10 @@ int main(int argc, char** argv) {
         std::snprintf(t[0], 32, "%.0f", rpm);
         std::snprintf(t[1], 32, "%.1f", coolant);
         std::snprintf(t[2], 32, "%.1f", throttle);
-        d.values = {{rpm, t[0]}, {coolant, t[1]}, {throttle, t[2]}, {idle ? 1.0 : 0.0, idle ? "ON" : "OFF"}};
+        d.values = {{rpm, t[0]},
+                    {coolant, t[1]},
+                    {throttle, t[2]},
+                    {idle ? 1.0 : 0.0, idle ? "ON" : "OFF"}};
         graph.onEvent(d);
     }
     graph.GR().copy(0, 0, graph.GR().width(), 4 * 140 + 44).save(out + "/graph.png");

@@ -11,7 +11,8 @@
 namespace darvex {
 
 struct BenchSession {
-    std::shared_ptr<const Catalog> catalog = std::make_shared<const Catalog>(LoadCatalog(DARVEX_DATABASE));
+    std::shared_ptr<const Catalog> catalog =
+        std::make_shared<const Catalog>(LoadCatalog(DARVEX_DATABASE));
     VirtualEcu ecu;
     std::vector<ev::SourceRow> rows;
     bool setUp = false;  // the second set-up after identification has run
@@ -19,7 +20,9 @@ struct BenchSession {
     std::function<void(const Event&)> extra;
     Session session{ecu, [this](const Event& e) {
                         if (auto* r = std::get_if<ev::SourceRows>(&e)) rows = r->rows;
-                        if (auto* o = std::get_if<ev::Outcome>(&e); o && o->code == Outcome::ListsSetUp) setUp = true;
+                        if (auto* o = std::get_if<ev::Outcome>(&e);
+                            o && o->code == Outcome::ListsSetUp)
+                            setUp = true;
                         if (std::holds_alternative<ev::Value>(e)) ++values;
                         if (extra) extra(e);
                     }};

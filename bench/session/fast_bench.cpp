@@ -25,7 +25,8 @@ constexpr double kTurnaroundMs = 1.0;
 double cpuSeconds() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
 struct Result {
@@ -42,7 +43,8 @@ Result measure(QCoreApplication& app, int n, bool fast, RealtimeClock::Mode mode
     RealtimeClock::Fine fine;
     fine.advanceNs = [&](int64_t ns) { b.ecu.advanceNs(ns); };
     fine.nextDueNs = [&] { return b.ecu.nextDueNs(); };
-    RealtimeClock clock(b.session, [&](int64_t t) { b.ecu.advance(t); }, mode, fine);
+    RealtimeClock clock(
+        b.session, [&](int64_t t) { b.ecu.advance(t); }, mode, fine);
     bool measuring = false;
     int64_t from = 0;
     uint64_t wakeFrom = 0;
@@ -76,26 +78,28 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const double seconds = argc > 1 ? std::atof(argv[1]) : 60.0;
     const double bound = 1000.0 / (2 * 10000.0 / 15625 + kTurnaroundMs);
-    std::printf("Values per second, %.0f s each, turnaround %.1f ms, line bound %.1f/s\n", seconds, kTurnaroundMs,
-                bound);
-    std::printf("%-7s %-10s %-10s %-8s %-10s %-10s %-9s %s\n", "params", "schedule", "planned", "ratio", "fast",
-                "bound", "ratio", "restarts");
+    std::printf("Values per second, %.0f s each, turnaround %.1f ms, line bound %.1f/s\n", seconds,
+                kTurnaroundMs, bound);
+    std::printf("%-7s %-10s %-10s %-8s %-10s %-10s %-9s %s\n", "params", "schedule", "planned",
+                "ratio", "fast", "bound", "ratio", "restarts");
     for (int n : {1, 5, 20}) {
         const Result s = measure(app, n, false, RealtimeClock::Mode::Waking, seconds);
         const Result f = measure(app, n, true, RealtimeClock::Mode::Waking, seconds);
         const double planned = n / ((n + 1) * (70 / n + 1) / 1000.0);
-        std::printf("%-7d %-10.1f %-10.1f %-8.4f %-10.1f %-10.1f %-9.4f %d/%d\n", n, s.valuesPerSecond, planned,
-                    s.valuesPerSecond / planned, f.valuesPerSecond, bound, f.valuesPerSecond / bound, s.restarts,
-                    f.restarts);
+        std::printf("%-7d %-10.1f %-10.1f %-8.4f %-10.1f %-10.1f %-9.4f %d/%d\n", n,
+                    s.valuesPerSecond, planned, s.valuesPerSecond / planned, f.valuesPerSecond,
+                    bound, f.valuesPerSecond / bound, s.restarts, f.restarts);
         std::fflush(stdout);
     }
     std::printf("\nThe tick, %.0f s each\n", seconds);
-    std::printf("%-22s %-14s %-10s %-14s %-10s\n", "session", "per-ms wake/s", "CPU %", "waking wake/s", "CPU %");
+    std::printf("%-22s %-14s %-10s %-14s %-10s\n", "session", "per-ms wake/s", "CPU %",
+                "waking wake/s", "CPU %");
     for (int n : {0, 20}) {
         const Result every = measure(app, n, false, RealtimeClock::Mode::PerMillisecond, seconds);
         const Result waking = measure(app, n, false, RealtimeClock::Mode::Waking, seconds);
-        std::printf("%-22s %-14.1f %-10.2f %-14.1f %-10.2f\n", n == 0 ? "idle (keep-alive)" : "20-parameter log",
-                    every.wakeupsPerSecond, every.cpuPercent, waking.wakeupsPerSecond, waking.cpuPercent);
+        std::printf("%-22s %-14.1f %-10.2f %-14.1f %-10.2f\n",
+                    n == 0 ? "idle (keep-alive)" : "20-parameter log", every.wakeupsPerSecond,
+                    every.cpuPercent, waking.wakeupsPerSecond, waking.cpuPercent);
         std::fflush(stdout);
     }
     return 0;

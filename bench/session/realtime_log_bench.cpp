@@ -15,7 +15,8 @@ using namespace darvex;
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const double seconds = argc > 1 ? std::atof(argv[1]) : 60.0;
-    std::printf("%-6s %-12s %-12s %-8s %s\n", "params", "values/s", "scheduled", "ratio", "restarts");
+    std::printf("%-6s %-12s %-12s %-8s %s\n", "params", "values/s", "scheduled", "ratio",
+                "restarts");
     for (int n : {1, 5, 20}) {
         BenchSession b;
         RealtimeClock clock(b.session, [&](int64_t t) { b.ecu.advance(t); });
@@ -27,7 +28,8 @@ int main(int argc, char** argv) {
                 b.poll(n);
                 pollStart = b.session.now();
             }
-            if (polling && b.session.now() - pollStart >= static_cast<int64_t>(seconds * 1000)) app.quit();
+            if (polling && b.session.now() - pollStart >= static_cast<int64_t>(seconds * 1000))
+                app.quit();
         });
         clock.start();
         b.session.start();
@@ -37,8 +39,8 @@ int main(int argc, char** argv) {
         const double achieved = static_cast<double>(b.values) / elapsed;
         const double pass = (n + 1) * (70 / n + 1) / 1000.0;
         const double scheduled = n / pass;
-        std::printf("%-6d %-12.2f %-12.2f %-8.4f %d\n", n, achieved, scheduled, achieved / scheduled,
-                    b.session.state().RestartCount);
+        std::printf("%-6d %-12.2f %-12.2f %-8.4f %d\n", n, achieved, scheduled,
+                    achieved / scheduled, b.session.state().RestartCount);
         std::fflush(stdout);
     }
     return 0;

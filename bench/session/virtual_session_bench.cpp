@@ -25,8 +25,8 @@ int main() {
     const auto t2 = std::chrono::steady_clock::now();
     auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
     std::printf("identification (%lld ms simulated): %.1f ms\n", identifiedAt, ms(t1 - t0));
-    std::printf("60 s of polling 3 parameters: %.1f ms wall, %ld values (%.1f per s simulated)\n", ms(t2 - t1),
-                b.values, b.values / 60.0);
+    std::printf("60 s of polling 3 parameters: %.1f ms wall, %ld values (%.1f per s simulated)\n",
+                ms(t2 - t1), b.values, b.values / 60.0);
     std::printf("speed-up over real time: %.0fx\n", 60000.0 / ms(t2 - t1));
     return 0;
 }

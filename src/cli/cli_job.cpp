@@ -32,33 +32,47 @@ std::string numberText(double v) {
 
 const char* stageText(WakeStage s) {
     switch (s) {
-    case WakeStage::RtsWait: return "starting: RTS raised";
-    case WakeStage::Pattern: return "wake-up: sending the 5 bit/s address byte";
-    case WakeStage::AnswerAwaited: return "wake-up: waiting for the unit's answer";
-    case WakeStage::IdentifierRequested: return "answer received: reading the identifier";
-    case WakeStage::SciReopen: return "SCI: reopening the port at the slow rate";
-    case WakeStage::SciAttempts: return "SCI: asking for the identifier";
+        case WakeStage::RtsWait:
+            return "starting: RTS raised";
+        case WakeStage::Pattern:
+            return "wake-up: sending the 5 bit/s address byte";
+        case WakeStage::AnswerAwaited:
+            return "wake-up: waiting for the unit's answer";
+        case WakeStage::IdentifierRequested:
+            return "answer received: reading the identifier";
+        case WakeStage::SciReopen:
+            return "SCI: reopening the port at the slow rate";
+        case WakeStage::SciAttempts:
+            return "SCI: asking for the identifier";
     }
     return "";
 }
 
 const char* stateName(TestStateKind k) {
     switch (k) {
-    case TestStateKind::Accepted: return "accepted";
-    case TestStateKind::Refused: return "refused";
-    case TestStateKind::Completed: return "completed";
-    case TestStateKind::Reset: return "reset";
+        case TestStateKind::Accepted:
+            return "accepted";
+        case TestStateKind::Refused:
+            return "refused";
+        case TestStateKind::Completed:
+            return "completed";
+        case TestStateKind::Reset:
+            return "reset";
     }
     return "";
 }
 }  // namespace
 
-CliJob::CliJob(Session& session, const CliOptions& options, const Catalog& catalog, Reporter& reporter,
-               std::vector<FileInUse> inUse)
-    : session_(session), options_(options), catalog_(catalog), out_(reporter),
+CliJob::CliJob(Session& session, const CliOptions& options, const Catalog& catalog,
+               Reporter& reporter, std::vector<FileInUse> inUse)
+    : session_(session),
+      options_(options),
+      catalog_(catalog),
+      out_(reporter),
       boxes_(options.lang, "Darvex", std::cerr, std::cin) {
     if (options.command == "report")
-        report_ = std::make_unique<ReportCommand>(session, options, reporter, [this] { return t(); }, std::move(inUse));
+        report_ = std::make_unique<ReportCommand>(
+            session, options, reporter, [this] { return t(); }, std::move(inUse));
 }
 
 CliJob::~CliJob() = default;
@@ -97,13 +111,17 @@ void CliJob::afterTick() {
     for (auto& fn : pending) fn();
     if (done()) return;
     const int64_t now = session_.now();
-    if (logging_ && now - logStartedAt_ >= static_cast<int64_t>(std::llround(options_.duration * 1000))) {
-        if (values_ == 0) fail("the log got no value: the unit did not answer the requests");
-        else finish(kExitOk);
+    if (logging_ &&
+        now - logStartedAt_ >= static_cast<int64_t>(std::llround(options_.duration * 1000))) {
+        if (values_ == 0)
+            fail("the log got no value: the unit did not answer the requests");
+        else
+            finish(kExitOk);
         return;
     }
-    if (!logging_ && now > deadline_) fail(identified_ ? "the unit did not finish the command in time"
-                                                       : "no identification in time");
+    if (!logging_ && now > deadline_)
+        fail(identified_ ? "the unit did not finish the command in time"
+                         : "no identification in time");
     if (stoppedAt_ && now - *stoppedAt_ > kStoppedGraceMs) fail("the session stopped");
 }
 
@@ -114,61 +132,92 @@ void CliJob::onEvent(const Event& e) {
     };
     std::visit(
         Overloaded{
-            [&](const ev::Stage& s) { out_.note(t(), "stage", {{"stage", stageText(s.stage)}}, stageText(s.stage)); },
+            [&](const ev::Stage& s) {
+                out_.note(t(), "stage", {{"stage", stageText(s.stage)}}, stageText(s.stage));
+            },
             [&](const ev::Line& l) {
                 if (options_.trace && !l.bytes.empty())
-                    out_.note(t(), "line", {{"dir", l.sent ? "tx" : "rx"}, {"bytes", QString::fromStdString(hex(l.bytes))}},
+                    out_.note(t(), "line",
+                              {{"dir", l.sent ? "tx" : "rx"},
+                               {"bytes", QString::fromStdString(hex(l.bytes))}},
                               std::string(l.sent ? "  -> " : "  <- ") + hex(l.bytes));
             },
             [&](const ev::Identified& i) {
                 identified_ = true;
                 known_ = i.known;
-                out_.result(t(), "identified", {{"id", QString::fromStdString(i.id)}, {"known", i.known}},
-                            "identifier: " + i.id + (options_.unit == kSci ? "" : i.known ? " (known)" : " (not in the database)"));
+                out_.result(t(), "identified",
+                            {{"id", QString::fromStdString(i.id)}, {"known", i.known}},
+                            "identifier: " + i.id +
+                                (options_.unit == kSci ? ""
+                                 : i.known             ? " (known)"
+                                                       : " (not in the database)"));
                 if (!i.known && options_.unit != kSci) finish(kExitUnit);
             },
             [&](const ev::Outcome& o) {
                 if (!o.text.empty())
-                    out_.result(t(), "outcome", {{"code", static_cast<int>(o.code)}, {"text", QString::fromStdString(o.text)}},
+                    out_.result(t(), "outcome",
+                                {{"code", static_cast<int>(o.code)},
+                                 {"text", QString::fromStdString(o.text)}},
                                 o.text);
                 switch (o.code) {
-                case Outcome::ListsSetUp:
-                    setUp_ = true;
-                    deadline_ = session_.now() + kCommandLimitMs;
-                    later([this] { runCommand(); });
-                    break;
-                case Outcome::AdapterNotConnected:
-                case Outcome::InvalidLength:
-                case Outcome::WrongAnswer:
-                case Outcome::NoCommunication:
-                case Outcome::LineNoise:
-                case Outcome::TestRefused: finish(kExitUnit); break;
-                case Outcome::ConnectionOk:
-                case Outcome::TestReset:
-                case Outcome::TestCompleted: finish(kExitOk); break;
-                case Outcome::ClearJudged: finish(o.cleared ? kExitOk : kExitUnit); break;
-                case Outcome::None:
-                case Outcome::TestAccepted: break;
+                    case Outcome::ListsSetUp:
+                        setUp_ = true;
+                        deadline_ = session_.now() + kCommandLimitMs;
+                        later([this] { runCommand(); });
+                        break;
+                    case Outcome::AdapterNotConnected:
+                    case Outcome::InvalidLength:
+                    case Outcome::WrongAnswer:
+                    case Outcome::NoCommunication:
+                    case Outcome::LineNoise:
+                    case Outcome::TestRefused:
+                        finish(kExitUnit);
+                        break;
+                    case Outcome::ConnectionOk:
+                    case Outcome::TestReset:
+                    case Outcome::TestCompleted:
+                        finish(kExitOk);
+                        break;
+                    case Outcome::ClearJudged:
+                        finish(o.cleared ? kExitOk : kExitUnit);
+                        break;
+                    case Outcome::None:
+                    case Outcome::TestAccepted:
+                        break;
                 }
             },
             [&](const ev::MessageBox& m) {
                 if (m.kind != MsgKind::Info) boxShown_ = true;
-                const char* kind = m.kind == MsgKind::Error ? "error" : m.kind == MsgKind::Warning ? "warning" : "info";
+                const char* kind = m.kind == MsgKind::Error     ? "error"
+                                   : m.kind == MsgKind::Warning ? "warning"
+                                                                : "info";
                 if (out_.json())
-                    out_.note(t(), "message", {{"kind", kind}, {"title", QString::fromStdString(m.title)}, {"text", QString::fromStdString(m.text)}}, "");
-                else if (m.kind == MsgKind::Error) boxes_.MErr(m.title, m.text);
-                else if (m.kind == MsgKind::Warning) boxes_.MWarn(m.title, m.text);
-                else boxes_.MInfo(m.text);
+                    out_.note(t(), "message",
+                              {{"kind", kind},
+                               {"title", QString::fromStdString(m.title)},
+                               {"text", QString::fromStdString(m.text)}},
+                              "");
+                else if (m.kind == MsgKind::Error)
+                    boxes_.MErr(m.title, m.text);
+                else if (m.kind == MsgKind::Warning)
+                    boxes_.MWarn(m.title, m.text);
+                else
+                    boxes_.MInfo(m.text);
             },
             [&](const ev::InfoWindow& w) {
                 // Outcomes print their own text; this is the information window on its own.
                 if (w.outcome == Outcome::None)
-                    out_.result(t(), "message", {{"kind", "info"}, {"title", QString::fromStdString(tr(msg::Information))}, {"text", QString::fromStdString(w.text)}}, w.text);
+                    out_.result(t(), "message",
+                                {{"kind", "info"},
+                                 {"title", QString::fromStdString(tr(msg::Information))},
+                                 {"text", QString::fromStdString(w.text)}},
+                                w.text);
             },
             [&](const ev::InfoMemo& m) {
                 // What the window writes into its log box: "ID ECU found", "ID ECU not found".
                 if (!m.text.empty())
-                    out_.note(t(), "message", {{"kind", "info"}, {"text", QString::fromStdString(m.text)}}, m.text);
+                    out_.note(t(), "message",
+                              {{"kind", "info"}, {"text", QString::fromStdString(m.text)}}, m.text);
             },
             [&](const ev::PortError&) { finish(kExitPort); },
             [&](const ev::Phase& p) {
@@ -186,12 +235,15 @@ void CliJob::onEvent(const Event& e) {
             [&](const ev::DtcLine& d) {
                 toReport(d);
                 ++dtcLines_;
-                out_.result(t(), "dtc", {{"n", QString::fromStdString(d.n)}, {"text", QString::fromStdString(d.text)}},
-                            d.n + "  " + d.text);
+                out_.result(
+                    t(), "dtc",
+                    {{"n", QString::fromStdString(d.n)}, {"text", QString::fromStdString(d.text)}},
+                    d.n + "  " + d.text);
             },
             [&](const ev::DtcDone& d) {
                 toReport(d);
-                if (!d.read) finish(kExitUnit);
+                if (!d.read)
+                    finish(kExitUnit);
                 else if (options_.command == "dtc") {
                     // Decoding that stopped early may hide codes: never "no trouble codes".
                     if (!d.complete) return fail("the trouble-code read is incomplete");
@@ -209,10 +261,14 @@ void CliJob::onEvent(const Event& e) {
                     cycle_[v.num] = v;
                 }
                 if (out_.json())
-                    out_.result(t(), "value", {{"num", v.num}, {"name", QString::fromStdString(v.name)}, {"raw", v.raw},
-                                               {"value", computed ? QJsonValue(v.value) : QJsonValue()},
-                                               {"text", QString::fromStdString(v.text)},
-                                               {"unit", QString::fromStdString(v.unit)}}, "");
+                    out_.result(t(), "value",
+                                {{"num", v.num},
+                                 {"name", QString::fromStdString(v.name)},
+                                 {"raw", v.raw},
+                                 {"value", computed ? QJsonValue(v.value) : QJsonValue()},
+                                 {"text", QString::fromStdString(v.text)},
+                                 {"unit", QString::fromStdString(v.unit)}},
+                                "");
             },
             [&](const ev::CycleDone& d) {
                 toReport(d);
@@ -223,14 +279,21 @@ void CliJob::onEvent(const Event& e) {
             [&](const ev::PollRows& r) { toReport(r); },
             // The port's state ends nothing by itself (its errors do); the look of a window,
             // the counters and the graph's events are not this program's.
-            [&](const ev::PortState&) {}, [&](const ev::FamilyChosen&) {}, [&](const ev::Restarts&) {},
-            [&](const ev::DriverSteps&) {}, [&](const ev::GraphChannels&) {}, [&](const ev::ParamsSetUp&) {},
-            [&](const ev::SynchZero&) {}, [&](const ev::TestProgress&) {},
+            [&](const ev::PortState&) {},
+            [&](const ev::FamilyChosen&) {},
+            [&](const ev::Restarts&) {},
+            [&](const ev::DriverSteps&) {},
+            [&](const ev::GraphChannels&) {},
+            [&](const ev::ParamsSetUp&) {},
+            [&](const ev::SynchZero&) {},
+            [&](const ev::TestProgress&) {},
             // darvex-cli records through its own recording port and reports its failures itself.
             [&](const ev::RecordingState&) {},
             [&](const ev::TestState& s) {
-                out_.result(t(), "test", {{"name", QString::fromStdString(s.name)}, {"state", stateName(s.state)}},
-                            "test " + s.name + ": " + stateName(s.state));
+                out_.result(
+                    t(), "test",
+                    {{"name", QString::fromStdString(s.name)}, {"state", stateName(s.state)}},
+                    "test " + s.name + ": " + stateName(s.state));
                 if (s.state == TestStateKind::Refused) finish(kExitUnit);
             },
         },
@@ -255,14 +318,16 @@ void CliJob::runCommand() {
     } else if (c == "test") {
         const std::string& num = options_.args[0];
         for (std::size_t i = 0; i < tests_.size(); ++i) {
-            double a = std::strtod(tests_[i].num.c_str(), nullptr), b = std::strtod(num.c_str(), nullptr);
+            double a = std::strtod(tests_[i].num.c_str(), nullptr),
+                   b = std::strtod(num.c_str(), nullptr);
             if (tests_[i].num == num || a == b) {
                 session_.selectTest(static_cast<int>(i));
                 session_.runTest();
                 return;
             }
         }
-        out_.note(t(), "error", {{"text", "no such test"}}, "error: the unit family has no test " + num);
+        out_.note(t(), "error", {{"text", "no such test"}},
+                  "error: the unit family has no test " + num);
         finish(kExitUsage);
     }
 }
@@ -273,7 +338,10 @@ void CliJob::printParams() {
         const std::string unit = d ? d->UNIT : "";
         char num[16];
         std::snprintf(num, sizeof num, "%4d", r.num);
-        out_.result(t(), "param", {{"num", r.num}, {"name", QString::fromStdString(r.name)}, {"unit", QString::fromStdString(unit)}},
+        out_.result(t(), "param",
+                    {{"num", r.num},
+                     {"name", QString::fromStdString(r.name)},
+                     {"unit", QString::fromStdString(unit)}},
                     std::string(num) + "  " + r.name + (unit.empty() ? "" : "  [" + unit + "]"));
     }
 }
@@ -287,7 +355,8 @@ void CliJob::startLog() {
             if (sourceRows_[i].num == num) row = static_cast<int>(i);
         if (row < 0) {
             out_.note(t(), "error", {{"text", "no such parameter"}},
-                      "error: parameter " + a + " is not polled by this unit family (see the params command)");
+                      "error: parameter " + a +
+                          " is not polled by this unit family (see the params command)");
             finish(kExitUsage);
             return;
         }
@@ -312,16 +381,20 @@ void CliJob::writeCycle() {
         if (it != cycle_.end()) {
             const ev::Value& v = it->second;
             cell = v.isBits ? v.text : numberText(v.value);
-            human += (human.empty() ? "" : " | ") + v.name + " " + v.text + (v.unit.empty() ? "" : " " + v.unit);
+            human += (human.empty() ? "" : " | ") + v.name + " " + v.text +
+                     (v.unit.empty() ? "" : " " + v.unit);
         }
         cells.push_back(cell);
     }
     cycle_.clear();
     char time[32];
-    std::snprintf(time, sizeof time, "%8.3f s  ", static_cast<double>(session_.now() - logStartedAt_) / 1000.0);
+    std::snprintf(time, sizeof time, "%8.3f s  ",
+                  static_cast<double>(session_.now() - logStartedAt_) / 1000.0);
     if (!out_.json()) out_.result(t(), "cycle", {}, time + human);
     std::string error;
-    if (csv_ && !csv_->row(static_cast<double>(session_.now() - logStartedAt_) / 1000.0, cells, error)) fail(error);
+    if (csv_ &&
+        !csv_->row(static_cast<double>(session_.now() - logStartedAt_) / 1000.0, cells, error))
+        fail(error);
 }
 
 }  // namespace darvex

@@ -20,7 +20,14 @@ namespace darvex {
 
 class ReportCommand;
 
-enum ExitStatus { kExitOk = 0, kExitUnit = 1, kExitUsage = 2, kExitPort = 3, kExitDatabase = 4, kExitTemplate = 5 };
+enum ExitStatus {
+    kExitOk = 0,
+    kExitUnit = 1,
+    kExitUsage = 2,
+    kExitPort = 3,
+    kExitDatabase = 4,
+    kExitTemplate = 5
+};
 
 class CliJob {
 public:
@@ -63,9 +70,9 @@ private:
     int64_t startedAt_ = 0;
     int64_t deadline_ = 0;  // session time at which the current stage gives up
     bool identified_ = false;
-    bool known_ = false;      // the identifier is in the database
-    bool setUp_ = false;      // the session set up the unit's lists (outcome 1)
-    bool boxShown_ = false;   // the engine showed an error or warning box
+    bool known_ = false;     // the identifier is in the database
+    bool setUp_ = false;     // the session set up the unit's lists (outcome 1)
+    bool boxShown_ = false;  // the engine showed an error or warning box
     std::optional<int64_t> stoppedAt_;
 
     std::vector<ev::SourceRow> sourceRows_;

@@ -16,12 +16,15 @@
 namespace darvex {
 
 std::string CliUsage() {
-    return "usage: darvex-cli [--data-dir DIR] (--port NAME | --sim FILE [--realtime]) [--record FILE]\n"
-           "                  [--unit ENGINE|AT|ABS|IMMO|SCI] [--baud N] [--lang en|ru] [--json] [--trace] [--fast]\n"
+    return "usage: darvex-cli [--data-dir DIR] (--port NAME | --sim FILE [--realtime]) [--record "
+           "FILE]\n"
+           "                  [--unit ENGINE|AT|ABS|IMMO|SCI] [--baud N] [--lang en|ru] [--json] "
+           "[--trace] [--fast]\n"
            "                  COMMAND\n"
            "       darvex-cli -h | --help | --version\n"
            "commands:\n"
-           "  identify                 wake the unit, read its identifier and check it against the database\n"
+           "  identify                 wake the unit, read its identifier and check it against the "
+           "database\n"
            "  dtc                      identify, read and decode the trouble codes\n"
            "  clear                    identify, clear the trouble codes, read them again\n"
            "  params                   identify, list the family's parameters: number, name, unit\n"
@@ -30,13 +33,17 @@ std::string CliUsage() {
            "                           (S: 0.1 to 604800 seconds, default 10)\n"
            "  test NUM                 identify, run the actuator test with this number\n"
            "  report dtc --pdf FILE [--template DIR]\n"
-           "                           identify, read the trouble codes, write the trouble-code report\n"
+           "                           identify, read the trouble codes, write the trouble-code "
+           "report\n"
            "  report params NUM... --pdf FILE [--template DIR]\n"
-           "                           identify, poll these parameters for one cycle, write their report\n"
-           "  --record FILE            with any command that wakes the unit: record the session into\n"
+           "                           identify, poll these parameters for one cycle, write their "
+           "report\n"
+           "  --record FILE            with any command that wakes the unit: record the session "
+           "into\n"
            "                           a scenario file that --sim FILE replays\n"
            "  ports                    list the serial ports\n"
-           "  db build SQL [OUT]       build a database file from its SQL source (OUT: DIR/vex.abs)\n"
+           "  db build SQL [OUT]       build a database file from its SQL source (OUT: "
+           "DIR/vex.abs)\n"
            "  db check [FILE]          report records and texts a session would trip over\n"
            "  db dump [FILE]           print every table\n"
            "the database password: DARVEX_DB_PASSWORD, otherwise the file vex.key beside vex.abs\n";
@@ -64,10 +71,13 @@ bool parseInteger(const std::string& s, long& out) {
 }
 
 std::string CheckReportArgs(const CliOptions& o) {
-    if (o.args.empty() || (o.args[0] != "dtc" && o.args[0] != "params")) return "report needs dtc or params";
+    if (o.args.empty() || (o.args[0] != "dtc" && o.args[0] != "params"))
+        return "report needs dtc or params";
     if (o.args[0] == "dtc" && o.args.size() > 1) return "report dtc takes no parameter numbers";
-    if (o.args[0] == "params" && o.args.size() < 2) return "report params needs at least one parameter number";
-    if (o.args.size() > 21) return "report params takes at most 20 parameters: the polled list holds no more";
+    if (o.args[0] == "params" && o.args.size() < 2)
+        return "report params needs at least one parameter number";
+    if (o.args.size() > 21)
+        return "report params takes at most 20 parameters: the polled list holds no more";
     std::set<long> seen;
     for (std::size_t k = 1; k < o.args.size(); ++k) {
         long n = 0;
@@ -80,7 +90,8 @@ std::string CheckReportArgs(const CliOptions& o) {
 }  // namespace
 
 std::string ParseCli(const std::vector<std::string>& argv, CliOptions& o) {
-    const std::set<std::string> commands = {"identify", "dtc", "clear", "params", "log", "test", "report", "ports", "db"};
+    const std::set<std::string> commands = {"identify", "dtc",    "clear", "params", "log",
+                                            "test",     "report", "ports", "db"};
     for (std::size_t i = 0; i < argv.size(); ++i) {
         const std::string& a = argv[i];
         auto value = [&](std::string& out) -> bool {
@@ -106,14 +117,18 @@ std::string ParseCli(const std::vector<std::string>& argv, CliOptions& o) {
         } else if (a == "--unit") {
             if (!value(v)) return "--unit needs ENGINE, AT, ABS, IMMO or SCI";
             const std::optional<UnitFamily> found = FindUnitFamily(v);
-            if (!found) return "unknown unit " + ShortQuote(v) + ": use ENGINE, AT, ABS, IMMO or SCI";
+            if (!found)
+                return "unknown unit " + ShortQuote(v) + ": use ENGINE, AT, ABS, IMMO or SCI";
             o.unit = *found;
         } else if (a == "--baud") {
             long b = 0;
-            if (!value(v) || !parseInteger(v, b) || !SciBaudIndex(int(std::clamp<long>(b, 0, 1000000)))) return "--baud must be one of the SCI rates 2400, 1953, 488, 250, 244";
+            if (!value(v) || !parseInteger(v, b) ||
+                !SciBaudIndex(int(std::clamp<long>(b, 0, 1000000))))
+                return "--baud must be one of the SCI rates 2400, 1953, 488, 250, 244";
             o.baud = static_cast<int>(b);
         } else if (a == "--lang") {
-            if (!value(o.lang) || (o.lang != "en" && o.lang != "ru")) return "--lang needs en or ru";
+            if (!value(o.lang) || (o.lang != "en" && o.lang != "ru"))
+                return "--lang needs en or ru";
         } else if (a == "--json") {
             o.json = true;
         } else if (a == "--fast") {
@@ -191,7 +206,8 @@ std::string CheckRecordTarget(const CliOptions& o, const std::vector<FileInUse>&
     namespace fs = std::filesystem;
     if (o.record.empty()) return "";
     std::error_code ec;
-    if (!o.csv.empty() && (o.csv == o.record || (fs::exists(o.record, ec) && fs::equivalent(o.csv, o.record, ec))))
+    if (!o.csv.empty() &&
+        (o.csv == o.record || (fs::exists(o.record, ec) && fs::equivalent(o.csv, o.record, ec))))
         return "--record " + ShortQuote(o.record) + " is the CSV file; give another file";
     return CheckOutputTarget("--record", o.record, inUse);
 }

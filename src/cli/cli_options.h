@@ -19,16 +19,16 @@ struct CliOptions {
     std::string lang = "en";
     bool json = false;
     bool trace = false;
-    bool fast = false;  // fast polling
-    std::string command;             // identify, dtc, clear, params, log, test, report, ports, db
-    std::vector<std::string> args;   // NUM... for log, NUM for test, the db sub-command and files
-    double duration = 10.0;          // log, seconds
-    std::string csv;                 // log
-    std::string record;              // a scenario file recording the session
-    std::string pdf;                 // report: the PDF file to write
-    std::string templateDir;         // report: another Reports folder
-    bool help = false;               // -h, --help: print the usage
-    bool version = false;            // --version
+    bool fast = false;              // fast polling
+    std::string command;            // identify, dtc, clear, params, log, test, report, ports, db
+    std::vector<std::string> args;  // NUM... for log, NUM for test, the db sub-command and files
+    double duration = 10.0;         // log, seconds
+    std::string csv;                // log
+    std::string record;             // a scenario file recording the session
+    std::string pdf;                // report: the PDF file to write
+    std::string templateDir;        // report: another Reports folder
+    bool help = false;              // -h, --help: print the usage
+    bool version = false;           // --version
 };
 
 // Fills `out`; returns an empty text or what is wrong with the command line.

@@ -4,7 +4,8 @@
 
 namespace darvex {
 
-CsvLog::CsvLog(std::string path, std::vector<Column> columns) : columns_(std::move(columns)), file_(std::move(path)) {}
+CsvLog::CsvLog(std::string path, std::vector<Column> columns)
+    : columns_(std::move(columns)), file_(std::move(path)) {}
 
 std::string CsvLog::Quote(const std::string& cell) {
     if (cell.find_first_of(",\"\r\n") == std::string::npos) return cell;
@@ -21,7 +22,8 @@ bool CsvLog::row(double seconds, const std::vector<std::string>& cells, std::str
     const bool first = rows_ == 0;
     if (first) {
         text = "time_s";
-        for (const auto& c : columns_) text += ',' + Quote(c.unit.empty() ? c.name : c.name + " (" + c.unit + ")");
+        for (const auto& c : columns_)
+            text += ',' + Quote(c.unit.empty() ? c.name : c.name + " (" + c.unit + ")");
         text += '\n';
     }
     char t[32];

@@ -23,7 +23,9 @@ using namespace darvex;
 namespace {
 
 std::atomic<bool> interrupted{false};
-void onSignal(int) { interrupted = true; }
+void onSignal(int) {
+    interrupted = true;
+}
 
 // The password setting for `file`, through the builder like every opening.
 std::string databasePassword(const std::string& file) {
@@ -59,7 +61,9 @@ int runDb(const CliOptions& o, const std::string& dir) {
         const auto issues = CheckDatabase(file, databasePassword(file));
         for (const auto& i : issues)
             std::cout << i.table << " " << i.key << ": " << i.problem << ": " << i.text << "\n";
-        std::cout << file << ": " << (issues.empty() ? "no problems found" : std::to_string(issues.size()) + " problem(s)")
+        std::cout << file << ": "
+                  << (issues.empty() ? "no problems found"
+                                     : std::to_string(issues.size()) + " problem(s)")
                   << "\n";
         return issues.empty() ? kExitOk : kExitDatabase;
     } catch (const std::exception& e) {
@@ -132,7 +136,8 @@ int runSession(const CliOptions& o, const std::string& dir, QCoreApplication& ap
             job->afterTick();
         }
     } else {
-        const std::unique_ptr<RealtimeClock> clock = wiring.realtimeClock(RealtimeClock::Mode::Waking);
+        const std::unique_ptr<RealtimeClock> clock =
+            wiring.realtimeClock(RealtimeClock::Mode::Waking);
         clock->setAfterTick([&] {
             if (interrupted.exchange(false) || outputClosed()) job->interrupt();
             if (!job->done()) job->afterTick();
@@ -145,7 +150,8 @@ int runSession(const CliOptions& o, const std::string& dir, QCoreApplication& ap
     session.exit();
     if (recording) {
         if (const std::string error = recorder.stop(); !error.empty()) {
-            job->fail("the recording stopped: " + error + "; the file keeps what was recorded before");
+            job->fail("the recording stopped: " + error +
+                      "; the file keeps what was recorded before");
             return kExitUnit;
         }
     }
@@ -180,9 +186,10 @@ int main(int argc, char** argv) {
     QCoreApplication& app = *application;
     // The data folder as the desktop program finds it: beside the program in a build tree or an
     // unpacked copy, ../share/darvex when installed.
-    std::string dir = options.dataDir.empty()
-                          ? ResolveAppPaths(QCoreApplication::applicationDirPath().toStdString()).dataDir
-                          : options.dataDir;
+    std::string dir =
+        options.dataDir.empty()
+            ? ResolveAppPaths(QCoreApplication::applicationDirPath().toStdString()).dataDir
+            : options.dataDir;
     if (!dir.empty() && dir.back() != '/') dir += '/';
 
     std::signal(SIGINT, onSignal);

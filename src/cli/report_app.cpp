@@ -15,7 +15,8 @@ void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QStri
 }
 }  // namespace
 
-std::unique_ptr<QCoreApplication> MakeCliApplication(const CliOptions& options, int& argc, char** argv) {
+std::unique_ptr<QCoreApplication> MakeCliApplication(const CliOptions& options, int& argc,
+                                                     char** argv) {
     if (options.command != "report") return std::make_unique<QCoreApplication>(argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     previousHandler = qInstallMessageHandler(QuietHandler);

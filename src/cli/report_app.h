@@ -10,6 +10,7 @@ namespace darvex {
 
 // A plain core application for every command but report, which gets a GUI application on the
 // offscreen platform: it lays out and paints pages, with no display needed.
-std::unique_ptr<QCoreApplication> MakeCliApplication(const CliOptions& options, int& argc, char** argv);
+std::unique_ptr<QCoreApplication> MakeCliApplication(const CliOptions& options, int& argc,
+                                                     char** argv);
 
 }  // namespace darvex

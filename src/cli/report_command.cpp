@@ -19,7 +19,9 @@ namespace {
 class ReportMessages : public TerminalMessages {
 public:
     ReportMessages(const CliOptions& o, Reporter& out, std::function<int64_t()> clock)
-        : TerminalMessages(o.lang, "Darvex", std::cerr, std::cin), out_(out), clock_(std::move(clock)) {}
+        : TerminalMessages(o.lang, "Darvex", std::cerr, std::cin),
+          out_(out),
+          clock_(std::move(clock)) {}
     void MErr(const std::string& title, const std::string& mess) override {
         if (!json("error", title, mess)) TerminalMessages::MErr(title, mess);
     }
@@ -33,7 +35,11 @@ public:
 private:
     bool json(const char* kind, const std::string& title, const std::string& text) {
         if (!out_.json()) return false;
-        out_.note(clock_(), "message", {{"kind", kind}, {"title", QString::fromStdString(title)}, {"text", QString::fromStdString(text)}}, "");
+        out_.note(clock_(), "message",
+                  {{"kind", kind},
+                   {"title", QString::fromStdString(title)},
+                   {"text", QString::fromStdString(text)}},
+                  "");
         return true;
     }
     Reporter& out_;
@@ -47,19 +53,25 @@ constexpr int64_t kCycleLimitMs = 2000;
 
 std::string CliReportsFolder(const CliOptions& o) {
     if (!o.templateDir.empty()) return o.templateDir;
-    const QString dir = o.dataDir.empty() ? QCoreApplication::applicationDirPath() : QString::fromStdString(o.dataDir);
+    const QString dir = o.dataDir.empty() ? QCoreApplication::applicationDirPath()
+                                          : QString::fromStdString(o.dataDir);
     return ReportPrinter::ReportsFolder(dir).toStdString();
 }
 
 std::string CliUserTemplatesFolder(const CliOptions& o) {
     if (!o.templateDir.empty()) return std::string();
-    const std::string user = ResolveAppPaths(QCoreApplication::applicationDirPath().toStdString()).userDataDir;
+    const std::string user =
+        ResolveAppPaths(QCoreApplication::applicationDirPath().toStdString()).userDataDir;
     return ReportPrinter::UserTemplatesFolder(QString::fromStdString(user)).toStdString();
 }
 
 ReportCommand::ReportCommand(Session& session, const CliOptions& options, Reporter& out,
                              std::function<int64_t()> clock, std::vector<FileInUse> inUse)
-    : session_(session), options_(options), out_(out), clock_(std::move(clock)), inUse_(std::move(inUse)) {}
+    : session_(session),
+      options_(options),
+      out_(out),
+      clock_(std::move(clock)),
+      inUse_(std::move(inUse)) {}
 
 void ReportCommand::onEvent(const Input& e) {
     std::visit(Overloaded{
@@ -88,13 +100,15 @@ std::optional<int> ReportCommand::start(const std::vector<ev::SourceRow>& source
     }
     std::vector<ev::SourceRow> offered = sourceRows;
     for (std::size_t k = 1; k < options_.args.size(); ++k) {
-        const int num = static_cast<int>(std::strtol(options_.args[k].c_str(), nullptr, 10));  // checked whole
+        const int num =
+            static_cast<int>(std::strtol(options_.args[k].c_str(), nullptr, 10));  // checked whole
         int row = -1;
         for (std::size_t i = 0; i < offered.size(); ++i)
             if (offered[i].num == num) row = static_cast<int>(i);
         if (row < 0) {
             out_.note(t(), "error", {{"text", "no such parameter"}},
-                      "error: parameter " + options_.args[k] + " is not polled by this unit family (see the params command)");
+                      "error: parameter " + options_.args[k] +
+                          " is not polled by this unit family (see the params command)");
             return kExitUsage;
         }
         nums_.push_back(num);
@@ -112,11 +126,13 @@ std::optional<int> ReportCommand::precheck() {
     ReportMessages boxes(options_, out_, clock_);
     ReportPrinter printer(boxes, options_.lang, QString::fromStdString(CliReportsFolder(options_)),
                           QString::fromStdString(CliUserTemplatesFolder(options_)));
-    if (!printer.PrintReprt(options_.args[0] == "dtc" ? "dtc.fr3" : "params.fr3", false)) return kExitTemplate;
+    if (!printer.PrintReprt(options_.args[0] == "dtc" ? "dtc.fr3" : "params.fr3", false))
+        return kExitTemplate;
     const std::string why = CheckOutputTarget("--pdf", options_.pdf, inUse_);
     if (why.empty()) return std::nullopt;
     const QFileInfo pdf(QString::fromStdString(options_.pdf));
-    const std::string text = Format(StringTranslate(options_.lang, msg::PdfNotWritten), pdf.absoluteFilePath().toStdString()) +
+    const std::string text = Format(StringTranslate(options_.lang, msg::PdfNotWritten),
+                                    pdf.absoluteFilePath().toStdString()) +
                              " (" + why + ")";
     out_.note(t(), "error", {{"text", QString::fromStdString(text)}}, "error: " + text);
     return kExitUsage;
@@ -136,7 +152,8 @@ std::optional<int> ReportCommand::poll() {
         }
         return write();
     }
-    if (!polling_ || (!cycleDone_ && session_.now() - pollStartedAt_ < kCycleLimitMs)) return std::nullopt;
+    if (!polling_ || (!cycleDone_ && session_.now() - pollStartedAt_ < kCycleLimitMs))
+        return std::nullopt;
     return write();
 }
 
@@ -148,7 +165,8 @@ int ReportCommand::write() {
     std::string error;
     bool written = false;
     printer.setViewer([&](const Report& report) {
-        written = WritePdf(report, QString::fromStdString(options_.pdf), options_.lang, error, nullptr, inUse_);
+        written = WritePdf(report, QString::fromStdString(options_.pdf), options_.lang, error,
+                           nullptr, inUse_);
     });
 
     bool printed = false;
@@ -165,13 +183,17 @@ int ReportCommand::write() {
             if (v == values_.end()) {
                 status = kExitUnit;
                 out_.note(t(), "error", {{"text", "no answer"}, {"num", r.num}},
-                          "error: parameter " + std::to_string(r.num) + " (" + r.name + ") did not answer");
+                          "error: parameter " + std::to_string(r.num) + " (" + r.name +
+                              ") did not answer");
             }
             rows.push_back({r.name, v == values_.end() ? "" : v->second, r.unit});
-            out_.result(t(), "value", {{"num", r.num}, {"name", QString::fromStdString(r.name)},
-                                       {"text", QString::fromStdString(v == values_.end() ? "" : v->second)},
-                                       {"unit", QString::fromStdString(r.unit)}},
-                        r.name + "  " + (v == values_.end() ? "-" : v->second) + (r.unit.empty() ? "" : " " + r.unit));
+            out_.result(t(), "value",
+                        {{"num", r.num},
+                         {"name", QString::fromStdString(r.name)},
+                         {"text", QString::fromStdString(v == values_.end() ? "" : v->second)},
+                         {"unit", QString::fromStdString(r.unit)}},
+                        r.name + "  " + (v == values_.end() ? "-" : v->second) +
+                            (r.unit.empty() ? "" : " " + r.unit));
         }
         printed = printer.PrintParams(rows, identifier_);
     }

@@ -20,12 +20,12 @@ class ReportCommand {
 public:
     // `clock`: milliseconds since Start, for the JSON lines; `inUse`: the files the session
     // reads, which the PDF may not replace.
-    ReportCommand(Session& session, const CliOptions& options, Reporter& out, std::function<int64_t()> clock,
-                  std::vector<FileInUse> inUse = {});
+    ReportCommand(Session& session, const CliOptions& options, Reporter& out,
+                  std::function<int64_t()> clock, std::vector<FileInUse> inUse = {});
 
     // The events the report is made of.
-    using Input = std::variant<ev::IdentifierText, ev::DtcCleared, ev::DtcLine, ev::DtcDone, ev::PollRows,
-                               ev::Value, ev::CycleDone>;
+    using Input = std::variant<ev::IdentifierText, ev::DtcCleared, ev::DtcLine, ev::DtcDone,
+                               ev::PollRows, ev::Value, ev::CycleDone>;
     void onEvent(const Input& e);
     // The unit is identified: read the codes, or start polling the parameters. Returns an
     // exit status when the command cannot go on.
@@ -52,9 +52,9 @@ private:
 
     bool polling_ = false;
     int64_t pollStartedAt_ = 0;
-    std::vector<int> nums_;               // in the order given
-    std::vector<ev::PollRow> rows_;       // the polled list, without values
-    std::map<int, std::string> values_;   // value texts heard since polling started
+    std::vector<int> nums_;              // in the order given
+    std::vector<ev::PollRow> rows_;      // the polled list, without values
+    std::map<int, std::string> values_;  // value texts heard since polling started
     bool cycleDone_ = false;
 };
 

@@ -33,7 +33,9 @@ struct DataRecord {
     double MIN = 0, MAX = 0, SING = 0;
     std::string UNIT, CALC, BIT_PARAM;
     // DATA_EN or DATA_RU by language code ("en", "ru").
-    const std::string& name(const std::string& lang) const { return lang == "ru" ? DATA_RU : DATA_EN; }
+    const std::string& name(const std::string& lang) const {
+        return lang == "ru" ? DATA_RU : DATA_EN;
+    }
 };
 
 // Test_ECU: one actuator test.
@@ -41,7 +43,9 @@ struct TestRecord {
     std::string NUM;  // as text, like DtcRecord::Num (protocol/records.h)
     std::string SEND;
     std::string TEST_EN, TEST_RU;
-    const std::string& name(const std::string& lang) const { return lang == "ru" ? TEST_RU : TEST_EN; }
+    const std::string& name(const std::string& lang) const {
+        return lang == "ru" ? TEST_RU : TEST_EN;
+    }
 };
 
 struct Catalog {

@@ -11,7 +11,7 @@
 namespace darvex {
 
 class DataSet {
-  public:
+public:
     enum class State { Browse, Edit, Insert };
     using Row = std::vector<DbValue>;
 
@@ -56,7 +56,7 @@ class DataSet {
     void Cancel();
     void Delete();
 
-  private:
+private:
     int fieldIndexOrThrow(const std::string& field) const;
     void requireEditable(const char* what) const;
 

@@ -83,8 +83,8 @@ int authorize(void* ctx, int action, const char* a1, const char*, const char*, c
         for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         for (const char* p : {"key", "rekey", "hexkey", "hexrekey", "textkey", "textrekey"})
             if (name == p) return SQLITE_DENY;
-        if (name.rfind("cipher", 0) == 0 || name.rfind("kdf", 0) == 0 ||
-            name == "journal_mode" || name == "writable_schema")
+        if (name.rfind("cipher", 0) == 0 || name.rfind("kdf", 0) == 0 || name == "journal_mode" ||
+            name == "writable_schema")
             return SQLITE_DENY;
     }
     return SQLITE_OK;
@@ -151,8 +151,8 @@ void runStatements(sqlite3* db, const std::string& sql, const std::string& sqlFi
         }
         if (rc != SQLITE_OK) {
             const std::string msg = rc == SQLITE_INTERRUPT ? "stopped"
-                                    : refusal.why            ? refusal.why
-                                                             : sqlite3_errmsg(db);
+                                    : refusal.why          ? refusal.why
+                                                           : sqlite3_errmsg(db);
             sqlite3_finalize(st);
             throw DatabaseError(sqlFile + ":" + std::to_string(lineOf(sql, p)) + ": " + msg);
         }

@@ -69,7 +69,7 @@ bool fitsInt32(double v) {
 }
 
 class Checker {
-  public:
+public:
     explicit Checker(const Catalog& cat) : cat_(cat) {
         dataNums_.reserve(cat.data.size());
         for (const DataRecord& r : cat.data) dataNums_.insert(r.NUM);
@@ -95,7 +95,7 @@ class Checker {
         return std::move(issues_);
     }
 
-  private:
+private:
     void add(std::string table, std::string key, std::string text, std::string problem) {
         issues_.push_back({std::move(table), std::move(key), std::move(text), std::move(problem)});
     }
@@ -166,8 +166,8 @@ class Checker {
         const std::string& calc = r.CALC;
         if (calc.size() > kCalcKept)
             add("Data_ECU", key, calc,
-                "CALC has " + std::to_string(calc.size()) + " characters; a session takes at most " +
-                    std::to_string(kCalcKept));
+                "CALC has " + std::to_string(calc.size()) +
+                    " characters; a session takes at most " + std::to_string(kCalcKept));
         switch (KindOfCalc(calc)) {
             case CalcKind::Table:
                 if (!cat_.functions.lookup(calc.substr(1), 0))
@@ -209,8 +209,8 @@ class Checker {
             try {
                 CalcArt(XArgum(kept, static_cast<uint16_t>(x)));
             } catch (const EvaluatorError& e) {
-                return "CALC: the formula does not compute for the raw value " +
-                       std::to_string(x) + ": " + e.what();
+                return "CALC: the formula does not compute for the raw value " + std::to_string(x) +
+                       ": " + e.what();
             }
         }
         return "";
@@ -308,9 +308,10 @@ std::vector<CheckIssue> structureIssues(const std::string& file, const std::stri
         const std::string table = ValueText(code.column(2));
         const std::string sql = ValueText(code.column(3));
         if (type == "trigger")
-            issues.push_back({table, name, sql,
-                              "the trigger " + quote(name) +
-                                  " runs code when the table is written: a database holds data only"});
+            issues.push_back(
+                {table, name, sql,
+                 "the trigger " + quote(name) +
+                     " runs code when the table is written: a database holds data only"});
         else
             issues.push_back({table, name, sql,
                               (type == "view" ? "the view " : "the virtual table ") + quote(name) +
@@ -319,7 +320,8 @@ std::vector<CheckIssue> structureIssues(const std::string& file, const std::stri
     if (!schema.empty()) return issues;
     for (const char* table : {"setup", "ID_ECU", "Data_ECU"}) {
         // The table names are the fixed ones above, never outside text.
-        Statement any = conn.prepare((std::string("SELECT 1 FROM \"") + table + "\" LIMIT 1").c_str());
+        Statement any =
+            conn.prepare((std::string("SELECT 1 FROM \"") + table + "\" LIMIT 1").c_str());
         if (!any.step())
             issues.push_back({table, "", "",
                               std::string("the table ") + table +

@@ -36,8 +36,8 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, onSignal);
     const std::string sql = argv[first], out = argv[first + 1];
     try {
-        std::string password = keyFrom.empty() ? darvex::DatabasePassword(out)
-                                               : darvex::ReadKeyFile(keyFrom);
+        std::string password =
+            keyFrom.empty() ? darvex::DatabasePassword(out) : darvex::ReadKeyFile(keyFrom);
         // The new key waits beside the old one until the database it opens is in place, so a
         // failed build or key write never leaves a database beside a key that does not open it.
         const std::string key = darvex::KeyFilePath(out), staged = key + ".new";
@@ -54,7 +54,8 @@ int main(int argc, char** argv) {
         std::fill(password.begin(), password.end(), '\0');
         std::error_code ec;
         if (!keyFrom.empty()) std::filesystem::rename(staged, key, ec);
-        if (ec) throw darvex::DatabaseError("Cannot write the key file " + key + ": " + ec.message());
+        if (ec)
+            throw darvex::DatabaseError("Cannot write the key file " + key + ": " + ec.message());
     } catch (const darvex::DatabaseError& e) {
         std::cerr << "darvex-dbbuild: " << e.what() << '\n';
         return 1;

@@ -33,7 +33,8 @@ std::string plainDamage(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
     std::string head(16, '\0');
     in.read(&head[0], static_cast<std::streamsize>(head.size()));
-    if (head == std::string("SQLite format 3\0", 16)) return "it is a plain, unencrypted SQLite file";
+    if (head == std::string("SQLite format 3\0", 16))
+        return "it is a plain, unencrypted SQLite file";
     return "";
 }
 
@@ -231,7 +232,8 @@ bool Tdmm::SelectScheme(int64_t schId) {
 int64_t Tdmm::AddScheme(const std::string& name) {
     BeforeClose(colorsData_);
     const bool copy = !colorsData_.eof();
-    const DataSet::Row colours = copy ? colorsData_.rows()[static_cast<std::size_t>(colorsData_.recNo())] : DataSet::Row{};
+    const DataSet::Row colours =
+        copy ? colorsData_.rows()[static_cast<std::size_t>(colorsData_.recNo())] : DataSet::Row{};
     const int schemeAt = colorsScheme_.recNo();
     conn_->exec("SAVEPOINT add_scheme");
     int64_t id = 0;
@@ -244,7 +246,8 @@ int64_t Tdmm::AddScheme(const std::string& name) {
         if (copy) {
             colorsData_.Append();
             for (int k = 0; k < colorsData_.fieldCount(); ++k)
-                colorsData_.SetValue(colorsData_.fieldName(k), colours[static_cast<std::size_t>(k)]);
+                colorsData_.SetValue(colorsData_.fieldName(k),
+                                     colours[static_cast<std::size_t>(k)]);
             colorsData_.SetValue("id_master", key);
             colorsData_.Post();
         }
@@ -258,8 +261,9 @@ int64_t Tdmm::AddScheme(const std::string& name) {
         } catch (const DatabaseError&) {
         }
         // The data sets go back to what is stored.
-        colorsScheme_ = DataSet::Load(*conn_, "colors_scheme", "SELECT rowid, * FROM colors_scheme ORDER BY rowid",
-                                      {}, "colors_scheme");
+        colorsScheme_ =
+            DataSet::Load(*conn_, "colors_scheme",
+                          "SELECT rowid, * FROM colors_scheme ORDER BY rowid", {}, "colors_scheme");
         colorsScheme_.moveTo(schemeAt);
         FollowMaster();
         throw;

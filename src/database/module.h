@@ -22,7 +22,7 @@ struct GraphFlags {
 };
 
 class Tdmm {
-  public:
+public:
     Tdmm();
     ~Tdmm();
     Tdmm(const Tdmm&) = delete;
@@ -89,7 +89,7 @@ class Tdmm {
     // "YYYY-MM-DD[ HH:MM[:SS]]" is converted, anything unreadable gives 0.
     static double ReadDate(const DataSet& ds, const std::string& field);
 
-  private:
+private:
     void openTables();
 
     std::string password_;

@@ -59,8 +59,8 @@ void CheckPassword(const std::string& password, const std::string& where) {
     if (password.empty()) throw DatabaseError("The database password in " + where + " is empty");
     if (continuationByte(password[0]))
         throw DatabaseError("The database password in " + where + " is not UTF-8 text");
-    const std::size_t n = static_cast<std::size_t>(
-        std::count_if(password.begin(), password.end(), [](char c) { return !continuationByte(c); }));
+    const std::size_t n = static_cast<std::size_t>(std::count_if(
+        password.begin(), password.end(), [](char c) { return !continuationByte(c); }));
     if (n != kPasswordLength)
         throw DatabaseError("The database password in " + where + " must be exactly " +
                             std::to_string(kPasswordLength) + " characters long; it has " +
@@ -87,7 +87,8 @@ std::string ReadKeyFile(const std::string& keyFile) {
     if (!std::filesystem::is_regular_file(keyFile, ec))
         throw DatabaseError("The key file " + keyFile + " is not a file");
     std::ifstream in(keyFile, std::ios::binary);
-    if (!in) throw DatabaseError("Cannot read the key file " + keyFile + ": " + std::strerror(errno));
+    if (!in)
+        throw DatabaseError("Cannot read the key file " + keyFile + ": " + std::strerror(errno));
     // The password is its first line; a key file is never read past its first 4 KB.
     std::string password(kKeyFileReadBytes, '\0');
     in.read(&password[0], static_cast<std::streamsize>(password.size()));

@@ -39,7 +39,7 @@ void CheckPassword(const std::string& password, const std::string& where);
 void WriteKeyFile(const std::string& path, const std::string& password);
 
 class PasswordBuilder {
-  public:
+public:
     // A password of eight characters (UTF-8); anything else is a DatabaseError.
     explicit PasswordBuilder(const std::string& password);
     ~PasswordBuilder();
@@ -56,7 +56,7 @@ class PasswordBuilder {
     // The 16-character build text, once finished; empty before.
     const std::string& BuildText() const;
 
-  private:
+private:
     std::vector<std::string> masked_;  // one entry per character, its bytes XOR mask_
     uint8_t mask_ = 0;
     int tag_ = 0;

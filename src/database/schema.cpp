@@ -26,9 +26,8 @@ const std::vector<TableFields>& requiredSchema() {
         {"colors_scheme", {"sch_id", "sch_name"}},
         {"colors_data",
          {"id_master", "col_bg", "col_linegrid", "col_oscill", "col_title", "col_digits",
-          "col_border", "font_small_name", "font_small_size", "font_small_bold",
-          "font_small_color", "font_big_name", "font_big_bold", "font_big_size", "font_big_color",
-          "col_interface"}},
+          "col_border", "font_small_name", "font_small_size", "font_small_bold", "font_small_color",
+          "font_big_name", "font_big_bold", "font_big_size", "font_big_color", "col_interface"}},
         {"functions", {"hex"}},
     };
     return kSchema;

@@ -62,8 +62,7 @@ void Connection::close() {
 }
 
 void Connection::key(const std::string& key) {
-    if (KeyHandle(db_, key) != SQLITE_OK)
-        fail(db_, path_, "the key could not be set");
+    if (KeyHandle(db_, key) != SQLITE_OK) fail(db_, path_, "the key could not be set");
 }
 
 void Connection::exec(const char* sql) {

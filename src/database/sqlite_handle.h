@@ -33,7 +33,7 @@ int KeyHandle(sqlite3* db, const std::string& key);
 void SetKeyDerivationRounds(int rounds);
 
 class Connection {
-  public:
+public:
     enum class Mode { ReadOnly, ReadWrite, Create };
 
     Connection() = default;
@@ -57,13 +57,13 @@ class Connection {
     int errorCode() const;
     void close();
 
-  private:
+private:
     sqlite3* db_ = nullptr;
     std::string path_;
 };
 
 class Statement {
-  public:
+public:
     Statement(sqlite3* db, sqlite3_stmt* stmt, std::string path)
         : db_(db), stmt_(stmt), path_(std::move(path)) {}
     ~Statement();
@@ -81,7 +81,7 @@ class Statement {
     std::string columnName(int i) const;
     DbValue column(int i) const;
 
-  private:
+private:
     sqlite3* db_;
     sqlite3_stmt* stmt_;
     std::string path_;

@@ -19,8 +19,9 @@ struct LogicResult {
 LogicResult LogicParser(double n, const std::string& calc);
 
 struct BitLinesResult {
-    BitLineRow lines;                      // all ten lines; unused ones empty
-    std::optional<std::string> wrongItem;  // the item that stopped the build ("Parameter is wrong: ")
+    BitLineRow lines;  // all ten lines; unused ones empty
+    std::optional<std::string>
+        wrongItem;  // the item that stopped the build ("Parameter is wrong: ")
 };
 
 // The bit lines of one channel from its `Bit_param` text ("OFF=0, ON=1"). Items past the

@@ -6,7 +6,8 @@ namespace darvex {
 
 TfTestProgress::TfTestProgress(QWidget* parent) : QDialog(parent), ui(new Ui::TfTestProgress) {
     ui->setupUi(this);
-    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     setModal(false);
     TimerTest.setInterval(100);
     connect(&TimerTest, &QTimer::timeout, this, [this] { TimerTestTimer(); });

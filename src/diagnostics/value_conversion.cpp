@@ -53,8 +53,8 @@ std::string formatFixed4(int64_t amount, int decimals, int integerDigits = 1) {
     if (kept == 0) {
         std::snprintf(buf, sizeof buf, "%s%0*" PRIu64, sign, integerDigits, mag);
     } else {
-        std::snprintf(buf, sizeof buf, "%s%0*" PRIu64 ".%0*" PRIu64, sign, integerDigits, mag / scale, kept,
-                      mag % scale);
+        std::snprintf(buf, sizeof buf, "%s%0*" PRIu64 ".%0*" PRIu64, sign, integerDigits,
+                      mag / scale, kept, mag % scale);
     }
     return std::string(buf) + std::string(static_cast<std::size_t>(decimals - kept), '0');
 }

@@ -41,12 +41,17 @@ bool replaces(const fs::path& target, fs::file_type kind, const fs::path& other)
 
 const char* kindText(fs::file_type kind) {
     switch (kind) {
-        case fs::file_type::directory: return "is a folder";
+        case fs::file_type::directory:
+            return "is a folder";
         case fs::file_type::character:
-        case fs::file_type::block: return "is a device; give a regular file";
-        case fs::file_type::fifo: return "is a FIFO (a named pipe); give a regular file";
-        case fs::file_type::socket: return "is a socket; give a regular file";
-        default: return nullptr;
+        case fs::file_type::block:
+            return "is a device; give a regular file";
+        case fs::file_type::fifo:
+            return "is a FIFO (a named pipe); give a regular file";
+        case fs::file_type::socket:
+            return "is a socket; give a regular file";
+        default:
+            return nullptr;
     }
 }
 
@@ -60,11 +65,15 @@ std::string ShortQuote(const std::string& value) {
     return "'" + q + "'";
 }
 
-std::vector<FileInUse> SessionFiles(const std::string& scenario, const std::string& database, const std::string& key) {
-    return {{scenario, "the scenario file"}, {database, "the database in use"}, {key, "the key of the database in use"}};
+std::vector<FileInUse> SessionFiles(const std::string& scenario, const std::string& database,
+                                    const std::string& key) {
+    return {{scenario, "the scenario file"},
+            {database, "the database in use"},
+            {key, "the key of the database in use"}};
 }
 
-std::string CheckOutputTarget(const std::string& option, const std::string& file, const std::vector<FileInUse>& inUse) {
+std::string CheckOutputTarget(const std::string& option, const std::string& file,
+                              const std::vector<FileInUse>& inUse) {
     std::error_code ec;
     const fs::path target(file);
     // Without an option (the window) the messages begin with the name.
@@ -76,9 +85,11 @@ std::string CheckOutputTarget(const std::string& option, const std::string& file
         if (replaces(target, kind, f.path)) return named + " is " + f.what + "; give another file";
     // The new file is made beside the target and renamed over it.
     const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    if (!fs::is_directory(dir, ec)) return about + "the folder " + ShortQuote(dir.string()) + " does not exist";
+    if (!fs::is_directory(dir, ec))
+        return about + "the folder " + ShortQuote(dir.string()) + " does not exist";
     if (!writable(dir))
-        return about + "cannot write in the folder " + ShortQuote(dir.string()) + ": " + std::strerror(errno);
+        return about + "cannot write in the folder " + ShortQuote(dir.string()) + ": " +
+               std::strerror(errno);
     // A file its owner made read-only stays as it is.
     if (kind == fs::file_type::regular && !writable(target))
         return about + "cannot write " + ShortQuote(file) + ": " + std::strerror(errno);

@@ -18,13 +18,15 @@ struct FileInUse {
 
 // The files a session reads, which no output may replace: its scenario (empty for a car), the
 // database and its key.
-std::vector<FileInUse> SessionFiles(const std::string& scenario, const std::string& database, const std::string& key);
+std::vector<FileInUse> SessionFiles(const std::string& scenario, const std::string& database,
+                                    const std::string& key);
 
 // Empty, or what is wrong with writing `file`, beginning with `option` ("--csv", "--pdf"; none
-// for the window) and the quoted name: a folder, a device, a FIFO or a socket; one of `inUse` (by any name, hard
-// link, or the file behind a link that is in use); a folder that does not exist or does not
-// take new files; an existing file that may not be written (with the system's reason).
-std::string CheckOutputTarget(const std::string& option, const std::string& file, const std::vector<FileInUse>& inUse);
+// for the window) and the quoted name: a folder, a device, a FIFO or a socket; one of `inUse` (by
+// any name, hard link, or the file behind a link that is in use); a folder that does not exist or
+// does not take new files; an existing file that may not be written (with the system's reason).
+std::string CheckOutputTarget(const std::string& option, const std::string& file,
+                              const std::vector<FileInUse>& inUse);
 
 // A value quoted for a message: at most 40 characters of it, control characters as "?".
 std::string ShortQuote(const std::string& value);

@@ -25,34 +25,47 @@ namespace {
 std::string randomName(const std::string& target) {
     static std::mt19937_64 random{std::random_device{}()};
     char suffix[24];
-    std::snprintf(suffix, sizeof suffix, ".%012llx.tmp", static_cast<unsigned long long>(random() & 0xFFFFFFFFFFFFULL));
+    std::snprintf(suffix, sizeof suffix, ".%012llx.tmp",
+                  static_cast<unsigned long long>(random() & 0xFFFFFFFFFFFFULL));
     return target + suffix;
 }
 
 #ifdef _WIN32
 int openNew(const std::string& path) {
     int fd = -1;
-    ::_sopen_s(&fd, path.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY | _O_NOINHERIT, _SH_DENYNO,
-               _S_IREAD | _S_IWRITE);
+    ::_sopen_s(&fd, path.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY | _O_NOINHERIT,
+               _SH_DENYNO, _S_IREAD | _S_IWRITE);
     return fd;
 }
 long writeSome(int fd, const char* data, std::size_t n) {
     return ::_write(fd, data, static_cast<unsigned>(std::min<std::size_t>(n, 1u << 30)));
 }
-bool truncateTo(int fd, int64_t size) { return ::_chsize_s(fd, size) == 0 && ::_lseeki64(fd, size, SEEK_SET) == size; }
-void closeFd(int fd) { ::_close(fd); }
+bool truncateTo(int fd, int64_t size) {
+    return ::_chsize_s(fd, size) == 0 && ::_lseeki64(fd, size, SEEK_SET) == size;
+}
+void closeFd(int fd) {
+    ::_close(fd);
+}
 #else
 int openNew(const std::string& path) {
     return ::open(path.c_str(), O_CREAT | O_EXCL | O_NOFOLLOW | O_WRONLY | O_CLOEXEC, 0666);
 }
-long writeSome(int fd, const char* data, std::size_t n) { return ::write(fd, data, n); }
-bool truncateTo(int fd, int64_t size) { return ::ftruncate(fd, size) == 0 && ::lseek(fd, size, SEEK_SET) == size; }
-void closeFd(int fd) { ::close(fd); }
+long writeSome(int fd, const char* data, std::size_t n) {
+    return ::write(fd, data, n);
+}
+bool truncateTo(int fd, int64_t size) {
+    return ::ftruncate(fd, size) == 0 && ::lseek(fd, size, SEEK_SET) == size;
+}
+void closeFd(int fd) {
+    ::close(fd);
+}
 #endif
 
 }  // namespace
 
-ReplacingFile::~ReplacingFile() { close(); }
+ReplacingFile::~ReplacingFile() {
+    close();
+}
 
 bool ReplacingFile::open(std::string& error) {
     close();
@@ -107,7 +120,8 @@ bool ReplacingFile::commit(std::string& error) {
         return false;
     }
     temp_.clear();
-    ::_sopen_s(&fd_, target_.c_str(), _O_WRONLY | _O_APPEND | _O_BINARY | _O_NOINHERIT, _SH_DENYNO, 0);
+    ::_sopen_s(&fd_, target_.c_str(), _O_WRONLY | _O_APPEND | _O_BINARY | _O_NOINHERIT, _SH_DENYNO,
+               0);
     if (fd_ < 0) {
         error = std::strerror(errno);
         return false;
@@ -129,7 +143,8 @@ void ReplacingFile::close() {
     temp_.clear();
 }
 
-bool ReplacingFile::Replace(const std::string& target, const std::string& text, std::string& error) {
+bool ReplacingFile::Replace(const std::string& target, const std::string& text,
+                            std::string& error) {
     ReplacingFile f(target);
     const bool ok = f.open(error) && f.write(text, error) && f.commit(error);
     f.close();

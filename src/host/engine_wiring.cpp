@@ -11,10 +11,14 @@ EngineWiring::EngineWiring(EventSink sink)
 
 int64_t EngineWiring::nowNs() const {
     if (const VirtualEcu* ecu = port_.virtualEcu()) return ecu->nowNs();
-    return int64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - began_).count());
+    return int64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                       std::chrono::steady_clock::now() - began_)
+                       .count());
 }
 
-void EngineWiring::useSerialPort() { port_.use(std::make_unique<SerialPort>()); }
+void EngineWiring::useSerialPort() {
+    port_.use(std::make_unique<SerialPort>());
+}
 
 bool EngineWiring::useScenario(const std::string& path, std::string& error) {
     try {
@@ -32,7 +36,8 @@ bool EngineWiring::useScenario(const std::string& path, std::string& error) {
 
 bool EngineWiring::useDevice(const std::string& device, std::string& error) {
     const std::string sim = kSimPrefix;
-    if (device.compare(0, sim.size(), sim) == 0) return useScenario(device.substr(sim.size()), error);
+    if (device.compare(0, sim.size(), sim) == 0)
+        return useScenario(device.substr(sim.size()), error);
     useSerialPort();
     return true;
 }
@@ -44,7 +49,8 @@ RealtimeClock::Fine EngineWiring::fine() {
     return fine;
 }
 
-std::unique_ptr<RealtimeClock> EngineWiring::realtimeClock(RealtimeClock::Mode mode, Advance beforeTick) {
+std::unique_ptr<RealtimeClock> EngineWiring::realtimeClock(RealtimeClock::Mode mode,
+                                                           Advance beforeTick) {
     return std::make_unique<RealtimeClock>(
         session_,
         [this, beforeTick = std::move(beforeTick)](int64_t nowMs) {

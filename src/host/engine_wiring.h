@@ -50,7 +50,8 @@ public:
     RealtimeClock::Fine fine();
     // A real-time clock for this session; `beforeTick` (may be empty) runs with the time before
     // each millisecond, before the virtual ECU moves on and the session ticks.
-    std::unique_ptr<RealtimeClock> realtimeClock(RealtimeClock::Mode mode, Advance beforeTick = nullptr);
+    std::unique_ptr<RealtimeClock> realtimeClock(RealtimeClock::Mode mode,
+                                                 Advance beforeTick = nullptr);
 
 private:
     // The session's time in nanoseconds for the recording: the virtual ECU's, or a steady clock.

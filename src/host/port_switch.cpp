@@ -24,7 +24,9 @@ void PortSwitch::advanceNs(int64_t nowNs) {
     if (ecu_) ecu_->advanceNs(nowNs);
 }
 
-int64_t PortSwitch::nextDueNs() { return ecu_ ? ecu_->nextDueNs() : INT64_MAX; }
+int64_t PortSwitch::nextDueNs() {
+    return ecu_ ? ecu_->nextDueNs() : INT64_MAX;
+}
 
 // Without a device every operation fails the way a port that is not there fails.
 bool PortSwitch::missing() {
@@ -43,18 +45,34 @@ bool PortSwitch::setBaudRate(int baud) {
     return !device_ || device_->setBaudRate(baud);
 }
 
-bool PortSwitch::open() { return !missing() && device_->open(); }
+bool PortSwitch::open() {
+    return !missing() && device_->open();
+}
 
 void PortSwitch::close() {
     if (device_) device_->close();
 }
 
-bool PortSwitch::setRts(bool on) { return !missing() && device_->setRts(on); }
-bool PortSwitch::setDtr(bool on) { return !missing() && device_->setDtr(on); }
-bool PortSwitch::setBreak(bool on) { return !missing() && device_->setBreak(on); }
-bool PortSwitch::clearInput() { return !missing() && device_->clearInput(); }
-bool PortSwitch::clearOutput() { return !missing() && device_->clearOutput(); }
-bool PortSwitch::writeByte(uint8_t byte) { return !missing() && device_->writeByte(byte); }
-Bytes PortSwitch::readAll() { return device_ ? device_->readAll() : Bytes{}; }
+bool PortSwitch::setRts(bool on) {
+    return !missing() && device_->setRts(on);
+}
+bool PortSwitch::setDtr(bool on) {
+    return !missing() && device_->setDtr(on);
+}
+bool PortSwitch::setBreak(bool on) {
+    return !missing() && device_->setBreak(on);
+}
+bool PortSwitch::clearInput() {
+    return !missing() && device_->clearInput();
+}
+bool PortSwitch::clearOutput() {
+    return !missing() && device_->clearOutput();
+}
+bool PortSwitch::writeByte(uint8_t byte) {
+    return !missing() && device_->writeByte(byte);
+}
+Bytes PortSwitch::readAll() {
+    return device_ ? device_->readAll() : Bytes{};
+}
 
 }  // namespace darvex

@@ -8,7 +8,8 @@
 
 namespace darvex {
 
-TfSerial::TfSerial(QWidget* parent, const QString& pictureFile) : QDialog(parent), ui(new Ui::TfSerial) {
+TfSerial::TfSerial(QWidget* parent, const QString& pictureFile)
+    : QDialog(parent), ui(new Ui::TfSerial) {
     ui->setupUi(this);
     setFixedSize(sizeHint().expandedTo(size()));
     if (!pictureFile.isEmpty()) ui->Image1->setPixmap(QIcon(pictureFile).pixmap(QSize(320, 90)));
@@ -27,7 +28,8 @@ void TfSerial::fill(const std::vector<Entry>& entries, const std::string& select
     int found = -1;
     const QString wanted = QString::fromStdString(selectedPort);
     for (int i = 0; i < int(entries_.size()) && found < 0; ++i)
-        if (QString::fromStdString(entries_[i].device).compare(wanted, Qt::CaseInsensitive) == 0) found = i;
+        if (QString::fromStdString(entries_[i].device).compare(wanted, Qt::CaseInsensitive) == 0)
+            found = i;
     list->setCurrentIndex(found);
     // A device that is not listed (a pseudo-terminal, a port unplugged since) stays in the
     // edit line, so OK tries it and says what went wrong.
@@ -42,7 +44,9 @@ std::string TfSerial::chosenDevice() const {
     return text.trimmed().toStdString();
 }
 
-int TfSerial::entryCount() const { return int(entries_.size()); }
+int TfSerial::entryCount() const {
+    return int(entries_.size());
+}
 
 int TfSerial::indexOfDevice(const std::string& device) const {
     for (int i = 0; i < int(entries_.size()); ++i)
@@ -55,7 +59,8 @@ void TfSerial::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
 }
 
-std::vector<TfSerial::Entry> AdapterEntries(const std::vector<std::string>& ports, const QString& scenarioDir,
+std::vector<TfSerial::Entry> AdapterEntries(const std::vector<std::string>& ports,
+                                            const QString& scenarioDir,
                                             const QString& virtualEcuText) {
     std::vector<TfSerial::Entry> out;
     for (const auto& p : ports) out.push_back({QString::fromStdString(p), p});
@@ -63,17 +68,20 @@ std::vector<TfSerial::Entry> AdapterEntries(const std::vector<std::string>& port
     const QStringList files = dir.entryList({"*.json"}, QDir::Files, QDir::Name);
     for (const QString& f : files) {
         const QString path = dir.absoluteFilePath(f);
-        out.push_back({virtualEcuText + QFileInfo(f).completeBaseName(), kSimPrefix + path.toStdString()});
+        out.push_back(
+            {virtualEcuText + QFileInfo(f).completeBaseName(), kSimPrefix + path.toStdString()});
     }
     return out;
 }
 
-std::vector<TfSerial::Entry> RecordingEntries(const QString& dir, const QString& recordingText, int max) {
+std::vector<TfSerial::Entry> RecordingEntries(const QString& dir, const QString& recordingText,
+                                              int max) {
     std::vector<TfSerial::Entry> out;
     const QFileInfoList files = QDir(dir).entryInfoList({"*.json"}, QDir::Files, QDir::Time);
     for (const QFileInfo& f : files) {
         if (int(out.size()) >= max) break;
-        out.push_back({recordingText + f.completeBaseName(), kSimPrefix + f.absoluteFilePath().toStdString()});
+        out.push_back({recordingText + f.completeBaseName(),
+                       kSimPrefix + f.absoluteFilePath().toStdString()});
     }
     return out;
 }

@@ -51,9 +51,11 @@ private:
 // The dialog's list: the system's serial ports, then one virtual ECU per scenario file in
 // `scenarioDir` ("Virtual ECU: engine" for engine.json, in name order).
 // The newest `max` recordings (*.json) in `dir`, newest first: "Recording: car" for car.json.
-std::vector<TfSerial::Entry> RecordingEntries(const QString& dir, const QString& recordingText, int max);
+std::vector<TfSerial::Entry> RecordingEntries(const QString& dir, const QString& recordingText,
+                                              int max);
 
-std::vector<TfSerial::Entry> AdapterEntries(const std::vector<std::string>& ports, const QString& scenarioDir,
+std::vector<TfSerial::Entry> AdapterEntries(const std::vector<std::string>& ports,
+                                            const QString& scenarioDir,
                                             const QString& virtualEcuText);
 
 }  // namespace darvex

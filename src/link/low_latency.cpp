@@ -34,13 +34,19 @@ bool SetTtyLowLatency(int fd, bool on, bool* previous) {
     serial_struct ss{};
     if (fd < 0 || ioctl(fd, TIOCGSERIAL, &ss) != 0) return false;
     if (previous) *previous = (ss.flags & ASYNC_LOW_LATENCY) != 0;
-    if (on) ss.flags |= ASYNC_LOW_LATENCY;
-    else ss.flags &= ~ASYNC_LOW_LATENCY;
+    if (on)
+        ss.flags |= ASYNC_LOW_LATENCY;
+    else
+        ss.flags &= ~ASYNC_LOW_LATENCY;
     return ioctl(fd, TIOCSSERIAL, &ss) == 0;
 }
 #else
-bool IsFtdiTty(const std::string&) { return false; }
-bool SetTtyLowLatency(int, bool, bool*) { return false; }
+bool IsFtdiTty(const std::string&) {
+    return false;
+}
+bool SetTtyLowLatency(int, bool, bool*) {
+    return false;
+}
 #endif
 
 }  // namespace darvex

@@ -32,7 +32,9 @@ struct PortFailure {
     // and break-condition errors, which it no longer raises).
     static Kind kindOfQt(int qtError);
     // The adapter is gone or the line is dead: a read, write or resource error.
-    bool lineLost() const { return kind == Kind::Read || kind == Kind::Write || kind == Kind::Resource; }
+    bool lineLost() const {
+        return kind == Kind::Read || kind == Kind::Write || kind == Kind::Resource;
+    }
 };
 
 }  // namespace darvex

@@ -23,7 +23,8 @@ std::string Win32DeviceName(const std::string& port) {
     return port.rfind(prefix, 0) == 0 ? port : prefix + port;
 }
 
-std::vector<std::string> PortsAdapterFirst(std::vector<std::string> ports, const std::string& first) {
+std::vector<std::string> PortsAdapterFirst(std::vector<std::string> ports,
+                                           const std::string& first) {
     const auto it = std::find(ports.begin(), ports.end(), first);
     if (!first.empty() && it != ports.end()) std::rotate(ports.begin(), it, it + 1);
     return ports;

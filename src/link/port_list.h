@@ -17,6 +17,7 @@ std::string Win32DeviceName(const std::string& port);
 
 // The same list with `first` (the USB adapter's own port) moved to the front; unchanged when
 // `first` is empty or not listed.
-std::vector<std::string> PortsAdapterFirst(std::vector<std::string> ports, const std::string& first);
+std::vector<std::string> PortsAdapterFirst(std::vector<std::string> ports,
+                                           const std::string& first);
 
 }  // namespace darvex

@@ -199,7 +199,8 @@ void SerialPort::onQtError(int code) {
     // From the event loop: the line failed under us (a read or a queued write). The system's
     // text and errno are no help here: a read that ends because the device vanished leaves a
     // stale errno.
-    fail({PortFailure::kindOfQt(code), describe("Lost the connection to", "the device stopped answering")});
+    fail({PortFailure::kindOfQt(code),
+          describe("Lost the connection to", "the device stopped answering")});
 }
 
 // Errors after which the handle is of no further use. QSerialPort keeps its read notifier

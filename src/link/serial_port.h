@@ -16,7 +16,7 @@ class QSerialPort;
 namespace darvex {
 
 class SerialPort : public Port {
-  public:
+public:
     SerialPort();
     // Closes an open port without calling the listener: it may already be gone.
     ~SerialPort() override;
@@ -45,7 +45,7 @@ class SerialPort : public Port {
     // when the port closes.
     bool setLowLatency(bool on) override;
 
-  private:
+private:
     void onQtError(int code);
     // Runs one Qt call with error gathering; reports one failure when it fails.
     template <typename Call>

@@ -6,7 +6,8 @@ namespace darvex {
 
 std::string StringTranslate(const std::string& language, const Msg& m) {
     std::string lower;
-    for (char c : language) lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    for (char c : language)
+        lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
     return lower == "ru" ? m.ru : m.en;
 }
 

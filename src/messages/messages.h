@@ -47,13 +47,16 @@ inline constexpr Msg LineNoise{"Line noise detected!", "Обнаружены п�
 inline constexpr Msg ObdOnly{"OBD-II only", "Только по OBD-II протоколу"};
 inline constexpr Msg CodeNotFound{"Code not found", "Не найден код ссылки"};
 inline constexpr Msg BitmatrixCaption{"Error", "Косяк"};
-inline constexpr Msg BitmatrixNotFull{"Bitmatrix DTC is not full", "Описаны не все байты для кода DTC!"};
-inline constexpr Msg BitDescriptionError{"Error in the description in bit matrix", "Описаны не все биты"};
+inline constexpr Msg BitmatrixNotFull{"Bitmatrix DTC is not full",
+                                      "Описаны не все байты для кода DTC!"};
+inline constexpr Msg BitDescriptionError{"Error in the description in bit matrix",
+                                         "Описаны не все биты"};
 inline constexpr Msg ParameterWrong{"Parameter is wrong: ", "Неправильно задан параметр: "};
 inline constexpr Msg DeleteRecord{"Do you want delete current record?", "Удалить текущую запись?"};
 inline constexpr Msg UnableToWrite{"Unable to write to %s", "Невозможно записать в %s"};
 // Our own refusals of input the protocol notes leave unguarded.
-inline constexpr Msg NotHex{"Request is not hexadecimal: %s", "Запрос не в шестнадцатеричном виде: %s"};
+inline constexpr Msg NotHex{"Request is not hexadecimal: %s",
+                            "Запрос не в шестнадцатеричном виде: %s"};
 inline constexpr Msg ItemNotInteger{"Parameter number is not an integer: %s",
                                     "Номер параметра не является целым числом: %s"};
 inline constexpr Msg TooManyParams{"The unit lists more than 100 parameters; the rest are left out",
@@ -68,8 +71,9 @@ inline constexpr Msg TestRunning{"A test is already running", "Тест уже �
 inline constexpr Msg TestTooManyParts{"The test has more than two requests: %s",
                                       "У теста больше двух запросов: %s"};
 inline constexpr Msg ClearRunning{"The trouble codes are being cleared", "Идёт сброс кодов ошибок"};
-inline constexpr Msg CalcTooLong{"The conversion text of the parameter %s is longer than 255 characters",
-                                 "Текст преобразования параметра %s длиннее 255 символов"};
+inline constexpr Msg CalcTooLong{
+    "The conversion text of the parameter %s is longer than 255 characters",
+    "Текст преобразования параметра %s длиннее 255 символов"};
 inline constexpr Msg TestEmpty{"The test has no request bytes", "У теста нет байтов запроса"};
 inline constexpr Msg NoCatalog{"The diagnostic database is not open", "База данных не открыта"};
 // Access to the adapter, refused by the system.

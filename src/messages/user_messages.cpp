@@ -23,7 +23,8 @@ bool TerminalMessages::ConfirmMsg(const std::string& sTitle, const std::string& 
     return ConfirmMsgEx(sTitle, sMsg, 1);
 }
 
-bool TerminalMessages::ConfirmMsgEx(const std::string& sTitle, const std::string& sMsg, uint16_t NButt) {
+bool TerminalMessages::ConfirmMsgEx(const std::string& sTitle, const std::string& sMsg,
+                                    uint16_t NButt) {
     // Two buttons: Yes is the first, No the second; the third and fourth do not exist here
     // and leave the first as the default.
     const bool yesByDefault = NButt != 2;
@@ -36,10 +37,13 @@ bool TerminalMessages::ConfirmMsgEx(const std::string& sTitle, const std::string
     }
     const char c = answer[0];
     // "y"/"yes" or the Russian "да" (its first byte in UTF-8 is 0xD0 0xB4).
-    if (c == 'y' || c == 'Y' || answer.rfind("да", 0) == 0 || answer.rfind("Да", 0) == 0) return true;
+    if (c == 'y' || c == 'Y' || answer.rfind("да", 0) == 0 || answer.rfind("Да", 0) == 0)
+        return true;
     return false;
 }
 
-void TerminalMessages::ShowInfo(const std::string& text) { out_ << text << '\n' << std::flush; }
+void TerminalMessages::ShowInfo(const std::string& text) {
+    out_ << text << '\n' << std::flush;
+}
 
 }  // namespace darvex

@@ -20,7 +20,8 @@ public:
     // "Do you want delete current record?".
     virtual bool ConfirmMsg(const std::string& sTitle, const std::string& sMsg) = 0;
     // As ConfirmMsg; `NButt` 1 to 4 chooses the default button, anything else the first.
-    virtual bool ConfirmMsgEx(const std::string& sTitle, const std::string& sMsg, uint16_t NButt) = 0;
+    virtual bool ConfirmMsgEx(const std::string& sTitle, const std::string& sMsg,
+                              uint16_t NButt) = 0;
     // The non-modal information window with its label set to `text`.
     virtual void ShowInfo(const std::string& text) = 0;
 };
@@ -29,7 +30,8 @@ public:
 // the input takes the default button).
 class TerminalMessages : public UserMessages {
 public:
-    TerminalMessages(std::string language, std::string appTitle, std::ostream& out, std::istream& in)
+    TerminalMessages(std::string language, std::string appTitle, std::ostream& out,
+                     std::istream& in)
         : language_(std::move(language)), appTitle_(std::move(appTitle)), out_(out), in_(in) {}
 
     void MErr(const std::string& title, const std::string& mess) override;

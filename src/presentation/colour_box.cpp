@@ -15,11 +15,13 @@ struct Named {
 };
 // The standard sixteen and the extended four, in the toolkit's order.
 const Named kColours[] = {
-    {"Black", 0x000000},   {"Maroon", 0x000080}, {"Green", 0x008000},  {"Olive", 0x008080},
-    {"Navy", 0x800000},    {"Purple", 0x800080}, {"Teal", 0x808000},   {"Gray", 0x808080},
-    {"Silver", 0xC0C0C0},  {"Red", 0x0000FF},    {"Lime", 0x00FF00},   {"Yellow", 0x00FFFF},
-    {"Blue", 0xFF0000},    {"Fuchsia", 0xFF00FF}, {"Aqua", 0xFFFF00},  {"White", 0xFFFFFF},
-    {"Money Green", 0xC0DCC0}, {"Sky Blue", 0xF0CAA6}, {"Cream", 0xF0FBFF}, {"Medium Gray", 0xA4A0A0},
+    {"Black", 0x000000}, {"Maroon", 0x000080},      {"Green", 0x008000},
+    {"Olive", 0x008080}, {"Navy", 0x800000},        {"Purple", 0x800080},
+    {"Teal", 0x808000},  {"Gray", 0x808080},        {"Silver", 0xC0C0C0},
+    {"Red", 0x0000FF},   {"Lime", 0x00FF00},        {"Yellow", 0x00FFFF},
+    {"Blue", 0xFF0000},  {"Fuchsia", 0xFF00FF},     {"Aqua", 0xFFFF00},
+    {"White", 0xFFFFFF}, {"Money Green", 0xC0DCC0}, {"Sky Blue", 0xF0CAA6},
+    {"Cream", 0xF0FBFF}, {"Medium Gray", 0xA4A0A0},
 };
 
 // System colour indexes and the palette role that shows each of them here.
@@ -58,7 +60,8 @@ const SystemColour kSystem[] = {
 };
 
 QColor fromBgr(int64_t v) {
-    return QColor(static_cast<int>(v & 0xFF), static_cast<int>((v >> 8) & 0xFF), static_cast<int>((v >> 16) & 0xFF));
+    return QColor(static_cast<int>(v & 0xFF), static_cast<int>((v >> 8) & 0xFF),
+                  static_cast<int>((v >> 16) & 0xFF));
 }
 
 QIcon swatch(const QColor& c) {
@@ -128,11 +131,14 @@ void ColourBox::setStoredValue(int64_t stored) {
     previous_ = customIndex_;
 }
 
-int64_t ColourBox::storedValue() const { return currentData().toLongLong(); }
+int64_t ColourBox::storedValue() const {
+    return currentData().toLongLong();
+}
 
 void ColourBox::picked(int index) {
     if (index == customIndex_) {
-        const auto c = askColour ? askColour(ColourFromStored(itemData(previous_).toLongLong())) : std::nullopt;
+        const auto c = askColour ? askColour(ColourFromStored(itemData(previous_).toLongLong()))
+                                 : std::nullopt;
         if (!c) {
             setCurrentIndex(previous_);
             return;

@@ -16,11 +16,13 @@ namespace darvex {
 QColor ColourFromStored(int64_t stored);
 // A colour to 0x00BBGGRR.
 int64_t StoredFromColour(const QColor& c);
-inline bool IsSystemColour(int64_t stored) { return (stored & 0xFF000000LL) == 0xFF000000LL; }
+inline bool IsSystemColour(int64_t stored) {
+    return (stored & 0xFF000000LL) == 0xFF000000LL;
+}
 
 class ColourBox : public QComboBox {
     Q_OBJECT
-  public:
+public:
     explicit ColourBox(QWidget* parent = nullptr);
 
     // Selects the stored value; an RGB colour not in the lists is added as the custom entry,
@@ -32,10 +34,10 @@ class ColourBox : public QComboBox {
     // Asks for a custom colour; QColorDialog unless replaced (tests answer it themselves).
     std::function<std::optional<QColor>(const QColor&)> askColour;
 
-  Q_SIGNALS:
+Q_SIGNALS:
     void changed();  // the user picked another colour
 
-  private:
+private:
     int addEntry(const QString& name, int64_t stored);
     void picked(int index);
     int customIndex_ = -1;

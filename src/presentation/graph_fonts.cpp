@@ -11,7 +11,8 @@ namespace {
 QStringList standIns(const QString& wanted) {
     const QString w = wanted.toLower();
     if (w == "lucida console") return {"Liberation Mono", "DejaVu Sans Mono"};
-    if (w == "courier" || w == "courier new") return {"Courier New", "Liberation Mono", "DejaVu Sans Mono"};
+    if (w == "courier" || w == "courier new")
+        return {"Courier New", "Liberation Mono", "DejaVu Sans Mono"};
     if (w == "arial") return {"Liberation Sans", "DejaVu Sans"};
     if (w == "tahoma") return {"DejaVu Sans", "Liberation Sans"};
     return {"DejaVu Sans", "Liberation Sans"};
@@ -50,7 +51,8 @@ QFont GraphFont(const QString& family, int points, bool bold) {
     // channel's value column is laid out for that; their stand-ins have taller cells, so they
     // are drawn smaller until a cell fits, and the rows below the value stay in the strip.
     const QString w = family.toLower();
-    if (used.compare(family, Qt::CaseInsensitive) != 0 && (w == "lucida console" || w == "courier")) {
+    if (used.compare(family, Qt::CaseInsensitive) != 0 &&
+        (w == "lucida console" || w == "courier")) {
         const int cell = PixelSize(points);
         while (px > 6 && QFontMetrics(f).height() > cell) f.setPixelSize(--px);
     }

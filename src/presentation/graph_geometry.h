@@ -21,9 +21,15 @@ constexpr int kMaxZoom = 100;
 // Values are plotted within this range; a formula may give anything.
 constexpr double kValueLimit = 1e9;
 
-inline int ChannelTop(int i) { return kChannelHeight * (i - 1); }
-inline int ChannelBottom(int i) { return kChannelHeight * i; }
-inline int PlotRight(int width) { return width - kValueColumn; }
+inline int ChannelTop(int i) {
+    return kChannelHeight * (i - 1);
+}
+inline int ChannelBottom(int i) {
+    return kChannelHeight * i;
+}
+inline int PlotRight(int width) {
+    return width - kValueColumn;
+}
 // Rows the image needs for n channels and the status strip below them.
 int ImageHeight(int channels);
 

@@ -6,7 +6,9 @@
 namespace darvex::graph {
 
 namespace {
-inline QRgb* row(QImage& img, int y) { return reinterpret_cast<QRgb*>(img.scanLine(y)); }
+inline QRgb* row(QImage& img, int y) {
+    return reinterpret_cast<QRgb*>(img.scanLine(y));
+}
 }  // namespace
 
 void SetPixel(QImage& img, int x, int y, QRgb c) {

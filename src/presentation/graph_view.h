@@ -10,15 +10,15 @@ class TformGR;
 
 class GraphView : public QWidget {
     Q_OBJECT
-  public:
+public:
     explicit GraphView(TformGR& graph, QWidget* parent = nullptr);
 
-  protected:
+protected:
     void paintEvent(QPaintEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void hideEvent(QHideEvent* e) override;
 
-  private:
+private:
     TformGR& graph_;
 };
 

@@ -18,9 +18,10 @@ inline constexpr Msg Example{"Example", "Пример"};
 inline constexpr Msg LanguageNotice{"In the next session will  displayed data in english",
                                     "В следующей сессии данные будут отображены на русском языке"};
 // Our own: a write the database refused, and a cell that is not a whole number.
-inline constexpr Msg NotSaved{"The change was not saved in the database (%s). Check that the file is "
-                              "writable and not in use by another program, then try again.",
-                              "Изменение не сохранено в базе данных (%s). Проверьте, что файл доступен "
-                              "для записи и не занят другой программой, и повторите."};
+inline constexpr Msg NotSaved{
+    "The change was not saved in the database (%s). Check that the file is "
+    "writable and not in use by another program, then try again.",
+    "Изменение не сохранено в базе данных (%s). Проверьте, что файл доступен "
+    "для записи и не занят другой программой, и повторите."};
 inline constexpr Msg NotWholeNumber{"Not a whole number: %s", "Не целое число: %s"};
 }  // namespace darvex::msg

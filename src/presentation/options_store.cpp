@@ -8,7 +8,8 @@ namespace darvex {
 namespace {
 int64_t toInt(const DbValue& v) {
     if (auto i = std::get_if<int64_t>(&v)) return *i;
-    if (auto d = std::get_if<double>(&v)) return std::isfinite(*d) ? static_cast<int64_t>(std::llround(*d)) : 0;
+    if (auto d = std::get_if<double>(&v))
+        return std::isfinite(*d) ? static_cast<int64_t>(std::llround(*d)) : 0;
     if (auto s = std::get_if<std::string>(&v)) {
         char* end = nullptr;
         const long long n = std::strtoll(s->c_str(), &end, 10);
@@ -23,10 +24,13 @@ DbValue field(const DataSet& ds, const std::string& name) {
     return k < 0 ? DbValue{} : ds.fieldByIndex(k);
 }
 
-const char* const kColourFields[6] = {"col_bg", "col_linegrid", "col_oscill", "col_title", "col_digits", "col_border"};
+const char* const kColourFields[6] = {"col_bg",    "col_linegrid", "col_oscill",
+                                      "col_title", "col_digits",   "col_border"};
 }  // namespace
 
-int64_t StoredColour(const DbValue& v) { return toInt(v); }
+int64_t StoredColour(const DbValue& v) {
+    return toInt(v);
+}
 
 template <class Fn>
 void OptionsStore::write(DataSet& ds, const char* what, Fn fn, bool keepPending) {
@@ -57,12 +61,15 @@ void OptionsStore::setSetupValue(const std::string& name, const DbValue& value) 
     ds.SetValue(name, value);
 }
 
-bool OptionsStore::setupEditing() const { return dm_.setup().state() != DataSet::State::Browse; }
+bool OptionsStore::setupEditing() const {
+    return dm_.setup().state() != DataSet::State::Browse;
+}
 
 void OptionsStore::postSetup() {
     DataSet& ds = dm_.setup();
     if (ds.state() == DataSet::State::Browse) return;
-    write(ds, "The settings", [&] { ds.Post(); }, true);
+    write(
+        ds, "The settings", [&] { ds.Post(); }, true);
 }
 
 void OptionsStore::storeSetupValue(const std::string& name, const DbValue& value) {
@@ -83,7 +90,9 @@ std::vector<SchemeItem> OptionsStore::schemes() const {
     return out;
 }
 
-int64_t OptionsStore::currentSchemeId() const { return toInt(setupValue("Default_scheme")); }
+int64_t OptionsStore::currentSchemeId() const {
+    return toInt(setupValue("Default_scheme"));
+}
 
 void OptionsStore::followCurrentScheme() {
     if (dm_.SelectScheme(currentSchemeId())) return;
@@ -194,7 +203,8 @@ void OptionsStore::saveFont(bool big, const StoredFont& f) {
 std::vector<std::string> OptionsStore::functionNames() const {
     const DataSet& ds = dm_.functions();
     std::vector<std::string> names;
-    for (int k = 1; k < ds.fieldCount() && k <= kFunctionCount; ++k) names.push_back(ds.fieldName(k));
+    for (int k = 1; k < ds.fieldCount() && k <= kFunctionCount; ++k)
+        names.push_back(ds.fieldName(k));
     return names;
 }
 

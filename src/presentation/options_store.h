@@ -34,7 +34,7 @@ struct SchemeItem {
 };
 
 class OptionsStore {
-  public:
+public:
     explicit OptionsStore(Tdmm& dm) : dm_(dm) {}
 
     // --- the setup record (one record; a database without it gets one when a field is set) ---
@@ -83,7 +83,7 @@ class OptionsStore {
     const std::string& path() const { return path_; }
     void setPath(std::string p) { path_ = std::move(p); }
 
-  private:
+private:
     // Runs a write; a refusal cancels the data set's edit and names what was not saved.
     template <class Fn>
     void write(DataSet& ds, const char* what, Fn fn, bool keepPending = false);

@@ -15,7 +15,9 @@ using namespace graph;
 namespace {
 constexpr QRgb kStatusGrey = 0xFF808080;
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
+QString q(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
 GraphTrace freshChannel(const ev::GraphChannel& c) {
     GraphTrace r;
@@ -31,7 +33,8 @@ int32_t wholeWithin(double v) {
 }  // namespace
 
 TformGR::TformGR(QObject* parent)
-    : QObject(parent), SampleHistory(kPollCapacity, std::vector<double>(kHistoryLength, 0.0)),
+    : QObject(parent),
+      SampleHistory(kPollCapacity, std::vector<double>(kHistoryLength, 0.0)),
       zoom_(kDefaultZoom) {
     setObjectName("formGR");
     fonts_.resize(RoleCount);
@@ -66,8 +69,8 @@ void TformGR::setImageWidth(int width) {
 }
 
 void TformGR::setColours(const GraphColours& c) {
-    if (c.bg == colours_.bg && c.grid == colours_.grid && c.ray == colours_.ray && c.title == colours_.title &&
-        c.digits == colours_.digits && c.border == colours_.border)
+    if (c.bg == colours_.bg && c.grid == colours_.grid && c.ray == colours_.ray &&
+        c.title == colours_.title && c.digits == colours_.digits && c.border == colours_.border)
         return;
     colours_ = c;
     GR_.fill(colours_.bg);
@@ -84,7 +87,9 @@ void TformGR::setZoom(int z) {
     Q_EMIT zoomChanged(z);
 }
 
-void TformGR::aZoomInExecute() { setZoom(zoom_ + 1); }
+void TformGR::aZoomInExecute() {
+    setZoom(zoom_ + 1);
+}
 
 void TformGR::aZoomOutExecute() {
     setZoom(zoom_ - 1);
@@ -252,7 +257,8 @@ double TformGR::SymbToVal(int i) const {
     if (isBitChannel(i) && !r.Result.empty()) {
         const QString result = q(r.Result);
         for (int j = 1; j <= kBitLinesPerChannel; ++j)
-            if (result.compare(q(r.BitLines[j].label), Qt::CaseInsensitive) == 0) return r.BitLines[j].value;
+            if (result.compare(q(r.BitLines[j].label), Qt::CaseInsensitive) == 0)
+                return r.BitLines[j].value;
     }
     return r.LastVal;
 }
@@ -265,14 +271,16 @@ void TformGR::DrawCh(int i) {
     const int dy = (bottom - top - kTitleHeight) / 10;
     const Scale s = ChannelScale(r.Max, r.Min);
 
-    for (int j = 1; j <= 10; ++j) DottedVLine(GR_, j * dx, top + kTitleHeight, bottom, colours_.border);
+    for (int j = 1; j <= 10; ++j)
+        DottedVLine(GR_, j * dx, top + kTitleHeight, bottom, colours_.border);
 
     const int labelHalf = textHeight(RoleScale) / 2;
     if (r.Bit_param.empty()) {
         for (int j = 1; j <= 9; ++j) {
             const int y = top + kTitleHeight + j * dy;
             DottedHLine(GR_, 0, right, y, colours_.grid);
-            drawText(q(ScaleLabel(r.Max - (j - 1) * s.R / 8)), right, y - labelHalf, RoleScale, colours_.digits);
+            drawText(q(ScaleLabel(r.Max - (j - 1) * s.R / 8)), right, y - labelHalf, RoleScale,
+                     colours_.digits);
         }
     } else {
         for (int j = 1; j <= kBitLinesPerChannel && !r.BitLines[j].label.empty(); ++j) {
@@ -285,7 +293,8 @@ void TformGR::DrawCh(int i) {
     ThickHLine(GR_, 0, W, bottom, colours_.border);
     ThickHLine(GR_, 0, W, top + kTitleHeight, colours_.border);
 
-    drawText(q(" " + r.NameCh + " "), 5, top + 10 - textHeight(RoleTitle) / 2, RoleTitle, colours_.title);
+    drawText(q(" " + r.NameCh + " "), 5, top + 10 - textHeight(RoleTitle) / 2, RoleTitle,
+             colours_.title);
 
     int y = top + 24 + rightAligned("0.000", top + 24, RoleValue, colours_.digits);
     if (!r.Bit_param.empty()) return;
@@ -317,8 +326,10 @@ QString TformGR::PrintMax(int i, int y, double n) {
 // the longer one before it.
 void TformGR::drawLabel(int i, const QString& s, int y) {
     const GraphTrace& r = PollParams[i];
-    const int scaleWidth = std::max(textWidth(q(ScaleLabel(r.Max)), RoleScale), textWidth(q(ScaleLabel(r.Min)), RoleScale));
-    FillRect(GR_, PlotRight(GR_.width()) + scaleWidth, y, GR_.width(), y + textHeight(RoleSmall), colours_.bg);
+    const int scaleWidth = std::max(textWidth(q(ScaleLabel(r.Max)), RoleScale),
+                                    textWidth(q(ScaleLabel(r.Min)), RoleScale));
+    FillRect(GR_, PlotRight(GR_.width()) + scaleWidth, y, GR_.width(), y + textHeight(RoleSmall),
+             colours_.bg);
     rightAligned(s, y, RoleSmall, colours_.digits);
 }
 

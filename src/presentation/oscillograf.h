@@ -51,9 +51,9 @@ struct GraphTrace {
     double MinPrn = 999999.0;
     uint16_t MaxPrnY = 0;
     uint16_t MinPrnY = 0;
-    int32_t Counter = 0;   // values drawn in this sweep
-    int32_t Startcnt = 0;  // the first of them a redraw repeats
-    Point PosPoint0;       // where the sweep began
+    int32_t Counter = 0;    // values drawn in this sweep
+    int32_t Startcnt = 0;   // the first of them a redraw repeats
+    Point PosPoint0;        // where the sweep began
     Point PosPoint{-1, 0};  // where the trace stands; x < 0: no sweep yet
     bool Grid = false;      // the frame of this sweep is drawn
 };
@@ -70,7 +70,7 @@ struct TextCall {
 
 class TformGR : public QObject {
     Q_OBJECT
-  public:
+public:
     explicit TformGR(QObject* parent = nullptr);
     ~TformGR() override;
 
@@ -124,18 +124,18 @@ class TformGR : public QObject {
     // When set, every text drawn is appended here.
     std::vector<TextCall>* textLog = nullptr;
 
-  Q_SIGNALS:
+Q_SIGNALS:
     void changed();            // the image was drawn on
     void resized(QSize size);  // the image changed its size
     void zoomChanged(int z);
 
-  private:
+private:
     enum Role { RoleValue, RoleTitle, RoleSmall, RoleScale, RoleStatus, RoleCount };
     void drawText(const QString& s, int x, int y, Role role, QRgb colour);
     int textWidth(const QString& s, Role role) const;
     int textHeight(Role role) const;
     int rightAligned(const QString& s, int y, Role role, QRgb colour);  // returns the text height
-    void drawLabel(int i, const QString& s, int y);  // "Min." and "Max."
+    void drawLabel(int i, const QString& s, int y);                     // "Min." and "Max."
     bool isBitChannel(int i) const { return !PollParams[i].BitLines[1].name.empty(); }
     void fitHeight();
     void setChannels(const std::vector<ev::GraphChannel>& channels);

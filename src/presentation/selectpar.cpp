@@ -46,7 +46,8 @@ QGroupBox* group(const char* name, const char* caption) {
 }
 
 // A group with one value and its ".." button that resets it.
-QGroupBox* valueWithReset(const char* name, const char* caption, QWidget* value, QToolButton* reset) {
+QGroupBox* valueWithReset(const char* name, const char* caption, QWidget* value,
+                          QToolButton* reset) {
     auto* g = group(name, caption);
     auto* row = new QHBoxLayout(g);
     row->addWidget(value);
@@ -57,7 +58,11 @@ QGroupBox* valueWithReset(const char* name, const char* caption, QWidget* value,
 }  // namespace
 
 TformParameters::TformParameters(Tdmm& dm, UserMessages& boxes, QWidget* parent)
-    : QDialog(parent), dm_(dm), boxes_(boxes), store_(dm), binding_(std::make_unique<SetupBinding>(store_)),
+    : QDialog(parent),
+      dm_(dm),
+      boxes_(boxes),
+      store_(dm),
+      binding_(std::make_unique<SetupBinding>(store_)),
       imageFN_(257, 257, QImage::Format_RGB32) {
     setObjectName("formParameters");
     setWindowTitle("Options");
@@ -65,7 +70,8 @@ TformParameters::TformParameters(Tdmm& dm, UserMessages& boxes, QWidget* parent)
     build();
     setFixedSize(637, 415);
 
-    askText = [this](const QString& title, const QString& prompt, const QString& text) -> std::optional<QString> {
+    askText = [this](const QString& title, const QString& prompt,
+                     const QString& text) -> std::optional<QString> {
         bool ok = false;
         const QString s = QInputDialog::getText(this, title, prompt, QLineEdit::Normal, text, &ok);
         if (!ok) return std::nullopt;
@@ -124,13 +130,16 @@ QWidget* TformParameters::buildSystemPage() {
 
     auto* polling = group("groupbox_Polling", "Polling");
     auto* p = new QVBoxLayout(polling);
-    checkbox_FastPolling = named(new QCheckBox("Fast polling: the next request as soon as the answer is in"), "checkbox_FastPolling");
+    checkbox_FastPolling =
+        named(new QCheckBox("Fast polling: the next request as soon as the answer is in"),
+              "checkbox_FastPolling");
     p->addWidget(checkbox_FastPolling);
     page->addWidget(polling);
     page->addStretch();
 
     binding_->bindEdit(DBEdit1, "OscRate");
-    connect(binding_.get(), &SetupBinding::refused, this, [this](const QString& typed) { refuseEntry(typed); });
+    connect(binding_.get(), &SetupBinding::refused, this,
+            [this](const QString& typed) { refuseEntry(typed); });
     binding_->bindListText(dbLang, "language");
     connect(bHzDefault, &QToolButton::clicked, this, [this] { bHzDefaultClick(); });
     connect(dbLang, qOverload<int>(&QComboBox::activated), this, [this](int) { dbLangChange(); });
@@ -193,13 +202,15 @@ QWidget* TformParameters::buildInterfacePage() {
     page->addWidget(details);
     page->addStretch();
 
-    connect(list_color, qOverload<int>(&QComboBox::activated), this, [this](int i) { list_colorCloseUp(i); });
+    connect(list_color, qOverload<int>(&QComboBox::activated), this,
+            [this](int i) { list_colorCloseUp(i); });
     connect(SpdBtn_New, &QToolButton::clicked, this, [this] { SpdBtn_NewClick(); });
     connect(SpdBtn_Delete, &QToolButton::clicked, this, [this] { SpdBtn_DeleteClick(); });
     connect(SpdBtn_Rename, &QToolButton::clicked, this, [this] { SpdBtn_RenameClick(); });
     connect(bSelectFont1, &QToolButton::clicked, this, [this] { bSelectFont1Click(); });
     connect(bSelectFont2, &QToolButton::clicked, this, [this] { bSelectFont2Click(); });
-    connect(trackColorInterFace, &QSlider::valueChanged, this, [this](int p) { trackColorInterFaceChange(p); });
+    connect(trackColorInterFace, &QSlider::valueChanged, this,
+            [this](int p) { trackColorInterFaceChange(p); });
     return tabsheet_Interface;
 }
 
@@ -228,9 +239,12 @@ QWidget* TformParameters::buildGraphPage() {
         const char* name;
         const char* label;
         const char* caption;
-    } rows[6] = {{&colorBG, "colorBG", "Label_bg", "Background:"},     {&colorGrid, "colorGrid", "Label_grid", "Grid:"},
-                 {&colorRay, "colorRay", "Label_ray", "Ray:"},          {&colorTitle, "colorTitle", "Label_Title", "Title:"},
-                 {&colorDigits, "colorDigits", "Label_info", "Info:"}, {&colorBorder, "colorBorder", "label_Border", "Border:"}};
+    } rows[6] = {{&colorBG, "colorBG", "Label_bg", "Background:"},
+                 {&colorGrid, "colorGrid", "Label_grid", "Grid:"},
+                 {&colorRay, "colorRay", "Label_ray", "Ray:"},
+                 {&colorTitle, "colorTitle", "Label_Title", "Title:"},
+                 {&colorDigits, "colorDigits", "Label_info", "Info:"},
+                 {&colorBorder, "colorBorder", "label_Border", "Border:"}};
     for (int k = 0; k < 6; ++k) {
         *rows[k].box = named(new ColourBox, rows[k].name);
         p->addWidget(named(new QLabel(rows[k].caption), rows[k].label), k, 0);
@@ -247,7 +261,8 @@ QWidget* TformParameters::buildGraphPage() {
 
     binding_->bindCheck(dbchckbx_ShowPoint, "OscTypePoint");
     binding_->bindCheck(dbchckbx_Square, "OscTypeSquare");
-    connect(seZoomX, qOverload<int>(&QSpinBox::valueChanged), this, [this](int v) { Q_EMIT zoomChanged(v); });
+    connect(seZoomX, qOverload<int>(&QSpinBox::valueChanged), this,
+            [this](int v) { Q_EMIT zoomChanged(v); });
     connect(bDefaultZoom, &QToolButton::clicked, this, [this] { bDefaultZoomClick(); });
     connect(bSave, &QPushButton::clicked, this, [this] { bSaveClick(); });
     return tabsheet_Graph;

@@ -1,6 +1,6 @@
 #pragma once
-// TformParameters, the options dialog: the sampling rate, the language and fast polling (System), the
-// colour scheme with the two interface fonts and the dialog's tone (Interface), the graph's
+// TformParameters, the options dialog: the sampling rate, the language and fast polling (System),
+// the colour scheme with the two interface fonts and the dialog's tone (Interface), the graph's
 // zoom, point and line style and six colours (Graphics), and the function tables. Setup
 // fields are edited through bound controls and saved when the dialog closes; colours are
 // saved by "Ok", fonts at once. Its controls are the live source of the graph's colours and
@@ -37,7 +37,7 @@ class SetupBinding;
 
 class TformParameters : public QDialog {
     Q_OBJECT
-  public:
+public:
     TformParameters(Tdmm& dm, UserMessages& boxes, QWidget* parent = nullptr);
     ~TformParameters() override;
 
@@ -49,7 +49,9 @@ class TformParameters : public QDialog {
     QFont fontBig() const { return fontdialogBig_; }
 
     // Dialogs the user answers; the toolkit's own unless replaced (tests answer them).
-    std::function<std::optional<QString>(const QString& title, const QString& prompt, const QString& text)> askText;
+    std::function<std::optional<QString>(const QString& title, const QString& prompt,
+                                         const QString& text)>
+        askText;
     std::function<std::optional<QFont>(const QFont& start)> askFont;
     // The translation pass over the dialog, run each time it is shown.
     std::function<void(QWidget*)> translate;
@@ -114,21 +116,21 @@ class TformParameters : public QDialog {
     QLabel* imageFNLabel;
     QTableWidget* grdHEX;
 
-  public Q_SLOTS:
+public Q_SLOTS:
     void setZoom(int z);
 
-  Q_SIGNALS:
+Q_SIGNALS:
     void coloursChanged(const darvex::GraphColours& colours);
     void zoomChanged(int zoom);
     void graphFlagsChanged(bool oscTypePoint, bool oscTypeSquare);
     void fontsChanged();  // SetFontInterface
     void languageChanged(const QString& code);
 
-  protected:
+protected:
     void showEvent(QShowEvent* e) override;
     void done(int r) override;
 
-  private:
+private:
     void build();
     QWidget* buildSystemPage();
     QWidget* buildInterfacePage();
@@ -148,7 +150,8 @@ class TformParameters : public QDialog {
     OptionsStore store_;
     std::unique_ptr<SetupBinding> binding_;
     QFont fontdialogSmall_, fontdialogBig_;
-    int64_t fontSmallStored_ = 0, fontBigStored_ = 0;  // the fonts' colours as stored, kept as they are
+    int64_t fontSmallStored_ = 0,
+            fontBigStored_ = 0;  // the fonts' colours as stored, kept as they are
     QImage imageFN_;
     QString gridColumn_;
     bool fillingGrid_ = false;

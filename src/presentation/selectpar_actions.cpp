@@ -18,9 +18,11 @@ namespace darvex {
 namespace {
 constexpr int kSchemeNameMax = 20;  // characters the scheme's name field holds
 const QString kFunctionsCaption = QString::fromUtf8("Функции");
-}
+}  // namespace
 
-QString TformParameters::GetLanguagePrefix() const { return dbLang->currentIndex() == 1 ? "ru" : "en"; }
+QString TformParameters::GetLanguagePrefix() const {
+    return dbLang->currentIndex() == 1 ? "ru" : "en";
+}
 
 QString TformParameters::tr2(const Msg& m) const {
     return QString::fromStdString(StringTranslate(GetLanguagePrefix().toStdString(), m));
@@ -31,20 +33,25 @@ bool TformParameters::guarded(const std::function<void()>& fn) {
         fn();
         return true;
     } catch (const DatabaseError& e) {
-        boxes_.MErr(tr2(msg::Error).toStdString(),
-                    Format(StringTranslate(GetLanguagePrefix().toStdString(), msg::NotSaved), e.what()));
+        boxes_.MErr(
+            tr2(msg::Error).toStdString(),
+            Format(StringTranslate(GetLanguagePrefix().toStdString(), msg::NotSaved), e.what()));
         return false;
     }
 }
 
 GraphColours TformParameters::graphColours() const {
-    return {colorBG->colour().rgb(),     colorGrid->colour().rgb(),   colorRay->colour().rgb(),
+    return {colorBG->colour().rgb(),    colorGrid->colour().rgb(),   colorRay->colour().rgb(),
             colorTitle->colour().rgb(), colorDigits->colour().rgb(), colorBorder->colour().rgb()};
 }
 
-int TformParameters::zoom() const { return seZoomX->value(); }
+int TformParameters::zoom() const {
+    return seZoomX->value();
+}
 
-void TformParameters::setZoom(int z) { seZoomX->setValue(z); }
+void TformParameters::setZoom(int z) {
+    seZoomX->setValue(z);
+}
 
 int64_t TformParameters::selectedScheme() const {
     return list_color->currentIndex() < 0 ? -1 : list_color->currentData().toLongLong();
@@ -54,7 +61,8 @@ void TformParameters::fillSchemes() {
     list_color->clear();
     for (const SchemeItem& s : store_.schemes())
         list_color->addItem(QString::fromStdString(s.name), QVariant::fromValue<qlonglong>(s.id));
-    list_color->setCurrentIndex(list_color->findData(QVariant::fromValue<qlonglong>(store_.currentSchemeId())));
+    list_color->setCurrentIndex(
+        list_color->findData(QVariant::fromValue<qlonglong>(store_.currentSchemeId())));
 }
 
 void TformParameters::FormShow() {
@@ -87,8 +95,9 @@ void TformParameters::ReadColors() {
 }
 
 void TformParameters::SaveColors() {
-    const SchemeColours c{colorBG->storedValue(),    colorGrid->storedValue(),   colorRay->storedValue(),
-                          colorTitle->storedValue(), colorDigits->storedValue(), colorBorder->storedValue()};
+    const SchemeColours c{colorBG->storedValue(),     colorGrid->storedValue(),
+                          colorRay->storedValue(),    colorTitle->storedValue(),
+                          colorDigits->storedValue(), colorBorder->storedValue()};
     if (!guarded([&] { store_.saveColors(c); })) bSave->setEnabled(true);  // still to be saved
 }
 
@@ -134,7 +143,8 @@ void TformParameters::selectFont(bool big) {
 }
 
 void TformParameters::SpdBtn_NewClick() {
-    const auto name = askText ? askText(tr2(msg::NewScheme), tr2(msg::InputName), QString()) : std::nullopt;
+    const auto name =
+        askText ? askText(tr2(msg::NewScheme), tr2(msg::InputName), QString()) : std::nullopt;
     if (!name) return;
     if (name->trimmed().isEmpty()) {
         boxes_.MErr(tr2(msg::Error).toStdString(), tr2(msg::NameEmpty).toStdString());
@@ -152,7 +162,8 @@ void TformParameters::SpdBtn_RenameClick() {
     const int64_t id = selectedScheme();
     if (id < 0) return;
     const auto name =
-        askText ? askText(tr2(msg::RenameScheme), tr2(msg::InputNewName), list_color->currentText()) : std::nullopt;
+        askText ? askText(tr2(msg::RenameScheme), tr2(msg::InputNewName), list_color->currentText())
+                : std::nullopt;
     if (!name) return;
     if (name->trimmed().isEmpty()) {
         boxes_.MErr(tr2(msg::Error).toStdString(), tr2(msg::NameEmpty).toStdString());
@@ -163,7 +174,8 @@ void TformParameters::SpdBtn_RenameClick() {
 }
 
 void TformParameters::SpdBtn_DeleteClick() {
-    if (!boxes_.ConfirmMsg(tr2(msg::Confirm).toStdString(), tr2(msg::DeleteScheme).toStdString())) return;
+    if (!boxes_.ConfirmMsg(tr2(msg::Confirm).toStdString(), tr2(msg::DeleteScheme).toStdString()))
+        return;
     const int64_t before = store_.currentSchemeId();
     guarded([&] { store_.deleteScheme(selectedScheme()); });
     fillSchemes();
@@ -190,7 +202,9 @@ void TformParameters::bDefaultZoomClick() {
 }
 
 void TformParameters::bHzDefaultClick() {
-    if (!boxes_.ConfirmMsg(tr2(msg::FrequencyTitle).toStdString(), tr2(msg::ResetDefault).toStdString())) return;
+    if (!boxes_.ConfirmMsg(tr2(msg::FrequencyTitle).toStdString(),
+                           tr2(msg::ResetDefault).toStdString()))
+        return;
     guarded([this] { store_.storeSetupValue("OscRate", int64_t{10}); });
     DBEdit1->setText(QString::fromStdString(ValueText(store_.setupValue("OscRate"))));
 }
@@ -208,7 +222,8 @@ void TformParameters::FormCloseQuery() {
 
 void TformParameters::refuseEntry(const QString& typed) {
     boxes_.MErr(tr2(msg::Error).toStdString(),
-                Format(StringTranslate(GetLanguagePrefix().toStdString(), msg::NotWholeNumber), typed.toStdString()));
+                Format(StringTranslate(GetLanguagePrefix().toStdString(), msg::NotWholeNumber),
+                       typed.toStdString()));
 }
 
 void TformParameters::FormClose() {
@@ -217,6 +232,8 @@ void TformParameters::FormClose() {
     Q_EMIT graphFlagsChanged(f.OscTypePoint, f.OscTypeSquare);
 }
 
-void TformParameters::bCloseClick() { accept(); }
+void TformParameters::bCloseClick() {
+    accept();
+}
 
 }  // namespace darvex

@@ -26,14 +26,16 @@ void plot(QImage& img, const std::vector<int32_t>& values, bool skipGaps) {
     for (std::size_t x = 0; x < values.size() && x < 256; ++x) {
         if (skipGaps && values[x] == 0) continue;
         const int64_t y = values[x] - m;
-        if (y >= 0 && y < img.height()) img.setPixel(static_cast<int>(x), static_cast<int>(y), kGreen);
+        if (y >= 0 && y < img.height())
+            img.setPixel(static_cast<int>(x), static_cast<int>(y), kGreen);
     }
 }
 }  // namespace
 
 void TformParameters::FillFunctions() {
     listFunctions->clear();
-    for (const std::string& n : store_.functionNames()) listFunctions->addItem(QString::fromStdString(n));
+    for (const std::string& n : store_.functionNames())
+        listFunctions->addItem(QString::fromStdString(n));
 }
 
 void TformParameters::TabSheet3Show() {
@@ -54,12 +56,15 @@ void TformParameters::listFunctionsClick() {
         auto* h = new QTableWidgetItem(QString::fromStdString(hex[static_cast<std::size_t>(r)]));
         h->setFlags(h->flags() & ~Qt::ItemIsEditable);
         grdHEX->setItem(r, 0, h);
-        const std::string c = static_cast<std::size_t>(r) < cells.size() ? cells[static_cast<std::size_t>(r)] : "";
+        const std::string c =
+            static_cast<std::size_t>(r) < cells.size() ? cells[static_cast<std::size_t>(r)] : "";
         grdHEX->setItem(r, 1, new QTableWidgetItem(QString::fromStdString(c)));
     }
     fillingGrid_ = false;
-    if (chInterpol->isChecked()) DrawInterpol();
-    else DrawOscillogram();
+    if (chInterpol->isChecked())
+        DrawInterpol();
+    else
+        DrawOscillogram();
 }
 
 void TformParameters::DrawInterpol() {
@@ -88,8 +93,10 @@ void TformParameters::gridEdited(int row, int column) {
             refuseEntry(text);
             fillingGrid_ = true;
             const auto cells = store_.functionCells(gridColumn_.toStdString());
-            grdHEX->item(row, column)->setText(
-                static_cast<std::size_t>(row) < cells.size() ? QString::fromStdString(cells[static_cast<std::size_t>(row)]) : "");
+            grdHEX->item(row, column)
+                ->setText(static_cast<std::size_t>(row) < cells.size()
+                              ? QString::fromStdString(cells[static_cast<std::size_t>(row)])
+                              : "");
             fillingGrid_ = false;
             return;
         }

@@ -7,7 +7,9 @@
 namespace darvex {
 
 namespace {
-QString text(const DbValue& v) { return QString::fromStdString(ValueText(v)); }
+QString text(const DbValue& v) {
+    return QString::fromStdString(ValueText(v));
+}
 
 bool truth(const DbValue& v) {
     const QString t = text(v).trimmed().toLower();
@@ -43,7 +45,8 @@ void SetupBinding::bindEdit(QLineEdit* edit, const std::string& field) {
         if (!wholeOrEmpty(t, &n)) return;  // refused when the edit is left
         write(field, t.trimmed().isEmpty() ? DbValue{} : DbValue{static_cast<int64_t>(n)});
     });
-    connect(edit, &QLineEdit::editingFinished, this, [this, edit, field] { finishEdit(edit, field); });
+    connect(edit, &QLineEdit::editingFinished, this,
+            [this, edit, field] { finishEdit(edit, field); });
 }
 
 void SetupBinding::finishEdit(QLineEdit* edit, const std::string& field) {
@@ -63,8 +66,10 @@ void SetupBinding::bindCheck(QCheckBox* box, const std::string& field) {
     bound_.push_back({Kind::Check, box, field});
     connect(box, &QCheckBox::toggled, this, [this, field](bool on) {
         const DbValue now = store_.setupValue(field);
-        if (std::holds_alternative<std::string>(now)) write(field, std::string(on ? "True" : "False"));
-        else write(field, static_cast<int64_t>(on ? 1 : 0));
+        if (std::holds_alternative<std::string>(now))
+            write(field, std::string(on ? "True" : "False"));
+        else
+            write(field, static_cast<int64_t>(on ? 1 : 0));
     });
 }
 
@@ -79,17 +84,17 @@ void SetupBinding::load() {
     for (const Bound& b : bound_) {
         const DbValue v = store_.setupValue(b.field);
         switch (b.kind) {
-        case Kind::Edit:
-            static_cast<QLineEdit*>(b.widget)->setText(text(v));
-            break;
-        case Kind::Check:
-            static_cast<QCheckBox*>(b.widget)->setChecked(truth(v));
-            break;
-        case Kind::ListText: {
-            auto* list = static_cast<QComboBox*>(b.widget);
-            list->setCurrentIndex(list->findText(text(v)));  // no match: no selection
-            break;
-        }
+            case Kind::Edit:
+                static_cast<QLineEdit*>(b.widget)->setText(text(v));
+                break;
+            case Kind::Check:
+                static_cast<QCheckBox*>(b.widget)->setChecked(truth(v));
+                break;
+            case Kind::ListText: {
+                auto* list = static_cast<QComboBox*>(b.widget);
+                list->setCurrentIndex(list->findText(text(v)));  // no match: no selection
+                break;
+            }
         }
     }
     loading_ = false;

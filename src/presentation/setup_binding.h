@@ -16,7 +16,7 @@ namespace darvex {
 
 class SetupBinding : public QObject {
     Q_OBJECT
-  public:
+public:
     SetupBinding(OptionsStore& store, QObject* parent = nullptr) : QObject(parent), store_(store) {}
 
     // A whole number edit: each whole number typed goes into the field, an emptied edit stores
@@ -32,11 +32,11 @@ class SetupBinding : public QObject {
     // Refuses what the whole number edits hold that is not a whole number (see bindEdit).
     void finishEdits();
 
-  Q_SIGNALS:
+Q_SIGNALS:
     void edited(const QString& field);
     void refused(const QString& text);
 
-  private:
+private:
     enum class Kind { Edit, Check, ListText };
     struct Bound {
         Kind kind;

@@ -9,7 +9,9 @@ int digitValue(char c) {
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     return -1;
 }
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 }  // namespace
 
 std::string StringToHex(const Bytes& s) {
@@ -42,7 +44,9 @@ std::optional<Bytes> HexToBytes(const std::string& hex) {
     return out;
 }
 
-bool IsRequestText(const std::string& hex) { return hex.size() >= 2 && HexToBytes(hex).has_value(); }
+bool IsRequestText(const std::string& hex) {
+    return hex.size() >= 2 && HexToBytes(hex).has_value();
+}
 
 std::optional<uint32_t> HexToBinary(const std::string& hex) {
     const auto bytes = HexToBytes(hex.substr(0, kHexToBinaryMax));
@@ -59,8 +63,8 @@ std::string Trim(const std::string& s) {
     return s.substr(b, e - b);
 }
 
-uint16_t GetSubStrings(const std::string& divs, const std::string& instr, SubStringTable& SubStrings,
-                       bool* overflow) {
+uint16_t GetSubStrings(const std::string& divs, const std::string& instr,
+                       SubStringTable& SubStrings, bool* overflow) {
     SubStrings.fill(std::string());
     if (overflow) *overflow = false;
     uint16_t count = 0;

@@ -38,8 +38,8 @@ std::optional<uint32_t> HexToBinary(const std::string& hex);
 // Splits `instr` at `divs` into `SubStrings` (trimmed pieces) and returns the count. A
 // trailing separator gives no empty last piece; a leading or doubled one gives an empty piece.
 // At most 100 pieces are stored; `overflow` (when given) says whether more were there.
-uint16_t GetSubStrings(const std::string& divs, const std::string& instr, SubStringTable& SubStrings,
-                       bool* overflow = nullptr);
+uint16_t GetSubStrings(const std::string& divs, const std::string& instr,
+                       SubStringTable& SubStrings, bool* overflow = nullptr);
 
 // Blanks (space, tab, CR, LF) removed at both ends.
 std::string Trim(const std::string& s);

@@ -11,7 +11,9 @@
 namespace darvex {
 
 // Copies a text into a short-text field of fixed capacity.
-inline std::string cut(const std::string& s, std::size_t n) { return s.size() > n ? s.substr(0, n) : s; }
+inline std::string cut(const std::string& s, std::size_t n) {
+    return s.size() > n ? s.substr(0, n) : s;
+}
 
 // One data-stream parameter: its definition from the database and its live value. How the
 // graph draws it is the graph's own (presentation/oscillograf.h).
@@ -44,7 +46,9 @@ struct DtcRecord {
     std::string Num;  // the key NUM_DTC refers to, as text ("3", not "3.0")
     std::string SEND;
     std::string DTC_EN, DTC_RU;
-    const std::string& text(const std::string& lang) const { return lang == "ru" ? DTC_RU : DTC_EN; }
+    const std::string& text(const std::string& lang) const {
+        return lang == "ru" ? DTC_RU : DTC_EN;
+    }
 };
 
 // One bit line of a poll channel: a state the graph can meet and its level.

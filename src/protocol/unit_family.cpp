@@ -16,9 +16,13 @@ const std::array<UnitProfile, kUnitFamilies>& profiles() {
 }
 }  // namespace
 
-const UnitProfile& Profile(UnitFamily family) { return profiles()[std::size_t(family)]; }
+const UnitProfile& Profile(UnitFamily family) {
+    return profiles()[std::size_t(family)];
+}
 
-const char* UnitFamilyName(UnitFamily family) { return Profile(family).key; }
+const char* UnitFamilyName(UnitFamily family) {
+    return Profile(family).key;
+}
 
 std::optional<UnitFamily> FindUnitFamily(const std::string& key) {
     for (const UnitProfile& p : profiles())

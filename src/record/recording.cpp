@@ -56,13 +56,16 @@ std::string quoted(const std::string& s) {
     return out + "\"";
 }
 
-std::string hexText(const Bytes& b) { return "\"" + hex(b) + "\""; }
+std::string hexText(const Bytes& b) {
+    return "\"" + hex(b) + "\"";
+}
 
 // Microseconds as milliseconds: "3021.5", "20".
 std::string msText(int64_t us) {
     char buf[32];
     const int64_t frac = us % 1000;
-    int n = std::snprintf(buf, sizeof buf, frac ? "%lld.%03d" : "%lld", static_cast<long long>(us / 1000), int(frac));
+    int n = std::snprintf(buf, sizeof buf, frac ? "%lld.%03d" : "%lld",
+                          static_cast<long long>(us / 1000), int(frac));
     if (frac)
         while (buf[n - 1] == '0') --n;
     return std::string(buf, std::size_t(n));
@@ -81,7 +84,8 @@ std::string nsText(int64_t ns) {
 }
 
 bool startsWith(const Bytes& b, const Bytes& prefix, std::size_t n) {
-    return n <= b.size() && n <= prefix.size() && std::equal(prefix.begin(), prefix.begin() + std::ptrdiff_t(n), b.begin());
+    return n <= b.size() && n <= prefix.size() &&
+           std::equal(prefix.begin(), prefix.begin() + std::ptrdiff_t(n), b.begin());
 }
 }  // namespace
 
@@ -167,7 +171,8 @@ void Recording::closeWake() {
             wakeReply_ = wakeGot_;
             wakeupChunks_ = wakeChunks_.size() > 1 ? wakeChunks_ : std::vector<int>{};
             const int64_t first = wakeChunks_.empty() ? 0 : wakeChunks_.front();
-            const int64_t delay = wakeFirstNs_ - frameEndNs_ - first * VirtualEcu::byteNs(frameBaud_);
+            const int64_t delay =
+                wakeFirstNs_ - frameEndNs_ - first * VirtualEcu::byteNs(frameBaud_);
             wakeupDelayMs_ = std::max<int64_t>(0, (delay + kNsPerMs / 2) / kNsPerMs);
         }
         if (!baudHeard_) baudHeard_ = frameBaud_;
@@ -216,7 +221,8 @@ void Recording::received(int64_t ns, const Bytes& bytes) {
     } else {
         while (k < b.size() && k < echoLeft_.size() && b[k] == echoLeft_[k]) ++k;
     }
-    echoLeft_.erase(echoLeft_.begin(), echoLeft_.begin() + std::ptrdiff_t(std::min(k, echoLeft_.size())));
+    echoLeft_.erase(echoLeft_.begin(),
+                    echoLeft_.begin() + std::ptrdiff_t(std::min(k, echoLeft_.size())));
     if (k > 0 && k < b.size()) echoLeft_.clear();  // the echo is over, the answer begins
     const Bytes rest(b.begin() + std::ptrdiff_t(k), b.end());
     if (rest.empty()) return;
@@ -277,8 +283,8 @@ void Recording::closeExchange(bool cutShort) {
     }
     const int64_t bt = VirtualEcu::byteNs(requestBaud_);
     if (turnarounds_.size() < kTurnaroundSamples)
-        turnarounds_.push_back(
-            std::max<int64_t>(0, answerLastNs_ - requestNs_ - bt * int64_t(request_.size() + answer_.size())));
+        turnarounds_.push_back(std::max<int64_t>(
+            0, answerLastNs_ - requestNs_ - bt * int64_t(request_.size() + answer_.size())));
     if (!baudHeard_) baudHeard_ = requestBaud_;
     noteRequest(request_, answer_, requestNs_);
     stimulusFor(request_, requestNs_, answerLastNs_);
@@ -292,7 +298,8 @@ void Recording::commitUnanswered() {
     stimulusFor(u.request, u.atNs, std::nullopt);
 }
 
-void Recording::stimulusFor(const Bytes& request, int64_t atNs, std::optional<int64_t> answerEndNs) {
+void Recording::stimulusFor(const Bytes& request, int64_t atNs,
+                            std::optional<int64_t> answerEndNs) {
     // A request the unit has never answered may just be one it does not know: no silence.
     const auto track = tracks_.find(request);
     const bool known = request == kFE || request == kFF || request == kF9 ||
@@ -300,12 +307,15 @@ void Recording::stimulusFor(const Bytes& request, int64_t atNs, std::optional<in
     if (answerEndNs || known) stimulus(atNs, answerEndNs, false);
 }
 
-void Recording::noteRequest(const Bytes& request, const std::optional<Bytes>& answer, int64_t atNs) {
+void Recording::noteRequest(const Bytes& request, const std::optional<Bytes>& answer,
+                            int64_t atNs) {
     // The identification and the clear: an FE, FF pair, keep-alives passed over.
     if (answer && request != kFD) {
         if (request == kFF && previous_ == kFE) {
-            if (!identifiedSinceWake_) identifiedSinceWake_ = true;
-            else if (!clearedNs_) clearedNs_ = atNs;
+            if (!identifiedSinceWake_)
+                identifiedSinceWake_ = true;
+            else if (!clearedNs_)
+                clearedNs_ = atNs;
             previous_.clear();
         } else {
             previous_ = request;
@@ -379,10 +389,12 @@ void Recording::noise(int64_t ns, const Bytes& bytes) {
         if (it->kind == Fault::Kind::Noise) last = &*it;
     if (last) {
         Fault& f = *last;
-        const int64_t end = f.atMs + std::max<int64_t>(f.forMs, 1);  // the first millisecond after it
-        if (f.atMs == at && f.forMs == 0) {  // more of the same moment
+        const int64_t end =
+            f.atMs + std::max<int64_t>(f.forMs, 1);  // the first millisecond after it
+        if (f.atMs == at && f.forMs == 0) {          // more of the same moment
             const std::size_t room = kNoiseSample - std::min(kNoiseSample, f.noise.size());
-            f.noise.insert(f.noise.end(), bytes.begin(), bytes.begin() + std::ptrdiff_t(std::min(bytes.size(), room)));
+            f.noise.insert(f.noise.end(), bytes.begin(),
+                           bytes.begin() + std::ptrdiff_t(std::min(bytes.size(), room)));
             return;
         }
         // The same bytes every millisecond: a flood.
@@ -405,7 +417,8 @@ void Recording::noise(int64_t ns, const Bytes& bytes) {
     Fault f;
     f.kind = Fault::Kind::Noise;
     f.atMs = at;
-    f.noise.assign(bytes.begin(), bytes.begin() + std::ptrdiff_t(std::min(bytes.size(), kNoiseSample)));
+    f.noise.assign(bytes.begin(),
+                   bytes.begin() + std::ptrdiff_t(std::min(bytes.size(), kNoiseSample)));
     faults_.push_back(f);
 }
 
@@ -435,8 +448,9 @@ std::string Recording::scenarioText(const RecordingMeta& meta) const {
     std::string s;
     s.reserve(textSize_ + 4096);
     s += "// Recorded by " + meta.program + " at " + meta.recordedAt +
-                    "; darvex-cli --sim FILE replays it.\n{\n";
-    s += "  \"recorded\": {\"at\": " + quoted(meta.recordedAt) + ", \"program\": " + quoted(meta.program);
+         "; darvex-cli --sim FILE replays it.\n{\n";
+    s += "  \"recorded\": {\"at\": " + quoted(meta.recordedAt) +
+         ", \"program\": " + quoted(meta.program);
     if (!identifier().empty()) s += ", \"id\": " + quoted(identifier());
     s += "},\n";
     s += "  \"unit\": \"" + std::string(UnitFamilyName(unit_)) + "\",\n";
@@ -459,7 +473,8 @@ std::string Recording::scenarioText(const RecordingMeta& meta) const {
     }
     // The format needs both halves; a unit that never gave them answers 00 (it stays silent
     // anyway when it never answered anything).
-    s += "  \"id\": [" + hexText(id1_.empty() ? kZero : id1_) + ", " + hexText(id2_.empty() ? kZero : id2_) + "],\n";
+    s += "  \"id\": [" + hexText(id1_.empty() ? kZero : id1_) + ", " +
+         hexText(id2_.empty() ? kZero : id2_) + "],\n";
     s += "  \"echo\": " + std::string(echoHeard_ >= echoMissed_ ? "true" : "false") + ",\n";
     const bool connected = anyReceived_ || !sentSomething_;
     s += "  \"connected\": " + std::string(connected ? "true" : "false") + ",\n";
@@ -476,10 +491,13 @@ std::string Recording::scenarioText(const RecordingMeta& meta) const {
             const Entry* before = nullptr;
             const Entry* after = nullptr;
             for (const Entry& e : track.entries) {
-                if (e.askedNs <= *clearedNs_) before = &e;
-                else if (!after) after = &e;
+                if (e.askedNs <= *clearedNs_)
+                    before = &e;
+                else if (!after)
+                    after = &e;
             }
-            if (before && after && before->answer && *before->answer != kZero && after->answer == kZero)
+            if (before && after && before->answer && *before->answer != kZero &&
+                after->answer == kZero)
                 zero.push_back(request);
         }
     }
@@ -527,7 +545,8 @@ std::string Recording::scenarioText(const RecordingMeta& meta) const {
     s += "  \"tests\": {";
     first = true;
     for (const auto& [request, test] : tests_) {
-        s += std::string(first ? "" : ", ") + hexText(request) + ": {\"reply\": " + hexText(test.reply) +
+        s += std::string(first ? "" : ", ") + hexText(request) +
+             ": {\"reply\": " + hexText(test.reply) +
              ", \"running\": " + std::to_string(test.running) + "}";
         first = false;
     }
@@ -543,7 +562,8 @@ std::string Recording::scenarioText(const RecordingMeta& meta) const {
     } else if (silentFromNs_ && (silentWake_ || nowNs_ - *silentFromNs_ > silenceLimitNs())) {
         faults.push_back(silence(*silentFromNs_, std::nullopt));
     }
-    std::stable_sort(faults.begin(), faults.end(), [](const Fault& a, const Fault& b) { return a.atMs < b.atMs; });
+    std::stable_sort(faults.begin(), faults.end(),
+                     [](const Fault& a, const Fault& b) { return a.atMs < b.atMs; });
     s += "  \"faults\": [";
     for (std::size_t i = 0; i < faults.size(); ++i) {
         const Fault& f = faults[i];
@@ -553,8 +573,12 @@ std::string Recording::scenarioText(const RecordingMeta& meta) const {
                 s += "\"noise\": " + hexText(f.noise);
                 if (f.forMs > 0) s += ", \"repeat_ms\": " + std::to_string(f.forMs);
                 break;
-            case Fault::Kind::Unplug: s += "\"unplug\": true"; break;
-            default: s += "\"silence_ms\": " + std::to_string(f.forMs); break;
+            case Fault::Kind::Unplug:
+                s += "\"unplug\": true";
+                break;
+            default:
+                s += "\"silence_ms\": " + std::to_string(f.forMs);
+                break;
         }
         s += "}";
     }

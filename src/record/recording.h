@@ -159,11 +159,12 @@ private:
     Test testNow_;
 
     bool everAnswered_ = false;
-    std::optional<int64_t> silentFromNs_;  // the first stimulus without answer since the last answer
+    std::optional<int64_t>
+        silentFromNs_;  // the first stimulus without answer since the last answer
     bool silentWake_ = false;
     int64_t lastAnswerNs_ = 0;
-    std::vector<Fault> faults_;  // noise, silences and the unplug, in the order met
-    int noiseRun_ = 0;           // noise faults in the run the last one belongs to
+    std::vector<Fault> faults_;         // noise, silences and the unplug, in the order met
+    int noiseRun_ = 0;                  // noise faults in the run the last one belongs to
     mutable std::size_t textSize_ = 0;  // of the last text, to reserve the next one
 };
 

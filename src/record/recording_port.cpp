@@ -16,7 +16,9 @@ RecordingPort::RecordingPort(Port& inner, NowNs now, NowNs pace)
     if (!pace_) {
         const auto began = std::chrono::steady_clock::now();
         pace_ = [began] {
-            return int64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - began).count());
+            return int64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                               std::chrono::steady_clock::now() - began)
+                               .count());
         };
     }
     inner_.setListener(this);
@@ -99,7 +101,8 @@ void RecordingPort::writeOrStop() {
     std::string error;
     if (write(error)) return;
     rec_.reset();
-    if (onStopped_) onStopped_("the recording stopped: " + error + "; the file keeps what was recorded before");
+    if (onStopped_)
+        onStopped_("the recording stopped: " + error + "; the file keeps what was recorded before");
 }
 
 bool RecordingPort::setBaudRate(int baud) {
@@ -111,9 +114,13 @@ bool RecordingPort::setBaudRate(int baud) {
     return ok;
 }
 
-bool RecordingPort::open() { return inner_.open(); }
+bool RecordingPort::open() {
+    return inner_.open();
+}
 
-void RecordingPort::close() { inner_.close(); }
+void RecordingPort::close() {
+    inner_.close();
+}
 
 bool RecordingPort::setBreak(bool on) {
     const bool ok = inner_.setBreak(on);

@@ -5,8 +5,9 @@
 //
 // The file is a valid scenario at every moment: each write replaces it whole through a new
 // file beside it (ReplacingFile: never through a link), once a second of real time (less often
-// as it grows), once the unit is identified, when the port closes and when the recording stops. A write that fails (a full disk) stops the recording: the file
-// keeps its last good state and the stopped handler hears why.
+// as it grows), once the unit is identified, when the port closes and when the recording stops. A
+// write that fails (a full disk) stops the recording: the file keeps its last good state and the
+// stopped handler hears why.
 //
 // Received bytes are taken from the port the moment it reports them and handed to the session
 // when it reads, so each reception keeps its own time even while the session pauses.
@@ -35,13 +36,16 @@ public:
 
     // Starts recording into `path` (written at once, so that a target that cannot be written
     // says so before anything happens). False with `error` when that first write fails.
-    bool start(const std::string& path, UnitFamily unit, const std::string& program, std::string& error);
+    bool start(const std::string& path, UnitFamily unit, const std::string& program,
+               std::string& error);
     // Ends the recording with a last write; returns what went wrong with it, or nothing.
     std::string stop();
     bool recording() const { return rec_ != nullptr; }
     const std::string& path() const { return path_; }
     // The recording stopped by itself: the message says why and that the file keeps what it had.
-    void setStoppedHandler(std::function<void(const std::string&)> fn) { onStopped_ = std::move(fn); }
+    void setStoppedHandler(std::function<void(const std::string&)> fn) {
+        onStopped_ = std::move(fn);
+    }
     // How many times the file was written, for the tests' and benchmark's figures.
     int writes() const { return writes_; }
 

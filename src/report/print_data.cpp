@@ -16,7 +16,8 @@ std::string CutText(const std::string& text, int length) {
     return s.left(units).toStdString();
 }
 
-void PrintDataSet::Append(const std::string& name, const std::string& value, const std::string& unit) {
+void PrintDataSet::Append(const std::string& name, const std::string& value,
+                          const std::string& unit) {
     PrintRecord r;
     r.dtc_id = static_cast<int>(records_.size()) + 1;
     r.dtc_name = CutText(name, kNameLength);
@@ -27,9 +28,12 @@ void PrintDataSet::Append(const std::string& name, const std::string& value, con
 
 ReportKind ReportForPage(int activePage) {
     switch (activePage) {
-    case 0: return ReportKind::Dtc;
-    case 1: return ReportKind::Params;
-    default: return ReportKind::None;
+        case 0:
+            return ReportKind::Dtc;
+        case 1:
+            return ReportKind::Params;
+        default:
+            return ReportKind::None;
     }
 }
 

@@ -10,10 +10,10 @@ namespace darvex {
 
 // One record of the print data set.
 struct PrintRecord {
-    int dtc_id = 0;          // running record number, from 1
-    std::string dtc_name;    // at most kNameLength characters
-    std::string dtc_value;   // at most kValueLength characters
-    std::string dtc_unit;    // at most kValueLength characters
+    int dtc_id = 0;         // running record number, from 1
+    std::string dtc_name;   // at most kNameLength characters
+    std::string dtc_value;  // at most kValueLength characters
+    std::string dtc_unit;   // at most kValueLength characters
 };
 
 inline constexpr int kNameLength = 255;
@@ -26,7 +26,8 @@ public:
     void Empty() { records_.clear(); }
     void Open() { open_ = true; }
     // Appends a record with the next number; the texts are cut to their field lengths.
-    void Append(const std::string& name, const std::string& value = "", const std::string& unit = "");
+    void Append(const std::string& name, const std::string& value = "",
+                const std::string& unit = "");
     // Structure and all records of `other`.
     void CopyFrom(const PrintDataSet& other) { records_ = other.records_; }
 

@@ -79,7 +79,9 @@ bool Report::FindObject(const QString& name) const {
     return m.hasMatch() && ElementEnd(t_.text, static_cast<int>(m.capturedStart(0))) > 0;
 }
 
-void Report::SetObjectLines(const QString& name, const QStringList& lines) { objects_[name.toLower()] = lines; }
+void Report::SetObjectLines(const QString& name, const QStringList& lines) {
+    objects_[name.toLower()] = lines;
+}
 
 QString Report::Fill(const QString& text, const PrintRecord* record, int page, int pages) const {
     const bool ru = language_ == "ru";
@@ -90,16 +92,33 @@ QString Report::Fill(const QString& text, const PrintRecord* record, int page, i
         at = start + length;
         QString v;
         switch (FieldOf(inner)) {
-        case Field::Line:
-        case Field::Id: v = record ? QString::number(record->dtc_id) : QString(); break;
-        case Field::Name: v = record ? QString::fromStdString(record->dtc_name) : QString(); break;
-        case Field::Value: v = record ? QString::fromStdString(record->dtc_value) : QString(); break;
-        case Field::Unit: v = record ? QString::fromStdString(record->dtc_unit) : QString(); break;
-        case Field::Date: v = now_.toString(ru ? QStringLiteral("dd.MM.yyyy") : QStringLiteral("yyyy-MM-dd")); break;
-        case Field::Time: v = now_.toString(QStringLiteral("HH:mm")); break;
-        case Field::Page: v = page > 0 ? QString::number(page) : QString(); break;
-        case Field::Pages: v = pages > 0 ? QString::number(pages) : QString(); break;
-        case Field::Unknown: break;  // refused when the template was loaded
+            case Field::Line:
+            case Field::Id:
+                v = record ? QString::number(record->dtc_id) : QString();
+                break;
+            case Field::Name:
+                v = record ? QString::fromStdString(record->dtc_name) : QString();
+                break;
+            case Field::Value:
+                v = record ? QString::fromStdString(record->dtc_value) : QString();
+                break;
+            case Field::Unit:
+                v = record ? QString::fromStdString(record->dtc_unit) : QString();
+                break;
+            case Field::Date:
+                v = now_.toString(ru ? QStringLiteral("dd.MM.yyyy") : QStringLiteral("yyyy-MM-dd"));
+                break;
+            case Field::Time:
+                v = now_.toString(QStringLiteral("HH:mm"));
+                break;
+            case Field::Page:
+                v = page > 0 ? QString::number(page) : QString();
+                break;
+            case Field::Pages:
+                v = pages > 0 ? QString::number(pages) : QString();
+                break;
+            case Field::Unknown:
+                break;  // refused when the template was loaded
         }
         out += v.toHtmlEscaped();
     });
@@ -113,7 +132,8 @@ QString Report::BodyHtml() const {
     const QString row = s.mid(t_.dataStart, t_.dataEnd - t_.dataStart);
     QString rows;
     for (const PrintRecord& r : records_) rows += Fill(row, &r, 0, 0);
-    QString html = Fill(s.left(t_.dataStart), nullptr, 0, 0) + rows + Fill(s.mid(t_.dataEnd), nullptr, 0, 0);
+    QString html =
+        Fill(s.left(t_.dataStart), nullptr, 0, 0) + rows + Fill(s.mid(t_.dataEnd), nullptr, 0, 0);
 
     // Object texts last: they are escaped, so nothing in them is read as markup or a field.
     for (auto it = objects_.cbegin(); it != objects_.cend(); ++it) {
@@ -134,8 +154,8 @@ QString Report::BodyHtml() const {
 
 QString Report::FooterHtml(int page, int pages) const {
     if (!loaded_ || t_.footer.isEmpty()) return {};
-    return QStringLiteral("<html>") + t_.head + QStringLiteral("<body>") + Fill(t_.footer, nullptr, page, pages) +
-           QStringLiteral("</body></html>");
+    return QStringLiteral("<html>") + t_.head + QStringLiteral("<body>") +
+           Fill(t_.footer, nullptr, page, pages) + QStringLiteral("</body></html>");
 }
 
 int Report::Paint(QPagedPaintDevice& device) const {

@@ -5,7 +5,8 @@
 
 namespace darvex::msg {
 inline constexpr Msg NoDtCodes{"No DT codes", "Нет кодов для печати"};
-inline constexpr Msg DataStreamNotAvailable{"DataStream is not available", "Список параметров недоступен"};
+inline constexpr Msg DataStreamNotAvailable{"DataStream is not available",
+                                            "Список параметров недоступен"};
 inline constexpr Msg PrintImpossible{"Print impossible: ", "Файл отчета не найден: "};
 inline constexpr Msg ObjectNotFound{"Object not found: ", "Не найден объект в отчете: "};
 inline constexpr Msg All{"All", "Все"};
@@ -20,8 +21,9 @@ inline constexpr Msg TemplateNotText{"The report template is not a text file in 
 inline constexpr Msg TemplateNoDataBand{
     "The report template has no data band (a table row marked data-band=\"data\"): %s",
     "В шаблоне отчета нет полосы данных (строки таблицы с data-band=\"data\"): %s"};
-inline constexpr Msg TemplateScript{"The report template holds a script or an active element, which a report never runs: %s",
-                                    "Шаблон отчета содержит скрипт или активный элемент, отчет их не выполняет: %s"};
+inline constexpr Msg TemplateScript{
+    "The report template holds a script or an active element, which a report never runs: %s",
+    "Шаблон отчета содержит скрипт или активный элемент, отчет их не выполняет: %s"};
 inline constexpr Msg TemplateUnknownFields{"The report template names unknown fields: %s",
                                            "Шаблон отчета ссылается на неизвестные поля: %s"};
 inline constexpr Msg TemplateTooDeep{"The report template nests too deep to lay out: %s",

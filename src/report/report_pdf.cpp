@@ -11,10 +11,11 @@
 
 namespace darvex {
 
-bool WritePdf(const Report& report, const QString& file, const std::string& language, std::string& error,
-              const QPageLayout* layout, const std::vector<FileInUse>& inUse) {
+bool WritePdf(const Report& report, const QString& file, const std::string& language,
+              std::string& error, const QPageLayout* layout, const std::vector<FileInUse>& inUse) {
     auto failed = [&](const QString& why) {
-        error = Format(StringTranslate(language, msg::PdfNotWritten), QFileInfo(file).absoluteFilePath().toStdString()) +
+        error = Format(StringTranslate(language, msg::PdfNotWritten),
+                       QFileInfo(file).absoluteFilePath().toStdString()) +
                 (why.isEmpty() ? "" : " (" + why.toStdString() + ")");
         return false;
     };

@@ -18,7 +18,8 @@ class Report;
 // full disk or a failed write leaves no partial file behind. On failure returns false with a
 // message in `language` that names the file. The pages follow the template's page set-up, or
 // `layout` when one is given (the preview's).
-bool WritePdf(const Report& report, const QString& file, const std::string& language, std::string& error,
-              const QPageLayout* layout = nullptr, const std::vector<FileInUse>& inUse = {});
+bool WritePdf(const Report& report, const QString& file, const std::string& language,
+              std::string& error, const QPageLayout* layout = nullptr,
+              const std::vector<FileInUse>& inUse = {});
 
 }  // namespace darvex

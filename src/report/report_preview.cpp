@@ -21,7 +21,9 @@
 namespace darvex {
 
 ReportPreview::ReportPreview(const Report& report, std::string language, QWidget* parent)
-    : QMainWindow(parent), report_(report), language_(std::move(language)),
+    : QMainWindow(parent),
+      report_(report),
+      language_(std::move(language)),
       printer_(new QPrinter(QPrinter::HighResolution)) {
     setObjectName(QStringLiteral("ReportPreview"));
     setWindowTitle(tr2("Report preview", "Просмотр отчета"));
@@ -30,7 +32,8 @@ ReportPreview::ReportPreview(const Report& report, std::string language, QWidget
 
     view_ = new QPrintPreviewWidget(printer_, this);
     view_->setObjectName(QStringLiteral("PreviewPages"));
-    connect(view_, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* p) { report_.Paint(*p); });
+    connect(view_, &QPrintPreviewWidget::paintRequested, this,
+            [this](QPrinter* p) { report_.Paint(*p); });
     connect(view_, &QPrintPreviewWidget::previewChanged, this, [this] { updatePageControls(); });
     setCentralWidget(view_);
 
@@ -38,10 +41,12 @@ ReportPreview::ReportPreview(const Report& report, std::string language, QWidget
     bar->setObjectName(QStringLiteral("PreviewToolBar"));
     bar->setMovable(false);
     // Theme icons where the desktop has them, the style's own otherwise.
-    auto add = [&](const char* name, QStyle::StandardPixmap icon, const QString& text, const QKeySequence& key,
-                   std::function<void()> slot, const char* themeIcon = nullptr) {
+    auto add = [&](const char* name, QStyle::StandardPixmap icon, const QString& text,
+                   const QKeySequence& key, std::function<void()> slot,
+                   const char* themeIcon = nullptr) {
         QAction* a = bar->addAction(
-            themeIcon ? QIcon::fromTheme(QLatin1String(themeIcon), style()->standardIcon(icon)) : style()->standardIcon(icon),
+            themeIcon ? QIcon::fromTheme(QLatin1String(themeIcon), style()->standardIcon(icon))
+                      : style()->standardIcon(icon),
             text);
         a->setObjectName(QLatin1String(name));
         a->setToolTip(text);
@@ -50,47 +55,66 @@ ReportPreview::ReportPreview(const Report& report, std::string language, QWidget
         return a;
     };
     // The three commands that leave the window carry their names beside their icons.
-    for (QAction* a : {add("aPreviewPrint", QStyle::SP_DialogOkButton, tr2("Print...", "Печать..."), QKeySequence::Print,
-                           [this] { printWithDialog(); }, "document-print"),
-                       add("aPreviewPageSetup", QStyle::SP_FileDialogDetailedView,
+    for (QAction* a : {add(
+                           "aPreviewPrint", QStyle::SP_DialogOkButton, tr2("Print...", "Печать..."),
+                           QKeySequence::Print, [this] { printWithDialog(); }, "document-print"),
+                       add(
+                           "aPreviewPageSetup", QStyle::SP_FileDialogDetailedView,
                            tr2("Page setup...", "Параметры страницы..."), QKeySequence(),
                            [this] { pageSetupWithDialog(); }, "document-page-setup"),
-                       add("aPreviewExportPdf", QStyle::SP_DialogSaveButton, tr2("Export to PDF...", "Экспорт в PDF..."),
-                           QKeySequence::Save, [this] { exportWithDialog(); }, "document-save-as")})
+                       add(
+                           "aPreviewExportPdf", QStyle::SP_DialogSaveButton,
+                           tr2("Export to PDF...", "Экспорт в PDF..."), QKeySequence::Save,
+                           [this] { exportWithDialog(); }, "document-save-as")})
         if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(a)))
             button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     bar->addSeparator();
-    add("aPreviewZoomIn", QStyle::SP_ArrowUp, tr2("Zoom in", "Крупнее"), QKeySequence::ZoomIn, [this] { zoomIn(); }, "zoom-in");
-    add("aPreviewZoomOut", QStyle::SP_ArrowDown, tr2("Zoom out", "Мельче"), QKeySequence::ZoomOut,
+    add(
+        "aPreviewZoomIn", QStyle::SP_ArrowUp, tr2("Zoom in", "Крупнее"), QKeySequence::ZoomIn,
+        [this] { zoomIn(); }, "zoom-in");
+    add(
+        "aPreviewZoomOut", QStyle::SP_ArrowDown, tr2("Zoom out", "Мельче"), QKeySequence::ZoomOut,
         [this] { zoomOut(); }, "zoom-out");
-    add("aPreviewFitWidth", QStyle::SP_TitleBarMaxButton, tr2("Fit width", "По ширине"), QKeySequence(),
-        [this] { fitWidth(); }, "zoom-fit-width");
-    add("aPreviewFitPage", QStyle::SP_TitleBarNormalButton, tr2("Whole page", "Страница целиком"), QKeySequence(),
-        [this] { fitPage(); }, "zoom-fit-best");
+    add(
+        "aPreviewFitWidth", QStyle::SP_TitleBarMaxButton, tr2("Fit width", "По ширине"),
+        QKeySequence(), [this] { fitWidth(); }, "zoom-fit-width");
+    add(
+        "aPreviewFitPage", QStyle::SP_TitleBarNormalButton, tr2("Whole page", "Страница целиком"),
+        QKeySequence(), [this] { fitPage(); }, "zoom-fit-best");
     bar->addSeparator();
-    add("aPreviewFirstPage", QStyle::SP_MediaSkipBackward, tr2("First page", "Первая страница"),
+    add(
+        "aPreviewFirstPage", QStyle::SP_MediaSkipBackward, tr2("First page", "Первая страница"),
         QKeySequence(Qt::CTRL | Qt::Key_Home), [this] { setCurrentPage(1); }, "go-first");
-    add("aPreviewPrevPage", QStyle::SP_MediaSeekBackward, tr2("Previous page", "Предыдущая страница"),
-        QKeySequence(Qt::Key_PageUp), [this] { setCurrentPage(std::max(1, currentPage() - 1)); }, "go-previous");
+    add(
+        "aPreviewPrevPage", QStyle::SP_MediaSeekBackward,
+        tr2("Previous page", "Предыдущая страница"), QKeySequence(Qt::Key_PageUp),
+        [this] { setCurrentPage(std::max(1, currentPage() - 1)); }, "go-previous");
     pageBox_ = new QSpinBox(this);
     pageBox_->setObjectName(QStringLiteral("PreviewPageNumber"));
     pageBox_->setMinimum(1);
     pagesLabel_ = new QLabel(this);
     bar->addWidget(pageBox_);
     bar->addWidget(pagesLabel_);
-    connect(pageBox_, QOverload<int>::of(&QSpinBox::valueChanged), this, [this](int p) { setCurrentPage(p); });
-    add("aPreviewNextPage", QStyle::SP_MediaSeekForward, tr2("Next page", "Следующая страница"),
-        QKeySequence(Qt::Key_PageDown), [this] { setCurrentPage(std::min(pageCount(), currentPage() + 1)); }, "go-next");
-    add("aPreviewLastPage", QStyle::SP_MediaSkipForward, tr2("Last page", "Последняя страница"),
+    connect(pageBox_, QOverload<int>::of(&QSpinBox::valueChanged), this,
+            [this](int p) { setCurrentPage(p); });
+    add(
+        "aPreviewNextPage", QStyle::SP_MediaSeekForward, tr2("Next page", "Следующая страница"),
+        QKeySequence(Qt::Key_PageDown),
+        [this] { setCurrentPage(std::min(pageCount(), currentPage() + 1)); }, "go-next");
+    add(
+        "aPreviewLastPage", QStyle::SP_MediaSkipForward, tr2("Last page", "Последняя страница"),
         QKeySequence(Qt::CTRL | Qt::Key_End), [this] { setCurrentPage(pageCount()); }, "go-last");
 
     view_->setZoomMode(QPrintPreviewWidget::FitToWidth);
     resize(820, 1000);
 }
 
-ReportPreview::~ReportPreview() { delete printer_; }
+ReportPreview::~ReportPreview() {
+    delete printer_;
+}
 
-ReportPreview* ReportPreview::Open(const Report& report, const std::string& language, QWidget* parent) {
+ReportPreview* ReportPreview::Open(const Report& report, const std::string& language,
+                                   QWidget* parent) {
     auto* preview = new ReportPreview(report, language, parent);
     preview->setWindowFlag(Qt::Window);
     preview->setAttribute(Qt::WA_DeleteOnClose);
@@ -102,10 +126,18 @@ QString ReportPreview::tr2(const char* en, const char* ru) const {
     return QString::fromUtf8(StringTranslate(language_, Msg{en, ru}).c_str());
 }
 
-int ReportPreview::pageCount() const { return view_->pageCount(); }
-int ReportPreview::currentPage() const { return view_->currentPage(); }
-qreal ReportPreview::zoomFactor() const { return view_->zoomFactor(); }
-QPageLayout ReportPreview::pageLayout() const { return printer_->pageLayout(); }
+int ReportPreview::pageCount() const {
+    return view_->pageCount();
+}
+int ReportPreview::currentPage() const {
+    return view_->currentPage();
+}
+qreal ReportPreview::zoomFactor() const {
+    return view_->zoomFactor();
+}
+QPageLayout ReportPreview::pageLayout() const {
+    return printer_->pageLayout();
+}
 
 void ReportPreview::setCurrentPage(int page) {
     view_->setCurrentPage(page);
@@ -149,10 +181,18 @@ void ReportPreview::showFailure(const std::string& error) {
     QMessageBox::critical(this, QStringLiteral("Darvex"), QString::fromStdString(error));
 }
 
-void ReportPreview::zoomIn() { view_->zoomIn(1.25); }
-void ReportPreview::zoomOut() { view_->zoomOut(1.25); }
-void ReportPreview::fitWidth() { view_->fitToWidth(); }
-void ReportPreview::fitPage() { view_->fitInView(); }
+void ReportPreview::zoomIn() {
+    view_->zoomIn(1.25);
+}
+void ReportPreview::zoomOut() {
+    view_->zoomOut(1.25);
+}
+void ReportPreview::fitWidth() {
+    view_->fitToWidth();
+}
+void ReportPreview::fitPage() {
+    view_->fitInView();
+}
 
 void ReportPreview::printWithDialog() {
     QPrintDialog dialog(printer_, this);
@@ -167,8 +207,9 @@ void ReportPreview::pageSetupWithDialog() {
 }
 
 void ReportPreview::exportWithDialog() {
-    const QString file = QFileDialog::getSaveFileName(this, tr2("Export to PDF", "Экспорт в PDF"),
-                                                      QStringLiteral("report.pdf"), QStringLiteral("PDF (*.pdf)"));
+    const QString file =
+        QFileDialog::getSaveFileName(this, tr2("Export to PDF", "Экспорт в PDF"),
+                                     QStringLiteral("report.pdf"), QStringLiteral("PDF (*.pdf)"));
     if (file.isEmpty()) return;
     std::string error;
     if (!exportPdf(file, error)) showFailure(error);

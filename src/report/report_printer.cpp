@@ -14,8 +14,11 @@ QString withSlash(QString dir) {
 }
 }  // namespace
 
-ReportPrinter::ReportPrinter(UserMessages& boxes, std::string language, QString reportsDir, QString userTemplatesDir)
-    : boxes_(boxes), language_(std::move(language)), reportsDir_(withSlash(std::move(reportsDir))),
+ReportPrinter::ReportPrinter(UserMessages& boxes, std::string language, QString reportsDir,
+                             QString userTemplatesDir)
+    : boxes_(boxes),
+      language_(std::move(language)),
+      reportsDir_(withSlash(std::move(reportsDir))),
       userDir_(withSlash(std::move(userTemplatesDir))) {}
 
 QString ReportPrinter::ReportsFolder(const QString& programDir) {
@@ -30,7 +33,8 @@ QString ReportPrinter::TemplatePath(const std::string& n) const {
     const QString name = QString::fromStdString(n);
     const QString lang = QString::fromStdString(StringTranslate(language_, Msg{"en", "ru"}));
     QStringList candidates;
-    if (!userDir_.isEmpty()) candidates << userDir_ + lang + QLatin1Char('/') + name << userDir_ + name;
+    if (!userDir_.isEmpty())
+        candidates << userDir_ + lang + QLatin1Char('/') + name << userDir_ + name;
     if (lang == QLatin1String("en")) candidates << reportsDir_ + QStringLiteral("en/") + name;
     const QString shipped = reportsDir_ + name;
     candidates << shipped;
@@ -44,13 +48,15 @@ bool ReportPrinter::PrintReprt(const std::string& n, bool PrintNow) {
     const QString path = TemplatePath(n);
     if (!QFileInfo(path).exists()) {
         templateFailed_ = true;
-        boxes_.MErr(tr(msg::Error), tr(msg::PrintImpossible) + QDir::toNativeSeparators(path).toStdString());
+        boxes_.MErr(tr(msg::Error),
+                    tr(msg::PrintImpossible) + QDir::toNativeSeparators(path).toStdString());
         return false;
     }
     const TemplateLoad load = frxReport_.LoadFromFile(path);
     if (load.error != TemplateError::None) {
         templateFailed_ = true;
-        boxes_.MErr(tr(msg::Error), TemplateErrorText(language_, load, QDir::toNativeSeparators(path)));
+        boxes_.MErr(tr(msg::Error),
+                    TemplateErrorText(language_, load, QDir::toNativeSeparators(path)));
         return false;
     }
     if (PrintNow) ShowPrepared();

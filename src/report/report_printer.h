@@ -22,7 +22,8 @@ public:
     // `reportsDir`: the shipped Reports folder, normally the data folder's "Reports/";
     // `userTemplatesDir`: the workshop's own templates, the user data folder's "templates/"
     // (none when empty).
-    ReportPrinter(UserMessages& boxes, std::string language, QString reportsDir, QString userTemplatesDir = QString());
+    ReportPrinter(UserMessages& boxes, std::string language, QString reportsDir,
+                  QString userTemplatesDir = QString());
 
     static QString ReportsFolder(const QString& programDir);
     static QString UserTemplatesFolder(const QString& userDataDir);

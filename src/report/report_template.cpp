@@ -19,7 +19,8 @@ Field FieldOf(const QString& inBrackets) {
     if (f == QLatin1String("time")) return Field::Time;
     if (f == QLatin1String("page")) return Field::Page;
     if (f == QLatin1String("pages")) return Field::Pages;
-    static const QRegularExpression data(QStringLiteral("^frxdbdataset\\s*\\.\\s*\"?\\s*(\\w+)\\s*\"?$"));
+    static const QRegularExpression data(
+        QStringLiteral("^frxdbdataset\\s*\\.\\s*\"?\\s*(\\w+)\\s*\"?$"));
     const auto m = data.match(f);
     if (!m.hasMatch()) return Field::Unknown;
     const QString name = m.captured(1);
@@ -61,7 +62,8 @@ namespace {
 // The first opening tag carrying data-band="<band>", or -1.
 int BandTag(const QString& text, const QString& band) {
     const QRegularExpression re(
-        QStringLiteral("<[A-Za-z][A-Za-z0-9]*\\b[^>]*\\sdata-band\\s*=\\s*[\"']?%1[\"'\\s>/]").arg(band),
+        QStringLiteral("<[A-Za-z][A-Za-z0-9]*\\b[^>]*\\sdata-band\\s*=\\s*[\"']?%1[\"'\\s>/]")
+            .arg(band),
         QRegularExpression::CaseInsensitiveOption);
     const auto m = re.match(text);
     return m.hasMatch() ? m.capturedStart(0) : -1;
@@ -71,7 +73,8 @@ int BandTag(const QString& text, const QString& band) {
 // renderer would only ignore them, but a template carrying them is not what it claims to be.
 QString ScriptLike(const QString& text) {
     static const QRegularExpression element(
-        QStringLiteral("<\\s*(script|object|embed|iframe|frame|frameset|applet|form|input|button|link|base)\\b"),
+        QStringLiteral("<\\s*(script|object|embed|iframe|frame|frameset|applet|form|input|button|"
+                       "link|base)\\b"),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression tag(QStringLiteral("<[A-Za-z][^>]*>"));
     static const QRegularExpression active(
@@ -90,26 +93,30 @@ QString ScriptLike(const QString& text) {
 // Elements that never hold anything, and those whose end tag may be left out: the next of
 // their kind (a cell for a cell, a row for a row or a cell) ends them.
 bool IsVoid(const QString& name) {
-    static const QStringList names = {QStringLiteral("area"), QStringLiteral("br"), QStringLiteral("col"),
-                                      QStringLiteral("hr"), QStringLiteral("img"), QStringLiteral("meta"),
-                                      QStringLiteral("wbr"), QStringLiteral("source"), QStringLiteral("track"),
-                                      QStringLiteral("param"), QStringLiteral("keygen"), QStringLiteral("!doctype")};
+    static const QStringList names = {
+        QStringLiteral("area"),  QStringLiteral("br"),     QStringLiteral("col"),
+        QStringLiteral("hr"),    QStringLiteral("img"),    QStringLiteral("meta"),
+        QStringLiteral("wbr"),   QStringLiteral("source"), QStringLiteral("track"),
+        QStringLiteral("param"), QStringLiteral("keygen"), QStringLiteral("!doctype")};
     return names.contains(name);
 }
 
 QStringList EndedBy(const QString& name) {
     if (name == QLatin1String("td") || name == QLatin1String("th"))
         return {QStringLiteral("td"), QStringLiteral("th")};
-    if (name == QLatin1String("tr")) return {QStringLiteral("td"), QStringLiteral("th"), QStringLiteral("tr")};
-    if (name == QLatin1String("li") || name == QLatin1String("p") || name == QLatin1String("option") ||
-        name == QLatin1String("dt") || name == QLatin1String("dd"))
+    if (name == QLatin1String("tr"))
+        return {QStringLiteral("td"), QStringLiteral("th"), QStringLiteral("tr")};
+    if (name == QLatin1String("li") || name == QLatin1String("p") ||
+        name == QLatin1String("option") || name == QLatin1String("dt") ||
+        name == QLatin1String("dd"))
         return {name};
     return {};
 }
 
 void ReadPageSetup(const QString& text, PageSetup& page) {
     static const QRegularExpression meta(
-        QStringLiteral("<meta\\s[^>]*name\\s*=\\s*[\"']darvex-page[\"'][^>]*content\\s*=\\s*[\"']([^\"']*)[\"']"),
+        QStringLiteral("<meta\\s[^>]*name\\s*=\\s*[\"']darvex-page[\"'][^>]*content\\s*=\\s*[\"'](["
+                       "^\"']*)[\"']"),
         QRegularExpression::CaseInsensitiveOption);
     const auto m = meta.match(text);
     if (!m.hasMatch()) return;
@@ -118,13 +125,19 @@ void ReadPageSetup(const QString& text, PageSetup& page) {
         if (kv.size() != 2) continue;
         const QString key = kv[0].trimmed().toLower(), value = kv[1].trimmed().toLower();
         if (key == QLatin1String("size")) {
-            if (value == QLatin1String("a3")) page.size = QPageSize::A3;
-            else if (value == QLatin1String("a5")) page.size = QPageSize::A5;
-            else if (value == QLatin1String("letter")) page.size = QPageSize::Letter;
-            else if (value == QLatin1String("legal")) page.size = QPageSize::Legal;
-            else page.size = QPageSize::A4;
+            if (value == QLatin1String("a3"))
+                page.size = QPageSize::A3;
+            else if (value == QLatin1String("a5"))
+                page.size = QPageSize::A5;
+            else if (value == QLatin1String("letter"))
+                page.size = QPageSize::Letter;
+            else if (value == QLatin1String("legal"))
+                page.size = QPageSize::Legal;
+            else
+                page.size = QPageSize::A4;
         } else if (key == QLatin1String("orientation")) {
-            page.orientation = value == QLatin1String("landscape") ? QPageLayout::Landscape : QPageLayout::Portrait;
+            page.orientation = value == QLatin1String("landscape") ? QPageLayout::Landscape
+                                                                   : QPageLayout::Portrait;
         } else if (key == QLatin1String("margins")) {
             QList<double> mm;
             for (const QString& v : value.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
@@ -132,8 +145,10 @@ void ReadPageSetup(const QString& text, PageSetup& page) {
                 const double d = QString(v).remove(QLatin1String("mm")).toDouble(&ok);
                 if (ok && d >= 0 && d <= 50) mm.push_back(d);
             }
-            if (mm.size() == 1) page.marginsMm = QMarginsF(mm[0], mm[0], mm[0], mm[0]);
-            else if (mm.size() == 4) page.marginsMm = QMarginsF(mm[0], mm[1], mm[2], mm[3]);
+            if (mm.size() == 1)
+                page.marginsMm = QMarginsF(mm[0], mm[0], mm[0], mm[0]);
+            else if (mm.size() == 4)
+                page.marginsMm = QMarginsF(mm[0], mm[1], mm[2], mm[3]);
         }
     }
 }
@@ -141,8 +156,9 @@ void ReadPageSetup(const QString& text, PageSetup& page) {
 }  // namespace
 
 QString NestingProblem(const QString& text) {
-    static const QRegularExpression tagRe(QStringLiteral("<!--.*?-->|<(/?)([A-Za-z!][A-Za-z0-9]*)\\b[^>]*?(/?)>"),
-                                          QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression tagRe(
+        QStringLiteral("<!--.*?-->|<(/?)([A-Za-z!][A-Za-z0-9]*)\\b[^>]*?(/?)>"),
+        QRegularExpression::DotMatchesEverythingOption);
     QStringList open;  // the elements around the current place, outermost first
     int tables = 0, allTables = 0;
     auto pop = [&] {
@@ -166,11 +182,16 @@ QString NestingProblem(const QString& text) {
         if (name == QLatin1String("table") && ++allTables > kTemplateTables)
             return QStringLiteral("more than %1 tables").arg(kTemplateTables);
         if (name == QLatin1String("table") && ++tables > kTemplateTableDepth)
-            return QStringLiteral("tables inside tables %1 deep at offset %2; a template may nest %3")
-                .arg(tables).arg(m.capturedStart(0)).arg(kTemplateTableDepth);
+            return QStringLiteral(
+                       "tables inside tables %1 deep at offset %2; a template may nest %3")
+                .arg(tables)
+                .arg(m.capturedStart(0))
+                .arg(kTemplateTableDepth);
         if (open.size() > kTemplateElementDepth)
             return QStringLiteral("elements %1 deep at offset %2; a template may nest %3")
-                .arg(open.size()).arg(m.capturedStart(0)).arg(kTemplateElementDepth);
+                .arg(open.size())
+                .arg(m.capturedStart(0))
+                .arg(kTemplateElementDepth);
     }
     return {};
 }
@@ -188,9 +209,9 @@ TemplateLoad ParseTemplate(const QString& source, const QString& path, ReportTem
     t.text = source;
     ReadPageSetup(source, t.page);
 
-    static const QRegularExpression headRe(QStringLiteral("<head\\b[^>]*>.*</head\\s*>"),
-                                           QRegularExpression::CaseInsensitiveOption |
-                                               QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression headRe(
+        QStringLiteral("<head\\b[^>]*>.*</head\\s*>"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     const auto head = headRe.match(source);
     if (head.hasMatch()) t.head = head.captured(0);
 
@@ -204,19 +225,22 @@ TemplateLoad ParseTemplate(const QString& source, const QString& path, ReportTem
     }
 
     t.dataStart = BandTag(t.text, QStringLiteral("data"));
-    if (t.dataStart < 0 || !t.text.mid(t.dataStart, 3).startsWith(QLatin1String("<tr"), Qt::CaseInsensitive))
+    if (t.dataStart < 0 ||
+        !t.text.mid(t.dataStart, 3).startsWith(QLatin1String("<tr"), Qt::CaseInsensitive))
         return {TemplateError::NoDataBand, {}};
     t.dataEnd = ElementEnd(t.text, t.dataStart);
     if (t.dataEnd < 0) return {TemplateError::NoDataBand, {}};
 
     QStringList unknown;
     auto check = [&](int, int, const QString& inner) {
-        if (FieldOf(inner) == Field::Unknown && !unknown.contains(QLatin1Char('[') + inner + QLatin1Char(']')))
+        if (FieldOf(inner) == Field::Unknown &&
+            !unknown.contains(QLatin1Char('[') + inner + QLatin1Char(']')))
             unknown << QLatin1Char('[') + inner + QLatin1Char(']');
     };
     ForEachField(t.text, check);
     ForEachField(t.footer, check);
-    if (!unknown.isEmpty()) return {TemplateError::UnknownFields, unknown.join(QLatin1String(", "))};
+    if (!unknown.isEmpty())
+        return {TemplateError::UnknownFields, unknown.join(QLatin1String(", "))};
 
     out = std::move(t);
     return {};
@@ -237,21 +261,32 @@ TemplateLoad LoadTemplate(const QString& path, ReportTemplate& out) {
     return ParseTemplate(text, path, out);
 }
 
-std::string TemplateErrorText(const std::string& language, const TemplateLoad& load, const QString& path) {
+std::string TemplateErrorText(const std::string& language, const TemplateLoad& load,
+                              const QString& path) {
     const std::string file = path.toStdString();
     auto with = [&](const Msg& m, const QString& detail) {
-        return Format(StringTranslate(language, m), file) + (detail.isEmpty() ? "" : " (" + detail.toStdString() + ")");
+        return Format(StringTranslate(language, m), file) +
+               (detail.isEmpty() ? "" : " (" + detail.toStdString() + ")");
     };
     switch (load.error) {
-    case TemplateError::None: return {};
-    case TemplateError::Unreadable: return with(msg::TemplateUnreadable, load.detail);
-    case TemplateError::Empty: return with(msg::TemplateEmpty, {});
-    case TemplateError::TooBig: return with(msg::TemplateTooBig, {});
-    case TemplateError::NotText: return with(msg::TemplateNotText, {});
-    case TemplateError::Script: return with(msg::TemplateScript, load.detail);
-    case TemplateError::NoDataBand: return with(msg::TemplateNoDataBand, {});
-    case TemplateError::UnknownFields: return with(msg::TemplateUnknownFields, load.detail);
-    case TemplateError::TooDeep: return with(msg::TemplateTooDeep, load.detail);
+        case TemplateError::None:
+            return {};
+        case TemplateError::Unreadable:
+            return with(msg::TemplateUnreadable, load.detail);
+        case TemplateError::Empty:
+            return with(msg::TemplateEmpty, {});
+        case TemplateError::TooBig:
+            return with(msg::TemplateTooBig, {});
+        case TemplateError::NotText:
+            return with(msg::TemplateNotText, {});
+        case TemplateError::Script:
+            return with(msg::TemplateScript, load.detail);
+        case TemplateError::NoDataBand:
+            return with(msg::TemplateNoDataBand, {});
+        case TemplateError::UnknownFields:
+            return with(msg::TemplateUnknownFields, load.detail);
+        case TemplateError::TooDeep:
+            return with(msg::TemplateTooDeep, load.detail);
     }
     return {};
 }

@@ -39,7 +39,17 @@ inline constexpr int kTemplateTableDepth = 6;
 inline constexpr int kTemplateElementDepth = 48;
 inline constexpr int kTemplateTables = 100;
 
-enum class TemplateError { None, Unreadable, Empty, TooBig, NotText, Script, NoDataBand, UnknownFields, TooDeep };
+enum class TemplateError {
+    None,
+    Unreadable,
+    Empty,
+    TooBig,
+    NotText,
+    Script,
+    NoDataBand,
+    UnknownFields,
+    TooDeep
+};
 
 struct TemplateLoad {
     TemplateError error = TemplateError::None;
@@ -47,8 +57,8 @@ struct TemplateLoad {
 };
 
 // Tables nested deeper than kTemplateTableDepth, more than kTemplateTables tables, or elements
-// deeper than kTemplateElementDepth: what and where, or empty. Elements whose end tag HTML lets be left
-// out (p, li, td, tr, ...) end where the next of their kind begins.
+// deeper than kTemplateElementDepth: what and where, or empty. Elements whose end tag HTML lets be
+// left out (p, li, td, tr, ...) end where the next of their kind begins.
 QString NestingProblem(const QString& text);
 
 // Reads and checks the template at `path` (which must exist).
@@ -57,7 +67,8 @@ TemplateLoad LoadTemplate(const QString& path, ReportTemplate& out);
 TemplateLoad ParseTemplate(const QString& text, const QString& path, ReportTemplate& out);
 
 // The message for a failed load, in `language`, naming the file.
-std::string TemplateErrorText(const std::string& language, const TemplateLoad& load, const QString& path);
+std::string TemplateErrorText(const std::string& language, const TemplateLoad& load,
+                              const QString& path);
 
 // Field names in a template's square brackets, as the report knows them.
 enum class Field { Unknown, Line, Date, Time, Page, Pages, Id, Name, Value, Unit };

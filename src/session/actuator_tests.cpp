@@ -26,7 +26,8 @@ void Session::endTest() {
 }
 
 std::string Session::selectedTestName() const {
-    return selectedTest_ >= 0 ? testItems_[static_cast<std::size_t>(selectedTest_)].name : std::string();
+    return selectedTest_ >= 0 ? testItems_[static_cast<std::size_t>(selectedTest_)].name
+                              : std::string();
 }
 
 void Session::runTest() {

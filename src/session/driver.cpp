@@ -7,48 +7,50 @@ namespace darvex {
 void Session::CallDriver() {
     bool sentData = false;
     switch (s_.DriverState) {
-    case kKeepAlive:
-        s_.EchoCount = 1;
-        check(port_.writeByte(0xFD));
-        emit(ev::Line{true, {0xFD}});
-        break;
-    case kDtcRequest:
-        if (!sendCurrentSlot(kDtcReply)) DecodeAndFinishDtc();
-        break;
-    case kDataRequest:
-        if (fastPolling_) break;  // the fast steps send, every tick
-        s_.WaitSteps = 0;
-        if (s_.PollIndex > s_.PollCount) {
-            s_.PollIndex = 1;
-            s_.CycleDone = true;
-        } else {
-            SendHex(s_.PollParams[s_.PollIndex].Send);
-            s_.DriverState = kDataReply;
-            sentData = true;
-        }
-        break;
-    case kDataReply:
-        if (fastPolling_) break;  // the fast steps time the answer
-        if (++s_.WaitSteps > 1) {
+        case kKeepAlive:
+            s_.EchoCount = 1;
+            check(port_.writeByte(0xFD));
+            emit(ev::Line{true, {0xFD}});
+            break;
+        case kDtcRequest:
+            if (!sendCurrentSlot(kDtcReply)) DecodeAndFinishDtc();
+            break;
+        case kDataRequest:
+            if (fastPolling_) break;  // the fast steps send, every tick
             s_.WaitSteps = 0;
-            ++s_.RestartCount;
-            s_.DriverState = kDataRequest;
-        }
-        break;
-    case kTestRequest:
-        if (sendCurrentSlot(kTestReply)) break;
-        if (s_.TestParts == 1) OneByteTest();
-        else if (s_.TestParts == 2) TwoByteTest();
-        break;
-    case kTestContinue:
-        s_.EchoCount = 1;
-        check(port_.writeByte(0xF9));
-        emit(ev::Line{true, {0xF9}});
-        s_.DriverState = kTestContinueReply;
-        if (s_.TestParts == 1) OneByteTestContinue();
-        break;
-    default:
-        break;
+            if (s_.PollIndex > s_.PollCount) {
+                s_.PollIndex = 1;
+                s_.CycleDone = true;
+            } else {
+                SendHex(s_.PollParams[s_.PollIndex].Send);
+                s_.DriverState = kDataReply;
+                sentData = true;
+            }
+            break;
+        case kDataReply:
+            if (fastPolling_) break;  // the fast steps time the answer
+            if (++s_.WaitSteps > 1) {
+                s_.WaitSteps = 0;
+                ++s_.RestartCount;
+                s_.DriverState = kDataRequest;
+            }
+            break;
+        case kTestRequest:
+            if (sendCurrentSlot(kTestReply)) break;
+            if (s_.TestParts == 1)
+                OneByteTest();
+            else if (s_.TestParts == 2)
+                TwoByteTest();
+            break;
+        case kTestContinue:
+            s_.EchoCount = 1;
+            check(port_.writeByte(0xF9));
+            emit(ev::Line{true, {0xF9}});
+            s_.DriverState = kTestContinueReply;
+            if (s_.TestParts == 1) OneByteTestContinue();
+            break;
+        default:
+            break;
     }
     if (!sentData) emit(ev::Restarts{s_.RestartCount});
 }

@@ -14,7 +14,8 @@ constexpr int kClearSettleMs = 150;
 
 bool Session::sessionReady() const {
     return timerRunning() && s_.FlowActive && catalog_ &&
-           (s_.DriverState == kKeepAlive || (s_.DriverState >= kDtcRequest && s_.DriverState <= kDataReply));
+           (s_.DriverState == kKeepAlive ||
+            (s_.DriverState >= kDtcRequest && s_.DriverState <= kDataReply));
 }
 
 bool Session::refusedWhileBusy(bool testMayRun) {
@@ -86,9 +87,11 @@ void Session::ReadDTCPro() {
 
 void Session::DecodeAndFinishDtc() {
     std::vector<TECU> slots;
-    for (int i = 0; i < kSlotCount && !s_.RequestSlots[i].theend; ++i) slots.push_back(s_.RequestSlots[i]);
+    for (int i = 0; i < kSlotCount && !s_.RequestSlots[i].theend; ++i)
+        slots.push_back(s_.RequestSlots[i]);
     const DtcDecodeResult result = DecodeDTC(slots, catalog_->dtc, s_.CurrentLanguage);
-    for (const std::string& line : result.lines) emit(ev::DtcLine{DtcLineNumber(++dtcLineCount_), line});
+    for (const std::string& line : result.lines)
+        emit(ev::DtcLine{DtcLineNumber(++dtcLineCount_), line});
     if (result.bitmatrixIncomplete) MWarn(tr(msg::BitmatrixCaption), tr(msg::BitmatrixNotFull));
     dtcReadComplete_ = !result.bitmatrixIncomplete;
     emit(ev::DtcDone{dtcLineCount_, true, dtcReadComplete_});

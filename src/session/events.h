@@ -17,7 +17,14 @@ namespace darvex {
 
 enum class IdColour { Plain, Known, Unknown };
 enum class MsgKind { Info, Warning, Error };
-enum class WakeStage { RtsWait, Pattern, AnswerAwaited, IdentifierRequested, SciReopen, SciAttempts };
+enum class WakeStage {
+    RtsWait,
+    Pattern,
+    AnswerAwaited,
+    IdentifierRequested,
+    SciReopen,
+    SciAttempts
+};
 enum class TestStateKind { Accepted, Refused, Completed, Reset };
 
 // Where the session stands. The port is a fact of its own (ev::PortState): a port can be open
@@ -52,7 +59,7 @@ namespace ev {
 struct Phase {
     SessionPhase phase;
 };
-struct PortState {  // the port was opened or closed (or named anew)
+struct PortState {     // the port was opened or closed (or named anew)
     std::string name;  // the device: a path, or the virtual ECU's name
     bool open;
 };
@@ -133,7 +140,7 @@ struct CycleValue {  // a poll record's value and its text when the pass ended
     double value;
     std::string text;
 };
-struct CycleDone {  // a pass over the poll list finished: redraw the graph
+struct CycleDone {                   // a pass over the poll list finished: redraw the graph
     std::vector<CycleValue> values;  // poll records 1..PollCount, in order
 };
 struct GraphChannel {  // one poll record as the graph draws it
@@ -151,7 +158,7 @@ struct GraphChannels {  // the poll list changed (sent with every PollRows)
 };
 struct ParamsSetUp {};  // the family's lists were loaded anew: scales and extremes start again
 struct SynchZero {};    // every channel starts a new sweep and its history again
-struct DtcCleared {};  // lwCodeError emptied
+struct DtcCleared {};   // lwCodeError emptied
 struct DtcLine {
     std::string n;
     std::string text;
@@ -189,12 +196,13 @@ struct RecordingState {  // the session's recording began (`active`) or ended, o
 
 // Every front end visits all of them, without a catch-all: an event added here does not
 // compile until each front end says what it does with it (docs/ARCHITECTURE.md).
-using Event = std::variant<ev::Phase, ev::PortState, ev::FamilyChosen, ev::Restarts, ev::DriverSteps,
-                           ev::IdentifierText, ev::InfoMemo, ev::InfoWindow, ev::MessageBox, ev::PortError,
-                           ev::Outcome, ev::Stage, ev::Line, ev::Identified, ev::SourceRows, ev::PollRows,
-                           ev::Value, ev::CycleDone, ev::GraphChannels, ev::ParamsSetUp,
-                           ev::SynchZero, ev::DtcCleared, ev::DtcLine, ev::DtcDone,
-                           ev::TestList, ev::TestProgress, ev::TestState, ev::RecordingState>;
+using Event =
+    std::variant<ev::Phase, ev::PortState, ev::FamilyChosen, ev::Restarts, ev::DriverSteps,
+                 ev::IdentifierText, ev::InfoMemo, ev::InfoWindow, ev::MessageBox, ev::PortError,
+                 ev::Outcome, ev::Stage, ev::Line, ev::Identified, ev::SourceRows, ev::PollRows,
+                 ev::Value, ev::CycleDone, ev::GraphChannels, ev::ParamsSetUp, ev::SynchZero,
+                 ev::DtcCleared, ev::DtcLine, ev::DtcDone, ev::TestList, ev::TestProgress,
+                 ev::TestState, ev::RecordingState>;
 
 using EventSink = std::function<void(const Event&)>;
 

@@ -15,10 +15,16 @@ namespace darvex {
 
 struct FineTimers {
 #if defined(__linux__)
-    FineTimers() { prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL); }
+    FineTimers() {
+        prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+    }
 #elif defined(_WIN32)
-    FineTimers() { timeBeginPeriod(1); }
-    ~FineTimers() { timeEndPeriod(1); }
+    FineTimers() {
+        timeBeginPeriod(1);
+    }
+    ~FineTimers() {
+        timeEndPeriod(1);
+    }
 #else
     FineTimers() {}
 #endif

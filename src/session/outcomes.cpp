@@ -12,78 +12,80 @@ void Session::LongTimeProcedure() {
     const uint16_t number = s_.MessageCode;
     s_.MessageCode = 0;
     const Outcome code = static_cast<Outcome>(number);
-    auto done = [&](const std::string& text, bool cleared = false) { emit(ev::Outcome{code, text, cleared}); };
+    auto done = [&](const std::string& text, bool cleared = false) {
+        emit(ev::Outcome{code, text, cleared});
+    };
     switch (code) {
-    case Outcome::ListsSetUp:
-        // The set-up's second run belongs to a running session only.
-        if (!timerRunning() || !s_.FlowActive) break;
-        if (Setup_EngineMUT()) done("");
-        break;
-    case Outcome::TestAccepted:
-        if (!testProgressVisible_) {
-            testProgressVisible_ = true;
-            emit(ev::TestProgress{true, selectedTestName()});
+        case Outcome::ListsSetUp:
+            // The set-up's second run belongs to a running session only.
+            if (!timerRunning() || !s_.FlowActive) break;
+            if (Setup_EngineMUT()) done("");
+            break;
+        case Outcome::TestAccepted:
+            if (!testProgressVisible_) {
+                testProgressVisible_ = true;
+                emit(ev::TestProgress{true, selectedTestName()});
+            }
+            emit(ev::TestState{selectedTestName(), TestStateKind::Accepted});
+            done("");
+            break;
+        case Outcome::TestRefused:
+            Info(tr(msg::BlockDenied), code);
+            endTest();
+            emit(ev::TestState{selectedTestName(), TestStateKind::Refused});
+            done(tr(msg::BlockDenied));
+            break;
+        case Outcome::AdapterNotConnected:
+        case Outcome::InvalidLength:
+        case Outcome::WrongAnswer: {
+            const Msg& m = code == Outcome::AdapterNotConnected ? msg::AdapterNotConnected
+                           : code == Outcome::InvalidLength     ? msg::InvalidLength
+                                                                : msg::WrongAnswer;
+            Info(tr(m), code);
+            StopFlow();
+            done(tr(m));
+            break;
         }
-        emit(ev::TestState{selectedTestName(), TestStateKind::Accepted});
-        done("");
-        break;
-    case Outcome::TestRefused:
-        Info(tr(msg::BlockDenied), code);
-        endTest();
-        emit(ev::TestState{selectedTestName(), TestStateKind::Refused});
-        done(tr(msg::BlockDenied));
-        break;
-    case Outcome::AdapterNotConnected:
-    case Outcome::InvalidLength:
-    case Outcome::WrongAnswer: {
-        const Msg& m = code == Outcome::AdapterNotConnected ? msg::AdapterNotConnected
-                       : code == Outcome::InvalidLength     ? msg::InvalidLength
-                                                            : msg::WrongAnswer;
-        Info(tr(m), code);
-        StopFlow();
-        done(tr(m));
-        break;
-    }
-    case Outcome::ClearJudged:
-        if (!s_.ClearRequested) break;
-        {
-            // A read cut short proves nothing: the codes it did not decode may still be set.
-            const bool cleared = dtcLineCount_ == 0 && dtcReadComplete_;
-            const std::string text = tr(cleared ? msg::Cleared : msg::NotCleared);
+        case Outcome::ClearJudged:
+            if (!s_.ClearRequested) break;
+            {
+                // A read cut short proves nothing: the codes it did not decode may still be set.
+                const bool cleared = dtcLineCount_ == 0 && dtcReadComplete_;
+                const std::string text = tr(cleared ? msg::Cleared : msg::NotCleared);
+                Info(text, code);
+                s_.ClearRequested = false;
+                done(text, cleared);
+            }
+            break;
+        case Outcome::NoCommunication:
+        case Outcome::ConnectionOk:
+        case Outcome::LineNoise: {
+            const Msg& m = code == Outcome::NoCommunication ? msg::NoCommunication
+                           : code == Outcome::ConnectionOk  ? msg::ConnectionOk
+                                                            : msg::LineNoise;
+            stop();
+            Info(tr(m), code);
+            done(tr(m));
+            break;
+        }
+        case Outcome::TestReset: {
+            endTest();
+            const std::string text = Format(tr(msg::TestReset), selectedTestName());
             Info(text, code);
-            s_.ClearRequested = false;
-            done(text, cleared);
+            emit(ev::TestState{selectedTestName(), TestStateKind::Reset});
+            done(text);
+            break;
         }
-        break;
-    case Outcome::NoCommunication:
-    case Outcome::ConnectionOk:
-    case Outcome::LineNoise: {
-        const Msg& m = code == Outcome::NoCommunication ? msg::NoCommunication
-                       : code == Outcome::ConnectionOk  ? msg::ConnectionOk
-                                                        : msg::LineNoise;
-        stop();
-        Info(tr(m), code);
-        done(tr(m));
-        break;
-    }
-    case Outcome::TestReset: {
-        endTest();
-        const std::string text = Format(tr(msg::TestReset), selectedTestName());
-        Info(text, code);
-        emit(ev::TestState{selectedTestName(), TestStateKind::Reset});
-        done(text);
-        break;
-    }
-    case Outcome::TestCompleted:
-        testProgressVisible_ = false;
-        emit(ev::TestProgress{false, selectedTestName()});
-        endTest();
-        Info(tr(msg::TestCompleted), code);
-        emit(ev::TestState{selectedTestName(), TestStateKind::Completed});
-        done(tr(msg::TestCompleted));
-        break;
-    case Outcome::None:
-        break;
+        case Outcome::TestCompleted:
+            testProgressVisible_ = false;
+            emit(ev::TestProgress{false, selectedTestName()});
+            endTest();
+            Info(tr(msg::TestCompleted), code);
+            emit(ev::TestState{selectedTestName(), TestStateKind::Completed});
+            done(tr(msg::TestCompleted));
+            break;
+        case Outcome::None:
+            break;
     }
 }
 
@@ -91,14 +93,21 @@ void Session::LongTimeProcedure() {
 void Session::explainWakeup(const UnitProfile& p) {
     const Bytes& r = s_.SyncReply;
     const std::size_t key = std::size_t(p.keyBytePos);
-    if (r.empty()) postOutcome(Outcome::AdapterNotConnected);
-    else if (r.size() <= key || r[key] != 0x55) postOutcome(Outcome::WrongAnswer);
-    else if (r.size() != p.answerLength) postOutcome(Outcome::InvalidLength);
+    if (r.empty())
+        postOutcome(Outcome::AdapterNotConnected);
+    else if (r.size() <= key || r[key] != 0x55)
+        postOutcome(Outcome::WrongAnswer);
+    else if (r.size() != p.answerLength)
+        postOutcome(Outcome::InvalidLength);
 }
 
-void Session::InitEngineError() { explainWakeup(Profile(kEngine)); }
+void Session::InitEngineError() {
+    explainWakeup(Profile(kEngine));
+}
 
-void Session::InitATError() { explainWakeup(Profile(kAt)); }
+void Session::InitATError() {
+    explainWakeup(Profile(kAt));
+}
 
 bool Session::OneByteTest() {
     const TECU& answered = s_.RequestSlots[s_.SlotIndex > 0 ? s_.SlotIndex - 1 : 0];

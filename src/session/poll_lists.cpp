@@ -9,7 +9,8 @@ namespace darvex {
 
 void Session::emitSourceRows() {
     ev::SourceRows rows;
-    for (int i = 1; i <= s_.ParamCount; ++i) rows.rows.push_back({s_.SourceParams[i].Id, s_.SourceParams[i].D_en});
+    for (int i = 1; i <= s_.ParamCount; ++i)
+        rows.rows.push_back({s_.SourceParams[i].Id, s_.SourceParams[i].D_en});
     emit(rows);
 }
 
@@ -23,7 +24,8 @@ void Session::emitPollRows() {
     ev::GraphChannels channels;
     for (int i = 1; i <= s_.PollCount; ++i) {
         const PollChannel& r = s_.PollParams[i];
-        channels.channels.push_back({r.Id, r.NameCh, r.Measure, r.Max, r.Min, r.Digits, r.Bit_param, r.BitLines});
+        channels.channels.push_back(
+            {r.Id, r.NameCh, r.Measure, r.Max, r.Min, r.Digits, r.Bit_param, r.BitLines});
     }
     emit(channels);
 }
@@ -36,7 +38,9 @@ void Session::CopyToRight(int k) {
 }
 
 // Appends the polled record of row k to the offered list.
-void Session::CopyToLeft(int k) { s_.SourceParams[++s_.ParamCount] = s_.PollParams[k + 1]; }
+void Session::CopyToLeft(int k) {
+    s_.SourceParams[++s_.ParamCount] = s_.PollParams[k + 1];
+}
 
 void Session::DeleteFromSource(int k) {
     for (int i = k + 1; i < s_.ParamCount; ++i) s_.SourceParams[i] = s_.SourceParams[i + 1];

@@ -96,7 +96,8 @@ void RealtimeClock::onInput() {
     catchUp();
     if (armQueued_) return;
     armQueued_ = true;
-    QMetaObject::invokeMethod(this, [this] { arm(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { arm(); }, Qt::QueuedConnection);
 }
 
 }  // namespace darvex

@@ -30,7 +30,8 @@ public:
 
     // Lives in the thread that creates it: the session's thread. A waking clock with an
     // `advance` but no `fine.nextDueNs` ticks every millisecond: it could not foresee receptions.
-    RealtimeClock(Session& session, Advance advance = nullptr, Mode mode = Mode::Waking, Fine fine = {});
+    RealtimeClock(Session& session, Advance advance = nullptr, Mode mode = Mode::Waking,
+                  Fine fine = {});
     ~RealtimeClock() override;
 
     void start();

@@ -11,7 +11,7 @@ namespace {
 constexpr int kIdentifierPauseMs = 100;
 // More than any family's wake-up answer: enough to tell a long answer from a right one.
 constexpr std::size_t kSyncReplyMax = 16;
-}
+}  // namespace
 
 void Session::portReadyRead() {
     const Entry entry(*this);
@@ -46,52 +46,55 @@ void Session::ComPortRxChar() {
 
 void Session::handleReception(Bytes rx) {
     switch (s_.DriverState) {
-    case kWakeupAnswer: {
-        // Kept bounded: noise on the line would otherwise grow it without end. What is kept
-        // still tells a wrong key byte or a too long answer.
-        const std::size_t room = kSyncReplyMax - std::min(kSyncReplyMax, s_.SyncReply.size());
-        s_.SyncReply.insert(s_.SyncReply.end(), rx.begin(), rx.begin() + std::ptrdiff_t(std::min(room, rx.size())));
-        const std::size_t expected = profile() ? profile()->answerLength : 0;
-        if (expected == 0 && !askDeveloperShown_) {
-            askDeveloperShown_ = true;
-            MInfo(tr(msg::AskDeveloper));
+        case kWakeupAnswer: {
+            // Kept bounded: noise on the line would otherwise grow it without end. What is kept
+            // still tells a wrong key byte or a too long answer.
+            const std::size_t room = kSyncReplyMax - std::min(kSyncReplyMax, s_.SyncReply.size());
+            s_.SyncReply.insert(s_.SyncReply.end(), rx.begin(),
+                                rx.begin() + std::ptrdiff_t(std::min(room, rx.size())));
+            const std::size_t expected = profile() ? profile()->answerLength : 0;
+            if (expected == 0 && !askDeveloperShown_) {
+                askDeveloperShown_ = true;
+                MInfo(tr(msg::AskDeveloper));
+            }
+            if (s_.SyncReply.size() == expected) {
+                s_.DriverState = kFirstIdHalf;
+                s_.EchoCount = 1;
+                check(port_.writeByte(0xFE));
+                emit(ev::Line{true, {0xFE}});
+                emit(ev::Stage{WakeStage::IdentifierRequested});
+            }
+            break;
         }
-        if (s_.SyncReply.size() == expected) {
-            s_.DriverState = kFirstIdHalf;
-            s_.EchoCount = 1;
-            check(port_.writeByte(0xFE));
-            emit(ev::Line{true, {0xFE}});
-            emit(ev::Stage{WakeStage::IdentifierRequested});
+        case kFirstIdHalf:
+        case kSecondIdHalf: {
+            const bool first = s_.DriverState == kFirstIdHalf;
+            receiverHeld_ = true;
+            schedule(kIdentifierPauseMs, Group::Receiver, [this, first, rx] {
+                receiverHeld_ = false;
+                if (first)
+                    receiveIdentifierHalf1(rx);
+                else
+                    receiveIdentifierHalf2(rx);
+                ComPortRxChar();  // whatever came during the pause
+            });
+            break;
         }
-        break;
-    }
-    case kFirstIdHalf:
-    case kSecondIdHalf: {
-        const bool first = s_.DriverState == kFirstIdHalf;
-        receiverHeld_ = true;
-        schedule(kIdentifierPauseMs, Group::Receiver, [this, first, rx] {
-            receiverHeld_ = false;
-            if (first) receiveIdentifierHalf1(rx);
-            else receiveIdentifierHalf2(rx);
-            ComPortRxChar();  // whatever came during the pause
-        });
-        break;
-    }
-    case kDtcReply:
-    case kTestReply:
-        s_.RequestSlots[s_.SlotIndex].rxbyte = rx;
-        if (s_.SlotIndex < kSlotCount - 1) ++s_.SlotIndex;
-        s_.DriverState = s_.DriverState == kDtcReply ? kDtcRequest : kTestRequest;
-        break;
-    case kDataReply:
-        convertPollAnswer(rx);
-        break;
-    case kTestContinueReply:
-        s_.RequestSlots[s_.SlotIndex].rxbyte = rx;
-        s_.DriverState = kTestContinue;
-        break;
-    default:
-        break;
+        case kDtcReply:
+        case kTestReply:
+            s_.RequestSlots[s_.SlotIndex].rxbyte = rx;
+            if (s_.SlotIndex < kSlotCount - 1) ++s_.SlotIndex;
+            s_.DriverState = s_.DriverState == kDtcReply ? kDtcRequest : kTestRequest;
+            break;
+        case kDataReply:
+            convertPollAnswer(rx);
+            break;
+        case kTestContinueReply:
+            s_.RequestSlots[s_.SlotIndex].rxbyte = rx;
+            s_.DriverState = kTestContinue;
+            break;
+        default:
+            break;
     }
 }
 
@@ -154,26 +157,26 @@ void Session::convertPollAnswer(const Bytes& rx) {
 
 void Session::SciAnswer(const Bytes& rx) {
     switch (s_.DriverState) {
-    case kSciQuiet:
-        s_.DelayCount = 0;
-        s_.DriverState = kIdle;
-        postOutcome(Outcome::LineNoise);
-        break;
-    case kSciAttempts:
-        s_.EcuId1 = StringToHex(rx);
-        s_.DelayCount = 200;
-        s_.DriverState = kSciPause;
-        break;
-    case kSecondIdHalf:
-        s_.EcuId2 = StringToHex(rx);
-        emit(ev::IdentifierText{s_.EcuId1 + s_.EcuId2, IdColour::Plain});
-        emit(ev::Identified{s_.EcuId1 + s_.EcuId2, false});
-        s_.DelayCount = 0;
-        s_.DriverState = kIdle;
-        postOutcome(Outcome::ConnectionOk);
-        break;
-    default:
-        break;
+        case kSciQuiet:
+            s_.DelayCount = 0;
+            s_.DriverState = kIdle;
+            postOutcome(Outcome::LineNoise);
+            break;
+        case kSciAttempts:
+            s_.EcuId1 = StringToHex(rx);
+            s_.DelayCount = 200;
+            s_.DriverState = kSciPause;
+            break;
+        case kSecondIdHalf:
+            s_.EcuId2 = StringToHex(rx);
+            emit(ev::IdentifierText{s_.EcuId1 + s_.EcuId2, IdColour::Plain});
+            emit(ev::Identified{s_.EcuId1 + s_.EcuId2, false});
+            s_.DelayCount = 0;
+            s_.DriverState = kIdle;
+            postOutcome(Outcome::ConnectionOk);
+            break;
+        default:
+            break;
     }
 }
 

@@ -16,7 +16,9 @@ Session::Session(Port& port, EventSink sink) : port_(port), sink_(std::move(sink
     port_.setListener(this);
 }
 
-Session::~Session() { port_.setListener(nullptr); }
+Session::~Session() {
+    port_.setListener(nullptr);
+}
 
 void Session::setCatalog(std::shared_ptr<const Catalog> catalog) {
     catalog_ = std::move(catalog);
@@ -25,11 +27,15 @@ void Session::setCatalog(std::shared_ptr<const Catalog> catalog) {
     selectFamily(comboSelEcu_);
 }
 
-void Session::setLanguage(const std::string& code) { s_.CurrentLanguage = code; }
+void Session::setLanguage(const std::string& code) {
+    s_.CurrentLanguage = code;
+}
 
 // ---------------------------------------------------------------- messages
 
-void Session::MErr(const std::string& text) { emit(ev::MessageBox{MsgKind::Error, kAppTitle, text}); }
+void Session::MErr(const std::string& text) {
+    emit(ev::MessageBox{MsgKind::Error, kAppTitle, text});
+}
 
 void Session::MWarn(const std::string& title, const std::string& text) {
     emit(ev::MessageBox{MsgKind::Warning, title, text});
@@ -130,7 +136,9 @@ void Session::ComPortError(const PortFailure& failure) {
     if (!port_.isOpen() && (timerRunning() || busy())) stop();
 }
 
-void Session::ComPortAfterOpen() { s_.PortClosing = false; }
+void Session::ComPortAfterOpen() {
+    s_.PortClosing = false;
+}
 
 void Session::ComPortBeforeClose() {
     s_.PortClosing = true;
@@ -294,7 +302,9 @@ void Session::stop() {
     stopSession();
 }
 
-void Session::StopFlow() { stopSession(); }
+void Session::StopFlow() {
+    stopSession();
+}
 
 void Session::stopSession() {
     scheduled_.clear();  // every scheduled job belongs to the session

@@ -157,7 +157,9 @@ private:
     void sciReopen();
     // The chosen family's row, nullptr when no entry is chosen.
     const UnitProfile* profile() const {
-        return comboSelEcu_ >= 0 && comboSelEcu_ < kUnitFamilies ? &Profile(UnitFamily(comboSelEcu_)) : nullptr;
+        return comboSelEcu_ >= 0 && comboSelEcu_ < kUnitFamilies
+                   ? &Profile(UnitFamily(comboSelEcu_))
+                   : nullptr;
     }
     void stopSession();
 
@@ -214,10 +216,10 @@ private:
     int family_ = -1;            // position in catalog families (the located ID_ECU record)
     int sciBaudIndex_ = *SciBaudIndex(Profile(kSci).baud);
     SessionPhase phase_ = SessionPhase::Idle;
-    bool receiverHeld_ = false;  // the receiver is inside one of its waits
-    bool closingPort_ = false;   // the session itself closes the port (closeOwnPort)
-    bool portShownOpen_ = false; // the port state last published
-    bool discardReceptions_ = false;  // the clear command's echo and answers are dropped
+    bool receiverHeld_ = false;        // the receiver is inside one of its waits
+    bool closingPort_ = false;         // the session itself closes the port (closeOwnPort)
+    bool portShownOpen_ = false;       // the port state last published
+    bool discardReceptions_ = false;   // the clear command's echo and answers are dropped
     int64_t answerAwaitedSince_ = -1;  // end of the wake-up's address byte, -1 before it
     bool askDeveloperShown_ = false;   // the immobiliser's box, once per session
     bool setupMessagesShown_ = false;  // the set-up runs twice; its messages show once

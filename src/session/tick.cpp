@@ -25,9 +25,14 @@ void Session::TickProc() {
         if (s_.IdleTicks > s_.ReplyTimeout || late) {
             s_.FlowActive = false;
             switch (profile() ? profile()->errorProcedure : WakeupErrorProcedure::None) {
-            case WakeupErrorProcedure::Engine: InitEngineError(); break;
-            case WakeupErrorProcedure::At: InitATError(); break;
-            case WakeupErrorProcedure::None: break;
+                case WakeupErrorProcedure::Engine:
+                    InitEngineError();
+                    break;
+                case WakeupErrorProcedure::At:
+                    InitATError();
+                    break;
+                case WakeupErrorProcedure::None:
+                    break;
             }
         }
         return;
@@ -39,7 +44,8 @@ void Session::TickProc() {
         postOutcome(Outcome::NoCommunication);
         return;
     }
-    if (fastPolling_ && (s_.DriverState == kDataRequest || s_.DriverState == kDataReply)) fastPollStep();
+    if (fastPolling_ && (s_.DriverState == kDataRequest || s_.DriverState == kDataReply))
+        fastPollStep();
     if (s_.DividerCount > 0) {
         --s_.DividerCount;
         return;
@@ -59,25 +65,27 @@ int64_t Session::quietTicks() const {
     if (s_.TimerHandle != 0 && s_.FlowActive) {
         const int64_t idle = s_.IdleTicks;
         switch (s_.DriverState) {
-        case kWakeupAnswer:
-            quiet = std::min(quiet, int64_t(s_.ReplyTimeout) - idle);
-            if (answerAwaitedSince_ >= 0)
-                quiet = std::min(quiet, answerAwaitedSince_ + s_.ReplyTimeout - now_);
-            break;
-        case kSciQuiet:
-        case kSciAttempts:
-        case kSciPause:
-            quiet = 0;  // the SCI countdowns: every tick may act
-            break;
-        case kDataRequest:
-        case kDataReply:
-            if (fastPolling_)
-                quiet = s_.DriverState == kDataRequest ? 0 : std::min(quiet, pollSentAt_ + kFastRetryMs - now_ - 1);
-            [[fallthrough]];
-        default:
-            quiet = std::min(quiet, int64_t(s_.ReplyTimeout) + 500 - idle);
-            quiet = std::min(quiet, int64_t(s_.DividerCount));
-            break;
+            case kWakeupAnswer:
+                quiet = std::min(quiet, int64_t(s_.ReplyTimeout) - idle);
+                if (answerAwaitedSince_ >= 0)
+                    quiet = std::min(quiet, answerAwaitedSince_ + s_.ReplyTimeout - now_);
+                break;
+            case kSciQuiet:
+            case kSciAttempts:
+            case kSciPause:
+                quiet = 0;  // the SCI countdowns: every tick may act
+                break;
+            case kDataRequest:
+            case kDataReply:
+                if (fastPolling_)
+                    quiet = s_.DriverState == kDataRequest
+                                ? 0
+                                : std::min(quiet, pollSentAt_ + kFastRetryMs - now_ - 1);
+                [[fallthrough]];
+            default:
+                quiet = std::min(quiet, int64_t(s_.ReplyTimeout) + 500 - idle);
+                quiet = std::min(quiet, int64_t(s_.DividerCount));
+                break;
         }
     }
     return std::max<int64_t>(0, quiet);
@@ -85,34 +93,34 @@ int64_t Session::quietTicks() const {
 
 void Session::SciStep() {
     switch (s_.DriverState) {
-    case kSciQuiet:
-        if (s_.DelayCount <= 0) {
-            s_.DelayCount = 0;
-            s_.DriverState = kSciAttempts;
-        }
-        break;
-    case kSciAttempts:
-        if (s_.DelayCount <= 0) {
-            s_.DelayCount = 400;
-            WriteBytes({0xFE});
-            TECU& slot = s_.RequestSlots[s_.SlotIndex];
-            if (slot._count > 0) --slot._count;
-            if (slot._count == 0) {
-                s_.IdleTicks = 0;
-                s_.FlowActive = false;
-                postOutcome(Outcome::NoCommunication);
+        case kSciQuiet:
+            if (s_.DelayCount <= 0) {
+                s_.DelayCount = 0;
+                s_.DriverState = kSciAttempts;
             }
-        }
-        break;
-    case kSciPause:
-        if (s_.DelayCount <= 0) {
-            s_.EchoCount = 1;
-            s_.DriverState = kSecondIdHalf;
-            WriteBytes({0xFF});
-        }
-        break;
-    default:
-        break;
+            break;
+        case kSciAttempts:
+            if (s_.DelayCount <= 0) {
+                s_.DelayCount = 400;
+                WriteBytes({0xFE});
+                TECU& slot = s_.RequestSlots[s_.SlotIndex];
+                if (slot._count > 0) --slot._count;
+                if (slot._count == 0) {
+                    s_.IdleTicks = 0;
+                    s_.FlowActive = false;
+                    postOutcome(Outcome::NoCommunication);
+                }
+            }
+            break;
+        case kSciPause:
+            if (s_.DelayCount <= 0) {
+                s_.EchoCount = 1;
+                s_.DriverState = kSecondIdHalf;
+                WriteBytes({0xFF});
+            }
+            break;
+        default:
+            break;
     }
 }
 

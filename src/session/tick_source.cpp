@@ -45,7 +45,6 @@ void sleepUntilNs(int64_t deadline) {
 }
 #endif
 
-
 }  // namespace
 
 TickSource::TickSource(std::function<void()> wake) : wake_(std::move(wake)) {}

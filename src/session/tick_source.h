@@ -13,7 +13,7 @@
 namespace darvex {
 
 class TickSource {
-  public:
+public:
     // wake runs on the tick thread: it must be quick and must not call back into this object
     // except takePending() and produced().
     explicit TickSource(std::function<void()> wake);
@@ -32,7 +32,7 @@ class TickSource {
     // Ticks counted since construction.
     uint64_t produced() const;
 
-  private:
+private:
     void run();
     void add(uint64_t ticks);
 

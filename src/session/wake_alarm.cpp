@@ -14,7 +14,9 @@ int64_t MonotonicNs() {
 
 WakeAlarm::WakeAlarm(std::function<void()> wake) : wake_(std::move(wake)) {}
 
-WakeAlarm::~WakeAlarm() { stop(); }
+WakeAlarm::~WakeAlarm() {
+    stop();
+}
 
 void WakeAlarm::start() {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -24,14 +24,21 @@ void AdapterLink::aLinkExecute(const std::string& language) {
     setPin7Text(std::string());
 }
 
-bool AdapterLink::portOpen() { return window_.portOpen(); }
+bool AdapterLink::portOpen() {
+    return window_.portOpen();
+}
 
-void AdapterLink::closePort() { window_.menuitem_ClosePortClick(); }
+void AdapterLink::closePort() {
+    window_.menuitem_ClosePortClick();
+}
 
-bool AdapterLink::openComPort() { return window_.OpenComPort(); }
+bool AdapterLink::openComPort() {
+    return window_.OpenComPort();
+}
 
 void AdapterLink::setPin7Text(const std::string& text) {
-    if (auto* label = dialog_.findChild<QLabel*>("lbl_7th")) label->setText(QString::fromStdString(text));
+    if (auto* label = dialog_.findChild<QLabel*>("lbl_7th"))
+        label->setText(QString::fromStdString(text));
 }
 
 std::string AdapterLink::transword(const std::string& word) {

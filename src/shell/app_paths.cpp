@@ -15,12 +15,18 @@ std::string WithSlash(std::string d) {
     return d;
 }
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
-bool IsDir(const std::string& d) { return QFileInfo(Q(d)).isDir(); }
+bool IsDir(const std::string& d) {
+    return QFileInfo(Q(d)).isDir();
+}
 
 // The shipped files are beside the executable in a build tree or an unpacked copy.
-bool HoldsData(const std::string& d) { return IsDir(d + "Language"); }
+bool HoldsData(const std::string& d) {
+    return IsDir(d + "Language");
+}
 
 // An XDG base folder: the variable when it holds an absolute path, else the fallback below home.
 std::string XdgDir(const char* variable, const char* belowHome) {
@@ -31,7 +37,8 @@ std::string XdgDir(const char* variable, const char* belowHome) {
     if (appData && *appData) return WithSlash(QDir::fromNativeSeparators(appData).toStdString());
 #endif
     const char* home = std::getenv("HOME");
-    return WithSlash(std::string(home && *home ? home : QDir::homePath().toStdString())) + belowHome;
+    return WithSlash(std::string(home && *home ? home : QDir::homePath().toStdString())) +
+           belowHome;
 }
 
 // Copies from to to through a temporary file, so an interrupted copy never leaves a partial
@@ -41,8 +48,10 @@ bool CopyOnce(const std::string& from, const std::string& to, bool ownerOnly, st
     const QString tmp = Q(to) + ".part";
     QFile::remove(tmp);
     bool ok = QFile::copy(Q(from), tmp);
-    if (ok && ownerOnly) ok = QFile::setPermissions(tmp, QFile::ReadOwner | QFile::WriteOwner);
-    else if (ok) ok = QFile::setPermissions(tmp, QFile::permissions(tmp) | QFile::WriteOwner);
+    if (ok && ownerOnly)
+        ok = QFile::setPermissions(tmp, QFile::ReadOwner | QFile::WriteOwner);
+    else if (ok)
+        ok = QFile::setPermissions(tmp, QFile::permissions(tmp) | QFile::WriteOwner);
     if (ok) ok = QFile::rename(tmp, Q(to));
     if (!ok) {
         QFile::remove(tmp);

@@ -11,8 +11,9 @@ namespace darvex {
 
 namespace {
 
-constexpr Msg kConfigRefused{"The settings file is not read; the defaults are used and it is not written over: %s",
-                             "Файл настроек не прочитан; действуют значения по умолчанию, файл не перезаписывается: %s"};
+constexpr Msg kConfigRefused{
+    "The settings file is not read; the defaults are used and it is not written over: %s",
+    "Файл настроек не прочитан; действуют значения по умолчанию, файл не перезаписывается: %s"};
 
 // The whole text must be an integer: decimal, or hexadecimal after 0x; a sign may lead.
 // Anything else, or a number past the int range, gives 0.
@@ -43,7 +44,7 @@ int ParseLines(const std::string& text) {
 VexConfig ReadConfig(const std::string& path, std::string* problem, const std::string& language) {
     IniFile ini;
     std::string why;
-    if (!ini.load(path, &why) && problem) 
+    if (!ini.load(path, &why) && problem)
         *problem = Format(StringTranslate(language, kConfigRefused), path + " (" + why + ")");
     VexConfig c;
     c.Device = ini.value("ComPort", "Device", "");

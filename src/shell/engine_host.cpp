@@ -33,7 +33,9 @@ private:
 EngineHost::EngineHost(std::function<void()> eventsWaiting, bool virtualTime)
     : eventsWaiting_(std::move(eventsWaiting)), virtualTime_(virtualTime) {}
 
-EngineHost::~EngineHost() { stop(); }
+EngineHost::~EngineHost() {
+    stop();
+}
 
 void EngineHost::start() {
     if (thread_) return;
@@ -46,7 +48,8 @@ void EngineHost::start() {
         });
         // The waking tick: the thread sleeps until the session or the virtual ECU has work.
         const std::unique_ptr<RealtimeClock> clock = wiring.realtimeClock(
-            probe_ ? RealtimeClock::Mode::PerMillisecond : RealtimeClock::Mode::Waking, [this](int64_t now) {
+            probe_ ? RealtimeClock::Mode::PerMillisecond : RealtimeClock::Mode::Waking,
+            [this](int64_t now) {
                 if (probe_) probe_(now);
                 now_.store(now, std::memory_order_relaxed);
             });
@@ -166,7 +169,8 @@ void EngineHost::openOnEngine(Session& s, const std::string& device) {
     // An open port keeps its device, as the component keeps its name while open.
     std::string error;
     if (!wiring_->recorder().isOpen() && !wiring_->useDevice(device, error)) {
-        pushEvent(ev::MessageBox{MsgKind::Error, StringTranslate(s.state().CurrentLanguage, msg::Error), error});
+        pushEvent(ev::MessageBox{MsgKind::Error,
+                                 StringTranslate(s.state().CurrentLanguage, msg::Error), error});
         return;
     }
     s.openPort(device);

@@ -81,8 +81,8 @@ private:
     std::function<void(int64_t)> probe_;
     QThread* thread_ = nullptr;
     EngineMailbox* mailbox_ = nullptr;  // lives on the engine's thread
-    EngineWiring* wiring_ = nullptr;  // the session and its port, owned by the engine's thread
-    Session* session_ = nullptr;      // the wiring's
+    EngineWiring* wiring_ = nullptr;    // the session and its port, owned by the engine's thread
+    Session* session_ = nullptr;        // the wiring's
 
     std::mutex commandsMutex_;
     std::deque<Command> commands_;

@@ -25,7 +25,9 @@ void TformInfo::setMessageColour(const QColor& colour) {
     ui->labMessage->setStyleSheet(QString("color: %1;").arg(colour.name()));
 }
 
-QString TformInfo::message() const { return ui->labMessage->text(); }
+QString TformInfo::message() const {
+    return ui->labMessage->text();
+}
 
 QColor TformInfo::messageColour() const {
     return ui->labMessage->palette().color(QPalette::WindowText);

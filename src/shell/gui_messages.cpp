@@ -37,10 +37,11 @@ private:
 
 }  // namespace
 
-int QtMessages::box(int icon, const std::string& caption, const std::string& text, int buttons, int defaultButton) {
+int QtMessages::box(int icon, const std::string& caption, const std::string& text, int buttons,
+                    int defaultButton) {
     OrdinaryWhileBoxIsUp lowered;
-    QMessageBox b(QMessageBox::Icon(icon), QString::fromStdString(caption), QString::fromStdString(text),
-                  QMessageBox::StandardButtons(buttons), parent_);
+    QMessageBox b(QMessageBox::Icon(icon), QString::fromStdString(caption),
+                  QString::fromStdString(text), QMessageBox::StandardButtons(buttons), parent_);
     b.setDefaultButton(QMessageBox::StandardButton(defaultButton));
     return b.exec();
 }
@@ -54,8 +55,8 @@ void QtMessages::MWarn(const std::string& sTitle, const std::string& sMsg) {
 }
 
 void QtMessages::MInfo(const std::string& mess) {
-    box(QMessageBox::Information, StringTranslate(language_(), msg::Information), mess, QMessageBox::Ok,
-        QMessageBox::Ok);
+    box(QMessageBox::Information, StringTranslate(language_(), msg::Information), mess,
+        QMessageBox::Ok, QMessageBox::Ok);
 }
 
 bool QtMessages::ConfirmMsg(const std::string& sTitle, const std::string& sMsg) {
@@ -67,7 +68,8 @@ bool QtMessages::ConfirmMsgEx(const std::string& sTitle, const std::string& sMsg
     // The box has two buttons: the second is No; a third or fourth does not exist, so the
     // first one is the default then, as for any other number.
     const int def = NButt == 2 ? QMessageBox::No : QMessageBox::Yes;
-    return box(QMessageBox::Question, sTitle, text, QMessageBox::Yes | QMessageBox::No, def) == QMessageBox::Yes;
+    return box(QMessageBox::Question, sTitle, text, QMessageBox::Yes | QMessageBox::No, def) ==
+           QMessageBox::Yes;
 }
 
 void QtMessages::ShowInfo(const std::string& text) {

@@ -14,7 +14,8 @@ namespace darvex {
 class QtMessages : public UserMessages {
 public:
     // `language` gives the current language code; `showInfo` shows the information window.
-    QtMessages(std::function<std::string()> language, std::function<void(const std::string&)> showInfo)
+    QtMessages(std::function<std::string()> language,
+               std::function<void(const std::string&)> showInfo)
         : language_(std::move(language)), showInfo_(std::move(showInfo)) {}
     void setParent(QWidget* parent) { parent_ = parent; }
 
@@ -26,7 +27,8 @@ public:
     void ShowInfo(const std::string& text) override;
 
 private:
-    int box(int icon, const std::string& caption, const std::string& text, int buttons, int defaultButton);
+    int box(int icon, const std::string& caption, const std::string& text, int buttons,
+            int defaultButton);
 
     std::function<std::string()> language_;
     std::function<void(const std::string&)> showInfo_;

@@ -23,7 +23,8 @@ std::string Trim(const std::string& s) {
 bool SameName(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i])))
             return false;
     return true;
 }
@@ -75,7 +76,8 @@ void IniFile::loadText(const std::string& text) {
             pos = text.size();
         } else {
             line.body = text.substr(pos, e - pos);
-            const std::size_t len = (text[e] == '\r' && e + 1 < text.size() && text[e + 1] == '\n') ? 2 : 1;
+            const std::size_t len =
+                (text[e] == '\r' && e + 1 < text.size() && text[e + 1] == '\n') ? 2 : 1;
             line.eol = text.substr(e, len);
             pos = e + len;
             if (!eolSeen) eol_ = line.eol;
@@ -117,7 +119,8 @@ bool IniFile::has(const std::string& section, const std::string& key) const {
     return findSection(section, &header, &end) && findKey(header, end, key) != std::string::npos;
 }
 
-std::string IniFile::value(const std::string& section, const std::string& key, const std::string& def) const {
+std::string IniFile::value(const std::string& section, const std::string& key,
+                           const std::string& def) const {
     std::size_t header, end;
     if (!findSection(section, &header, &end)) return def;
     const std::size_t i = findKey(header, end, key);
@@ -130,7 +133,8 @@ std::string IniFile::value(const std::string& section, const std::string& key, c
     return v;
 }
 
-void IniFile::setValue(const std::string& section, const std::string& key, const std::string& value) {
+void IniFile::setValue(const std::string& section, const std::string& key,
+                       const std::string& value) {
     const std::string v = OneLine(value);
     std::size_t header, end;
     if (!findSection(section, &header, &end)) {
@@ -167,15 +171,16 @@ bool IniFile::save(const std::string& path, std::string* error) const {
     // when everything was written: the old file is never left truncated.
     QSaveFile f(QString::fromStdString(path));
     const std::string t = text();
-    const bool ok = f.open(QIODevice::WriteOnly) &&
-                    f.write(t.data(), static_cast<qint64>(t.size())) == static_cast<qint64>(t.size()) &&
-                    f.commit();
+    const bool ok =
+        f.open(QIODevice::WriteOnly) &&
+        f.write(t.data(), static_cast<qint64>(t.size())) == static_cast<qint64>(t.size()) &&
+        f.commit();
     if (!ok && error) *error = f.errorString().toStdString();
     return ok;
 }
 
-std::string ReadIniString(const std::string& path, const std::string& section, const std::string& key,
-                          const std::string& def) {
+std::string ReadIniString(const std::string& path, const std::string& section,
+                          const std::string& key, const std::string& def) {
     IniFile ini;
     ini.load(path);
     return ini.value(section, key, def);

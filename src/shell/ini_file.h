@@ -18,7 +18,8 @@ public:
     void loadText(const std::string& text);
 
     // The value of key in section, or def when absent. Values are read up to 2047 characters.
-    std::string value(const std::string& section, const std::string& key, const std::string& def = "") const;
+    std::string value(const std::string& section, const std::string& key,
+                      const std::string& def = "") const;
     bool has(const std::string& section, const std::string& key) const;
 
     // Replaces the key's value in place, or adds the key at the end of its section, adding the
@@ -40,14 +41,14 @@ private:
     bool findSection(const std::string& section, std::size_t* header, std::size_t* end) const;
     std::size_t findKey(std::size_t header, std::size_t end, const std::string& key) const;
 
-    std::string bom_;           // a leading UTF-8 byte-order mark, written back as found
+    std::string bom_;  // a leading UTF-8 byte-order mark, written back as found
     std::vector<Line> lines_;
-    std::string eol_ = "\n";    // line end for added lines: the file's first one
+    std::string eol_ = "\n";  // line end for added lines: the file's first one
 };
 
 // One-shot helpers in the manner of the system's private-profile calls.
-std::string ReadIniString(const std::string& path, const std::string& section, const std::string& key,
-                          const std::string& def);
+std::string ReadIniString(const std::string& path, const std::string& section,
+                          const std::string& key, const std::string& def);
 bool WriteIniString(const std::string& path, const std::string& section, const std::string& key,
                     const std::string& value, std::string* error);
 

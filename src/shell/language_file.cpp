@@ -33,9 +33,10 @@ void LanguageCache::load(const QString& path) {
     // UTF-16) is named once, not for every word; the size is looked at before anything is read.
     clear();
     StartFile file = ReadStartFile(path);
-    const QString problem = file.status == StartFile::Status::Refused
-                                ? QStringLiteral("The language file is not read: %1 (%2)").arg(path, file.why)
-                                : QString();
+    const QString problem =
+        file.status == StartFile::Status::Refused
+            ? QStringLiteral("The language file is not read: %1 (%2)").arg(path, file.why)
+            : QString();
     if (!problem.isEmpty() && problem != problem_) qWarning("%s", qPrintable(problem));
     problem_ = problem;
     if (file.status != StartFile::Status::Ok) return;

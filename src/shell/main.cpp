@@ -38,7 +38,8 @@ namespace darvex {
 
 namespace {
 constexpr Msg VirtualEcuEntry{"Virtual ECU: ", "Виртуальный ЭБУ: "};
-constexpr Msg RecordCaption{"Record the session into a scenario file", "Записать сеанс в файл сценария"};
+constexpr Msg RecordCaption{"Record the session into a scenario file",
+                            "Записать сеанс в файл сценария"};
 constexpr Msg ScenarioFiles{"Scenario files (*.json)", "Файлы сценариев (*.json)"};
 constexpr int kRecentRecordings = 5;
 constexpr Msg HelpNotFound{"HELP is not found: [", "Файл справки не найден: ["};
@@ -51,9 +52,14 @@ constexpr const char* kSerialCaption = "K-Line adapter connection. Select a COM-
 TFormDarvex::TFormDarvex(Program& program, bool virtualTime)
     : p_(program),
       ui(new Ui::TFormDarvex),
-      host_([this] { QMetaObject::invokeMethod(this, [this] { scheduleDrain(); }, Qt::QueuedConnection); },
-            virtualTime),
-      boxes_([this] { return CurrentLanguage; }, [this](const std::string& t) { showInfo(QString::fromStdString(t)); }) {
+      host_(
+          [this] {
+              QMetaObject::invokeMethod(
+                  this, [this] { scheduleDrain(); }, Qt::QueuedConnection);
+          },
+          virtualTime),
+      boxes_([this] { return CurrentLanguage; },
+             [this](const std::string& t) { showInfo(QString::fromStdString(t)); }) {
     ui->setupUi(this);
     boxes_.setParent(this);
 
@@ -87,7 +93,8 @@ TFormDarvex::TFormDarvex(Program& program, bool virtualTime)
     recording_->hide();
     ui->StatusBar1->addPermanentWidget(recording_);
     chooseRecordingFile = [this](const QString& suggested) {
-        return QFileDialog::getSaveFileName(this, tr2(RecordCaption), suggested, tr2(ScenarioFiles));
+        return QFileDialog::getSaveFileName(this, tr2(RecordCaption), suggested,
+                                            tr2(ScenarioFiles));
     };
 
     // Column widths in the design's proportions; RszReport fits them to the views.
@@ -102,7 +109,8 @@ TFormDarvex::TFormDarvex(Program& program, bool virtualTime)
     ui->ComboSelECU->setCurrentIndex(0);
     ui->MemoID->clear();
     ui->menuitem_History->setVisible(false);
-    setWindowTitle(QString::fromStdString(Format(TRANSWORD(kCaptionFormat).toStdString(), kProgramVersion)));
+    setWindowTitle(
+        QString::fromStdString(Format(TRANSWORD(kCaptionFormat).toStdString(), kProgramVersion)));
 
     // The look of a closed port, before the engine has said anything.
     ui->menuitem_ClosePort->setEnabled(true);
@@ -118,14 +126,18 @@ TFormDarvex::TFormDarvex(Program& program, bool virtualTime)
     host_.start();
 }
 
-TFormDarvex::~TFormDarvex() { host_.stop(); }
+TFormDarvex::~TFormDarvex() {
+    host_.stop();
+}
 
 void TFormDarvex::connectControls() {
     auto& f = *ui;
     connect(f.menuitem_OpenPort, &QAction::triggered, this, [this] { OpenComPort(); });
     connect(f.menuitem_ClosePort, &QAction::triggered, this, [this] { menuitem_ClosePortClick(); });
-    connect(f.menuitem_Parameters, &QAction::triggered, this, [this] { menuitem_ParametersClick(); });
-    connect(f.menuitem_Record, &QAction::triggered, this, [this](bool checked) { menuitem_RecordClick(checked); });
+    connect(f.menuitem_Parameters, &QAction::triggered, this,
+            [this] { menuitem_ParametersClick(); });
+    connect(f.menuitem_Record, &QAction::triggered, this,
+            [this](bool checked) { menuitem_RecordClick(checked); });
     connect(f.menuitem_Exit, &QAction::triggered, f.aExit, &QAction::trigger);
     connect(f.aExit, &QAction::triggered, this, &QWidget::close);
     connect(f.menuitem_Manual, &QAction::triggered, this, [this] { menuitem_ManualClick(); });
@@ -142,7 +154,8 @@ void TFormDarvex::connectControls() {
 
     connect(f.ComboSelECU, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             [this](int i) { ComboSelECUChange(i); });
-    connect(f.cmb_br, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int i) { cmb_brChange(i); });
+    connect(f.cmb_br, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            [this](int i) { cmb_brChange(i); });
     connect(f.ButtonGO, &QPushButton::clicked, this, [this] { ButtonGOClick(); });
     connect(f.ButtonEnd, &QPushButton::clicked, this, [this] { ButtonEndClick(); });
     connect(f.bReadDTC, &QPushButton::clicked, this, [this] { bReadDTCClick(); });
@@ -151,7 +164,8 @@ void TFormDarvex::connectControls() {
     connect(f.bAddSingle, &QPushButton::clicked, this, [this] { MoveToRight(); });
     connect(f.ListViewSource, &QTableWidget::cellDoubleClicked, this, [this] { MoveToRight(); });
     connect(f.bDelSingle, &QPushButton::clicked, this, [this] { MoveToLeft(); });
-    connect(f.ListViewDestination, &QTableWidget::cellDoubleClicked, this, [this] { MoveToLeft(); });
+    connect(f.ListViewDestination, &QTableWidget::cellDoubleClicked, this,
+            [this] { MoveToLeft(); });
     connect(f.bDelAll, &QPushButton::clicked, this, [this] { bDelAllClick(); });
     connect(f.ListViewSource, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         QMenu popSource(this);
@@ -276,14 +290,17 @@ QString TFormDarvex::GetLanguagePrefix() const {
 }
 
 QString TFormDarvex::TRANSWORD(const QString& strName) {
-    return lang_.TRANSWORD(LanguageFilePath(QString::fromStdString(p_.paths.dataDir), GetLanguagePrefix()), strName);
+    return lang_.TRANSWORD(
+        LanguageFilePath(QString::fromStdString(p_.paths.dataDir), GetLanguagePrefix()), strName);
 }
 
 void TFormDarvex::TranslateWindow(QWidget* window) {
     TranslateAllInterface(window, [this](const QString& key) { return TRANSWORD(key); });
 }
 
-QString TFormDarvex::tr2(const Msg& m) const { return QString::fromStdString(StringTranslate(CurrentLanguage, m)); }
+QString TFormDarvex::tr2(const Msg& m) const {
+    return QString::fromStdString(StringTranslate(CurrentLanguage, m));
+}
 
 // The scheme's colours and fonts and the setup record's choices, as the options dialog holds
 // them; the graph starts on the scheme's background.
@@ -324,7 +341,8 @@ void TFormDarvex::attachOptionsAndGraph() {
 }
 
 bool TFormDarvex::eventFilter(QObject* watched, QEvent* e) {
-    if (e->type() == QEvent::Resize && ui->ScrollBox1 && watched == ui->ScrollBox1->viewport()) fitGraphWidth();
+    if (e->type() == QEvent::Resize && ui->ScrollBox1 && watched == ui->ScrollBox1->viewport())
+        fitGraphWidth();
     return QMainWindow::eventFilter(watched, e);
 }
 
@@ -385,7 +403,8 @@ bool TFormDarvex::OpenComPort() {
     p_.AdapterDescription = QString::fromLatin1(usbAdapter().AdapterDescription().c_str());
     const auto ports = PortsAdapterFirst(ListSerialPorts(), usbAdapter().AdapterPort());
     auto entries = AdapterEntries(ports, scenarios, tr2(VirtualEcuEntry));
-    for (auto& e : RecordingEntries(recordingsDir(), tr2(RecordingEntry), kRecentRecordings)) entries.push_back(e);
+    for (auto& e : RecordingEntries(recordingsDir(), tr2(RecordingEntry), kRecentRecordings))
+        entries.push_back(e);
     dlg.fill(entries, p_.SelectedPort(), p_.AdapterDescription);
     const bool ok = dlg.exec() == QDialog::Accepted;
     // OK and Cancel alike keep what the list says.
@@ -432,9 +451,13 @@ void TFormDarvex::menuitem_ManualClick() {
     p_.formInfo->showMessage(tr2(HelpNotFound) + name + "]");
 }
 
-void TFormDarvex::menuitem_AboutClick() { p_.FormAbout->exec(); }
+void TFormDarvex::menuitem_AboutClick() {
+    p_.FormAbout->exec();
+}
 
-void TFormDarvex::menuitem_HistoryClick() { p_.fHistory->exec(); }
+void TFormDarvex::menuitem_HistoryClick() {
+    p_.fHistory->exec();
+}
 
 QString TFormDarvex::recordingsDir() const {
     return QString::fromStdString(p_.paths.userDataDir) + "recordings";
@@ -456,12 +479,15 @@ void TFormDarvex::menuitem_RecordClick(bool checked) {
     // Checked only once the engine says the recording runs.
     ui->menuitem_Record->setChecked(false);
     QDir().mkpath(recordingsDir());
-    const QString suggested = recordingsDir() + "/" + QDateTime::currentDateTime().toString("yyyy-MM-dd-HHmmss") + ".json";
+    const QString suggested = recordingsDir() + "/" +
+                              QDateTime::currentDateTime().toString("yyyy-MM-dd-HHmmss") + ".json";
     QString file = chooseRecordingFile ? chooseRecordingFile(suggested) : QString();
     if (file.isEmpty()) return;
     if (QFileInfo(file).suffix().isEmpty()) file += ".json";
-    if (const std::string why = CheckOutputTarget("", file.toStdString(), filesInUse()); !why.empty()) {
-        boxes_.MErr(tr2(msg::Error).toStdString(), "cannot write the recording " + file.toStdString() + ": " + why);
+    if (const std::string why = CheckOutputTarget("", file.toStdString(), filesInUse());
+        !why.empty()) {
+        boxes_.MErr(tr2(msg::Error).toStdString(),
+                    "cannot write the recording " + file.toStdString() + ": " + why);
         return;
     }
     host_.startRecording(file.toStdString(), std::string("darvex ") + kProgramVersion);
@@ -482,7 +508,9 @@ void TFormDarvex::scheduleDrain() {
     if (!drainTimer_.isActive()) drainTimer_.start();
 }
 
-void TFormDarvex::showInfo(const QString& text) { p_.formInfo->showMessage(text); }
+void TFormDarvex::showInfo(const QString& text) {
+    p_.formInfo->showMessage(text);
+}
 
 // ------------------------------------------------------------------ close
 

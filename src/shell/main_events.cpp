@@ -18,14 +18,19 @@ namespace {
 
 QColor IdentifierColour(IdColour c) {
     switch (c) {
-    case IdColour::Known: return QColor(0, 128, 0);
-    case IdColour::Unknown: return QColor(255, 0, 0);
-    case IdColour::Plain: break;
+        case IdColour::Known:
+            return QColor(0, 128, 0);
+        case IdColour::Unknown:
+            return QColor(255, 0, 0);
+        case IdColour::Plain:
+            break;
     }
     return QColor(0, 0, 128);
 }
 
-QTableWidgetItem* Cell(const std::string& text) { return new QTableWidgetItem(QString::fromStdString(text)); }
+QTableWidgetItem* Cell(const std::string& text) {
+    return new QTableWidgetItem(QString::fromStdString(text));
+}
 
 }  // namespace
 
@@ -79,23 +84,31 @@ void TFormDarvex::render(const Event& event) {
             [&](const ev::InfoWindow& e) { showInfo(QString::fromStdString(e.text)); },
             [&](const ev::MessageBox& e) {
                 switch (e.kind) {
-                case MsgKind::Error: boxes_.MErr(e.title, e.text); break;
-                case MsgKind::Warning: boxes_.MWarn(e.title, e.text); break;
-                case MsgKind::Info: boxes_.MInfo(e.text); break;
+                    case MsgKind::Error:
+                        boxes_.MErr(e.title, e.text);
+                        break;
+                    case MsgKind::Warning:
+                        boxes_.MWarn(e.title, e.text);
+                        break;
+                    case MsgKind::Info:
+                        boxes_.MInfo(e.text);
+                        break;
                 }
             },
             [&](const ev::PortError&) { ++portErrors_; },
             [&](const ev::SourceRows& e) {
                 f.ListViewSource->setRowCount(0);
                 f.ListViewSource->setRowCount(int(e.rows.size()));
-                for (int r = 0; r < int(e.rows.size()); ++r) f.ListViewSource->setItem(r, 0, Cell(e.rows[r].name));
+                for (int r = 0; r < int(e.rows.size()); ++r)
+                    f.ListViewSource->setItem(r, 0, Cell(e.rows[r].name));
             },
             [&](const ev::PollRows& e) {
                 f.ListViewDestination->setRowCount(0);
                 f.ListViewDestination->setRowCount(int(e.rows.size()));
                 for (int r = 0; r < int(e.rows.size()); ++r) {
                     QTableWidgetItem* name = Cell(e.rows[r].name);
-                    name->setData(Qt::UserRole, QString::fromStdString(e.rows[r].unit));  // read by reports
+                    name->setData(Qt::UserRole,
+                                  QString::fromStdString(e.rows[r].unit));  // read by reports
                     f.ListViewDestination->setItem(r, 0, name);
                     f.ListViewDestination->setItem(r, 1, Cell(e.rows[r].value));
                 }
@@ -125,7 +138,8 @@ void TFormDarvex::render(const Event& event) {
                 applyLook();
                 QSignalBlocker quiet(f.ComboSelTest);
                 f.ComboSelTest->clear();
-                for (const auto& t : e.items) f.ComboSelTest->addItem(QString::fromStdString(t.name));
+                for (const auto& t : e.items)
+                    f.ComboSelTest->addItem(QString::fromStdString(t.name));
                 f.ComboSelTest->setCurrentIndex(e.selected);
             },
             [&](const ev::TestProgress& e) {
@@ -136,8 +150,12 @@ void TFormDarvex::render(const Event& event) {
             },
             // Shown through other events (the information window, the identifier, the lists),
             // or not shown by this window.
-            [&](const ev::Outcome&) {}, [&](const ev::Stage&) {}, [&](const ev::Line&) {},
-            [&](const ev::Identified&) {}, [&](const ev::DtcDone&) {}, [&](const ev::TestState&) {},
+            [&](const ev::Outcome&) {},
+            [&](const ev::Stage&) {},
+            [&](const ev::Line&) {},
+            [&](const ev::Identified&) {},
+            [&](const ev::DtcDone&) {},
+            [&](const ev::TestState&) {},
             [&](const ev::RecordingState& r) {
                 const QString name = QFileInfo(QString::fromStdString(r.path)).fileName();
                 const QSignalBlocker quiet(f.menuitem_Record);

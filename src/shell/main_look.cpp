@@ -36,10 +36,13 @@ MainLook LookFor(const SessionFacts& f, const std::string& language) {
     const QString port = QString::fromStdString(f.port);
     l.portName = ShortPortName(port);
     l.portTip = port;
-    l.portState = QString::fromStdString(StringTranslate(language, f.portOpen ? msg::Opened : msg::Closed));
+    l.portState =
+        QString::fromStdString(StringTranslate(language, f.portOpen ? msg::Opened : msg::Closed));
     if (f.restarts)
-        l.restarts = QString::fromStdString(Format(StringTranslate(language, msg::Restart), static_cast<unsigned long>(*f.restarts)));
-    if (f.steps) l.steps = QString::fromStdString(Format(StringTranslate(language, msg::Tact), *f.steps));
+        l.restarts = QString::fromStdString(Format(StringTranslate(language, msg::Restart),
+                                                   static_cast<unsigned long>(*f.restarts)));
+    if (f.steps)
+        l.steps = QString::fromStdString(Format(StringTranslate(language, msg::Tact), *f.steps));
     return l;
 }
 

@@ -17,8 +17,8 @@ struct SessionFacts {
     SessionPhase phase = SessionPhase::Idle;
     std::string port;  // the device named in the status bar
     bool portOpen = false;
-    int family = 0;          // FamilyEntry, -1 for none
-    bool sciRates = false;   // the family's SCI rate list applies
+    int family = 0;             // FamilyEntry, -1 for none
+    bool sciRates = false;      // the family's SCI rate list applies
     bool testsOffered = false;  // the set-up found a test list for the family
     std::optional<int32_t> restarts;
     std::optional<uint32_t> steps;
@@ -39,11 +39,11 @@ struct MainLook {
     bool print = false;       // aPrint and aNewProject
     bool testList = false;    // ComboSelTest
     // status bar
-    QString portName;     // panel 0 (a virtual ECU by its scenario's name)
-    QString portTip;      // panel 0's tool tip: the whole device name
-    QString portState;    // panel 2: "Opened", "Closed"
-    QString restarts;     // panel 3: "Restart: 2"
-    QString steps;        // panel 4: "Tact: 1200"
+    QString portName;   // panel 0 (a virtual ECU by its scenario's name)
+    QString portTip;    // panel 0's tool tip: the whole device name
+    QString portState;  // panel 2: "Opened", "Closed"
+    QString restarts;   // panel 3: "Restart: 2"
+    QString steps;      // panel 4: "Tact: 1200"
 };
 
 // `language`: "en" or "ru", for the status bar's texts.

@@ -27,16 +27,19 @@ PrintSources TFormDarvex::printSources() const {
     const QTableWidget* polled = ui->ListViewDestination;
     for (int r = 0; r < polled->rowCount(); ++r) {
         const QTableWidgetItem* name = polled->item(r, 0);
-        shown.polledRows.push_back({CellText(polled, r, 0), CellText(polled, r, 1),
-                                    name ? name->data(Qt::UserRole).toString().toStdString() : std::string()});
+        shown.polledRows.push_back(
+            {CellText(polled, r, 0), CellText(polled, r, 1),
+             name ? name->data(Qt::UserRole).toString().toStdString() : std::string()});
     }
     shown.memoId = ui->MemoID->text().toStdString();
     return shown;
 }
 
 void TFormDarvex::aPrintExecute() {
-    ReportPrinter printer(boxes_, CurrentLanguage, ReportPrinter::ReportsFolder(QString::fromStdString(p_.paths.dataDir)),
-                          ReportPrinter::UserTemplatesFolder(QString::fromStdString(p_.paths.userDataDir)));
+    ReportPrinter printer(
+        boxes_, CurrentLanguage,
+        ReportPrinter::ReportsFolder(QString::fromStdString(p_.paths.dataDir)),
+        ReportPrinter::UserTemplatesFolder(QString::fromStdString(p_.paths.userDataDir)));
     printer.setViewer([this](const Report& report) {
         lastPreview_ = ReportPreview::Open(report, CurrentLanguage, this);
         lastPreview_->setFilesInUse(filesInUse());

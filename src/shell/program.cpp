@@ -19,7 +19,9 @@ Program::Program(const std::string& exeDir) : paths(ResolveAppPaths(exeDir)) {
     create(false);
 }
 
-Program::Program(const AppPaths& p, bool virtualTime) : paths(p) { create(virtualTime); }
+Program::Program(const AppPaths& p, bool virtualTime) : paths(p) {
+    create(virtualTime);
+}
 
 void Program::create(bool virtualTime) {
     FormDarvex = new TFormDarvex(*this, virtualTime);
@@ -41,7 +43,8 @@ void Program::create(bool virtualTime) {
     fEmpty->setWindowTitle("Warning");
     fTestProgress = new TfTestProgress(FormDarvex);
     formInfo = new TformInfo(FormDarvex);
-    FormAbout = new TFormAbout(FormDarvex, icons + "logo.svg", QString("Darvex %1").arg(kProgramVersion));
+    FormAbout =
+        new TFormAbout(FormDarvex, icons + "logo.svg", QString("Darvex %1").arg(kProgramVersion));
 
     // The dialogs translated each time they are shown, in the language of that moment.
     TFormDarvex* main = FormDarvex;
@@ -50,6 +53,8 @@ void Program::create(bool virtualTime) {
     fTestProgress->onStop = [main] { main->engine().post([](Session& s) { s.stopTest(); }); };
 }
 
-Program::~Program() { delete FormDarvex; }
+Program::~Program() {
+    delete FormDarvex;
+}
 
 }  // namespace darvex

@@ -11,8 +11,9 @@ StartFile ReadStartFile(const QString& path, qint64 limit) {
     if (!info.exists()) return r;
     r.status = StartFile::Status::Refused;
     if (!info.isFile()) {
-        r.why = info.isDir() ? QStringLiteral("it is a folder")
-                             : QStringLiteral("it is not a regular file (a device, a pipe or a socket)");
+        r.why = info.isDir()
+                    ? QStringLiteral("it is a folder")
+                    : QStringLiteral("it is not a regular file (a device, a pipe or a socket)");
         return r;
     }
     if (info.size() > limit) {

@@ -39,21 +39,27 @@ bool GetMenuText(QObject* o, QString* t) {
     return false;
 }
 void SetMenuText(QObject* o, const QString& t) {
-    if (auto* a = As<QAction>(o)) a->setText(t);
-    else if (auto* m = As<QMenu>(o)) m->setTitle(t);
+    if (auto* a = As<QAction>(o))
+        a->setText(t);
+    else if (auto* m = As<QMenu>(o))
+        m->setTitle(t);
 }
 
 bool GetActionText(QObject* o, QString* t) {
     if (auto* a = As<QAction>(o)) return *t = a->text(), true;
     return false;
 }
-void SetActionText(QObject* o, const QString& t) { As<QAction>(o)->setText(t); }
+void SetActionText(QObject* o, const QString& t) {
+    As<QAction>(o)->setText(t);
+}
 
 bool GetLabelText(QObject* o, QString* t) {
     if (auto* l = As<QLabel>(o)) return *t = l->text(), true;
     return false;
 }
-void SetLabelText(QObject* o, const QString& t) { As<QLabel>(o)->setText(t); }
+void SetLabelText(QObject* o, const QString& t) {
+    As<QLabel>(o)->setText(t);
+}
 
 // A tab page: its tab's text in the QTabWidget that shows it (page -> QStackedWidget -> tabs).
 QTabWidget* TabsOf(QObject* o, int* index) {
@@ -78,7 +84,9 @@ bool GetTitle(QObject* o, QString* t) {
     if (auto* g = As<QGroupBox>(o)) return *t = g->title(), true;
     return false;
 }
-void SetTitle(QObject* o, const QString& t) { As<QGroupBox>(o)->setTitle(t); }
+void SetTitle(QObject* o, const QString& t) {
+    As<QGroupBox>(o)->setTitle(t);
+}
 
 template <class T>
 bool GetButtonText(QObject* o, QString* t) {
@@ -95,7 +103,9 @@ bool GetToolTip(QObject* o, QString* t) {
     if (auto* b = As<QAbstractButton>(o)) return *t = b->toolTip(), true;
     return false;
 }
-void SetToolTip(QObject* o, const QString& t) { As<QAbstractButton>(o)->setToolTip(t); }
+void SetToolTip(QObject* o, const QString& t) {
+    As<QAbstractButton>(o)->setToolTip(t);
+}
 
 // A panel: whatever caption it has (a label's text, a group box's title, a "text" property).
 bool GetPanelText(QObject* o, QString* t) {
@@ -105,13 +115,20 @@ bool GetPanelText(QObject* o, QString* t) {
     return true;
 }
 void SetPanelText(QObject* o, const QString& t) {
-    if (auto* l = As<QLabel>(o)) l->setText(t);
-    else if (auto* g = As<QGroupBox>(o)) g->setTitle(t);
-    else o->setProperty("text", t);
+    if (auto* l = As<QLabel>(o))
+        l->setText(t);
+    else if (auto* g = As<QGroupBox>(o))
+        g->setTitle(t);
+    else
+        o->setProperty("text", t);
 }
 
-bool GetWindowTitle(QObject* o, QString* t) { return *t = As<QWidget>(o)->windowTitle(), true; }
-void SetWindowTitle(QObject* o, const QString& t) { As<QWidget>(o)->setWindowTitle(t); }
+bool GetWindowTitle(QObject* o, QString* t) {
+    return *t = As<QWidget>(o)->windowTitle(), true;
+}
+void SetWindowTitle(QObject* o, const QString& t) {
+    As<QWidget>(o)->setWindowTitle(t);
+}
 
 struct Kind {
     const char* prefix;  // lower case
@@ -148,7 +165,8 @@ const TextSlot* SlotFor(const QString& objectName) {
 
 // The five steps on one element: read its text, keep it as the key unless a key is stored,
 // look the key up, write a non-empty result.
-void TranslateOne(QObject* o, const TextSlot& slot, const std::function<QString(const QString&)>& transword) {
+void TranslateOne(QObject* o, const TextSlot& slot,
+                  const std::function<QString(const QString&)>& transword) {
     QString text;
     if (!slot.get(o, &text)) {
         // A name whose prefix states another kind is a design error; the rest of the window is
@@ -173,7 +191,8 @@ void Visit(QObject* parent, const std::function<QString(const QString&)>& transw
         // a menu is a window too, but it belongs to this one.
         auto* w = As<QWidget>(child);
         if (w && w->isWindow() && !As<QMenu>(w)) continue;
-        if (const TextSlot* slot = SlotFor(child->objectName())) TranslateOne(child, *slot, transword);
+        if (const TextSlot* slot = SlotFor(child->objectName()))
+            TranslateOne(child, *slot, transword);
         Visit(child, transword);
     }
 }

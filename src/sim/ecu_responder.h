@@ -27,7 +27,8 @@ public:
 
 private:
     void noteForClear(const Bytes& request);
-    std::optional<Bytes> valueOf(const Bytes& request, const ValueSource& src, int64_t atMs, int64_t atNs);
+    std::optional<Bytes> valueOf(const Bytes& request, const ValueSource& src, int64_t atMs,
+                                 int64_t atNs);
 
     const Scenario& sc_;
     bool identified_ = false;

@@ -8,11 +8,17 @@ namespace {
 constexpr int64_t kNsPerMs = 1000000;
 constexpr std::size_t kKinds = std::size_t(Fault::Kind::Rate) + 1;
 
-bool beginsBefore(const Fault& a, const Fault& b) { return a.atMs < b.atMs; }
+bool beginsBefore(const Fault& a, const Fault& b) {
+    return a.atMs < b.atMs;
+}
 }  // namespace
 
-int64_t FaultTimeline::beginNs(const Fault& f) { return f.atMs * kNsPerMs; }
-int64_t FaultTimeline::endNs(const Fault& f) { return (f.atMs + f.forMs) * kNsPerMs; }
+int64_t FaultTimeline::beginNs(const Fault& f) {
+    return f.atMs * kNsPerMs;
+}
+int64_t FaultTimeline::endNs(const Fault& f) {
+    return (f.atMs + f.forMs) * kNsPerMs;
+}
 
 bool FaultTimeline::happensOnce(const Fault& f) {
     return f.kind == Fault::Kind::Unplug || (f.kind == Fault::Kind::Noise && f.forMs == 0);

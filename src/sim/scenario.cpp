@@ -21,7 +21,7 @@ namespace darvex {
 
 namespace {
 
-constexpr int64_t kMaxMs = int64_t(1) << 40;  // far beyond any session, far from overflow
+constexpr int64_t kMaxMs = int64_t(1) << 40;        // far beyond any session, far from overflow
 constexpr std::uintmax_t kMaxFileSize = 64u << 20;  // scenarios are a few kilobytes
 constexpr std::size_t kQuoteMax = 40;
 
@@ -122,7 +122,8 @@ public:
             const QJsonObject r = object(root["recorded"], "recorded");
             checkKeys(r, "recorded", {"at", "program", "id"});
             for (auto it = r.begin(); it != r.end(); ++it) {
-                if (!it.value().isString()) fail(join("recorded", it.key().toStdString()), "must be a text");
+                if (!it.value().isString())
+                    fail(join("recorded", it.key().toStdString()), "must be a text");
                 s.recorded[it.key().toStdString()] = it.value().toString().toStdString();
             }
         }
@@ -246,7 +247,8 @@ private:
                 for (int i = 0; i < a.size(); ++i)
                     src.sequence.push_back(hex(a[i], index(join(path, "sequence"), i)));
                 if (o.contains("repeat_last")) {
-                    if (!o["repeat_last"].isBool()) fail(join(path, "repeat_last"), "must be true or false");
+                    if (!o["repeat_last"].isBool())
+                        fail(join(path, "repeat_last"), "must be true or false");
                     src.repeatLast = o["repeat_last"].toBool();
                 }
             } else {
@@ -330,21 +332,27 @@ private:
         for (int i = 0; i < a.size(); ++i) {
             const std::string path = index("faults", i);
             const QJsonObject o = object(a[i], path);
-            checkKeys(o, path, {"at_ms", "silence_ms", "noise", "repeat_ms", "unplug", "disconnect_ms",
-                                "wrong_ms", "long_ms", "rate_ms"});
+            checkKeys(o, path,
+                      {"at_ms", "silence_ms", "noise", "repeat_ms", "unplug", "disconnect_ms",
+                       "wrong_ms", "long_ms", "rate_ms"});
             Fault f;
             if (!o.contains("at_ms")) fail(join(path, "at_ms"), "missing");
             f.atMs = number(o["at_ms"], join(path, "at_ms"), 0, kMaxMs);
             // The faults that last a while, by their duration key.
             const std::pair<const char*, Fault::Kind> spans[] = {
-                {"silence_ms", Fault::Kind::Silence}, {"disconnect_ms", Fault::Kind::Disconnect},
-                {"wrong_ms", Fault::Kind::Wrong},     {"long_ms", Fault::Kind::Long},
+                {"silence_ms", Fault::Kind::Silence},
+                {"disconnect_ms", Fault::Kind::Disconnect},
+                {"wrong_ms", Fault::Kind::Wrong},
+                {"long_ms", Fault::Kind::Long},
                 {"rate_ms", Fault::Kind::Rate}};
             int kinds = int(o.contains("noise")) + int(o.contains("unplug"));
             for (const auto& [key, kind] : spans) kinds += int(o.contains(key));
             if (kinds != 1)
-                fail(path, "give exactly one of silence_ms, noise, unplug, disconnect_ms, wrong_ms, long_ms, rate_ms");
-            if (o.contains("repeat_ms") && !o.contains("noise")) fail(join(path, "repeat_ms"), "only with noise");
+                fail(path,
+                     "give exactly one of silence_ms, noise, unplug, disconnect_ms, wrong_ms, "
+                     "long_ms, rate_ms");
+            if (o.contains("repeat_ms") && !o.contains("noise"))
+                fail(join(path, "repeat_ms"), "only with noise");
             for (const auto& [key, kind] : spans) {
                 if (!o.contains(key)) continue;
                 f.kind = kind;
@@ -353,7 +361,8 @@ private:
             if (o.contains("noise")) {
                 f.kind = Fault::Kind::Noise;
                 f.noise = hex(o["noise"], join(path, "noise"));
-                if (o.contains("repeat_ms")) f.forMs = number(o["repeat_ms"], join(path, "repeat_ms"), 1, kMaxMs);
+                if (o.contains("repeat_ms"))
+                    f.forMs = number(o["repeat_ms"], join(path, "repeat_ms"), 1, kMaxMs);
             } else if (o.contains("unplug")) {
                 if (o["unplug"] != QJsonValue(true)) fail(join(path, "unplug"), "must be true");
                 f.kind = Fault::Kind::Unplug;

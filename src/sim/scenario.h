@@ -27,7 +27,8 @@ struct ValueSource {
         Constant,  // `constant`, every time
         Ramp,      // lo to hi over `periodMs`, then again from lo
         Sine,      // around the middle of lo and hi, one wave per `periodMs`
-        Sequence,  // `sequence` one entry per request; the last one repeats unless `repeatLast` is false
+        Sequence,  // `sequence` one entry per request; the last one repeats unless `repeatLast` is
+                   // false
         Silent,    // the unit hears the request and never answers
         Timed,     // `timed`: the entry latest at or before the moment of the request
     };
@@ -78,7 +79,8 @@ struct Scenario {
     Bytes id2;                      // answer to 0xFF
     bool echo = true;
     bool connected = true;  // false: the adapter is not on a car, the tester hears nothing
-    double replyDelayMs = 2;  // turnaround, from the end of a request's last byte; fractions allowed
+    double replyDelayMs =
+        2;  // turnaround, from the end of a request's last byte; fractions allowed
     // Keys are request bytes in line order (the order they travel on the wire).
     std::map<Bytes, ValueSource> requests;
     std::vector<Bytes> clearCommand;  // consecutive requests that clear the codes

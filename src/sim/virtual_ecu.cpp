@@ -146,7 +146,9 @@ void VirtualEcu::scheduleFromUnit(int64_t startNs, Bytes bytes) {
     schedule(dueNs, std::move(bytes));
 }
 
-bool VirtualEcu::silentAt(int64_t atNs) const { return during(Fault::Kind::Silence, atNs); }
+bool VirtualEcu::silentAt(int64_t atNs) const {
+    return during(Fault::Kind::Silence, atNs);
+}
 
 bool VirtualEcu::during(Fault::Kind kind, int64_t atNs) const {
     return everOpened_ && faults_.during(kind, atNs - originNs_);
@@ -206,7 +208,8 @@ void VirtualEcu::unplug() {
     if (unplugged_) return;
     unplugged_ = true;
     if (!open_) return;
-    reportError({Kind::Resource, "Resource error: the adapter " + device_ + " was removed or is no longer available"});
+    reportError({Kind::Resource, "Resource error: the adapter " + device_ +
+                                     " was removed or is no longer available"});
     close();
 }
 

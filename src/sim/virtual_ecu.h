@@ -100,7 +100,9 @@ private:
     // Whether a fault of this kind lasts at that time.
     bool during(Fault::Kind kind, int64_t atNs) const;
     // Whether the adapter hears the line at that time: it is on a car and not cut off.
-    bool hearsLine(int64_t atNs) const { return sc_.connected && !during(Fault::Kind::Disconnect, atNs); }
+    bool hearsLine(int64_t atNs) const {
+        return sc_.connected && !during(Fault::Kind::Disconnect, atNs);
+    }
     int unitBaud() const { return isSci() ? sc_.sciBaud : sc_.baud; }
     // Everything that happens at the unit's current time: faults, requests, address frames.
     void settle();
@@ -136,7 +138,7 @@ private:
     int64_t requestAtNs_ = 0;
     int64_t requestEndNs_ = 0;  // its last byte has been sent
     int requestBaud_ = 0;
-    int64_t txFreeNs_ = 0;      // the tester's transmitter is busy until then
+    int64_t txFreeNs_ = 0;  // the tester's transmitter is busy until then
 
     std::vector<Pending> queue_;  // bytes on their way to the tester, by due time
     Bytes rx_;                    // delivered, not yet read

@@ -28,7 +28,8 @@ TEST_F(BadInput, CancelInTheAdapterDialogChangesNothingButTheChoice) {
     EXPECT_GE(program->fSerial->form().ComboBoxDeviceName->findText("Virtual ECU: engine"), 0);
     ExpectClosedLook(*this);
     // The dialog's close keeps what the list said, as a device, not as the text shown.
-    EXPECT_EQ(program->SelectedPort(), "sim:" + std::string(DARVEX_DATA_DIR) + "scenarios/engine.json");
+    EXPECT_EQ(program->SelectedPort(),
+              "sim:" + std::string(DARVEX_DATA_DIR) + "scenarios/engine.json");
     EXPECT_TRUE(boxes.isEmpty());
 }
 
@@ -78,7 +79,8 @@ TEST_F(BadInput, ConfigurationThatCannotBeWrittenKeepsTheWindowOpen) {
     EXPECT_FALSE(w().close());
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].contains("Unable to write to")) << boxes[0].toStdString();
-    EXPECT_TRUE(boxes[0].contains(QString::fromStdString(user_ + "vex.cfg"))) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].contains(QString::fromStdString(user_ + "vex.cfg")))
+        << boxes[0].toStdString();
     EXPECT_TRUE(w().isVisible());
     QDir(QString::fromStdString(user_ + "vex.cfg")).removeRecursively();
     EXPECT_TRUE(w().close());

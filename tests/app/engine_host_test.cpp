@@ -67,29 +67,41 @@ TEST(EngineHost, RealTimeSessionThroughTheQueues) {
         s.selectFamily(kEngine);
     });
     w.host.openPort(std::string(kSimPrefix) + DARVEX_SCENARIO_DIR + "/engine.json");
-    ASSERT_TRUE(w.waitFor([](const Event& e) { return Is<ev::PortState>(e) && std::get<ev::PortState>(e).open; }, 10000));
+    ASSERT_TRUE(w.waitFor(
+        [](const Event& e) { return Is<ev::PortState>(e) && std::get<ev::PortState>(e).open; },
+        10000));
 
     w.host.post([](Session& s) { s.start(); });
     ASSERT_TRUE(w.waitFor([](const Event& e) { return Is<ev::Identified>(e); }, 30000));
     // The set-up is made again by the outcome that follows the identification.
-    ASSERT_TRUE(w.waitFor([](const Event& e) { return Is<ev::Outcome>(e) && std::get<ev::Outcome>(e).code == Outcome::ListsSetUp; }, 10000));
+    ASSERT_TRUE(w.waitFor(
+        [](const Event& e) {
+            return Is<ev::Outcome>(e) && std::get<ev::Outcome>(e).code == Outcome::ListsSetUp;
+        },
+        10000));
     w.host.post([](Session& s) {
         s.showData();
         for (int i = 0; i < 3; ++i) s.poll(0);
     });
     int values = 0;
-    ASSERT_TRUE(w.waitFor([&](const Event& e) { return Is<ev::Value>(e) && ++values == 30; }, 30000)) << [&] {
-        std::string kinds;
-        for (const Event& e : w.seen) kinds += std::to_string(e.index()) + " ";
-        return kinds;
-    }();
+    ASSERT_TRUE(
+        w.waitFor([&](const Event& e) { return Is<ev::Value>(e) && ++values == 30; }, 30000))
+        << [&] {
+               std::string kinds;
+               for (const Event& e : w.seen) kinds += std::to_string(e.index()) + " ";
+               return kinds;
+           }();
 
     // A command that waits for its answer, while the tick keeps running.
     bool running = false;
     w.host.postAndWait([&](Session& s) { running = s.timerRunning(); });
     EXPECT_TRUE(running);
     w.host.postAndWait([](Session& s) { s.exit(); });
-    EXPECT_TRUE(w.waitFor([](const Event& e) { return Is<ev::Phase>(e) && std::get<ev::Phase>(e).phase == SessionPhase::Idle; }, 10000));
+    EXPECT_TRUE(w.waitFor(
+        [](const Event& e) {
+            return Is<ev::Phase>(e) && std::get<ev::Phase>(e).phase == SessionPhase::Idle;
+        },
+        10000));
     w.host.stop();
     EXPECT_FALSE(w.host.running());
 }

@@ -40,7 +40,8 @@ TEST_P(GraphWalkthrough, FourChannelsAndAnotherScheme) {
     ASSERT_TRUE(openPort(virtualEngine()));
     ASSERT_TRUE(waitFor([&] { return w().portOpen(); }, 3000));
     u.ButtonGO->click();
-    ASSERT_TRUE(waitFor([&] { return u.PCmain->isTabVisible(1); }, 10000)) << boxes.join("\n").toStdString();
+    ASSERT_TRUE(waitFor([&] { return u.PCmain->isTabVisible(1); }, 10000))
+        << boxes.join("\n").toStdString();
     pump(400);  // the set-up is made again by the outcome that follows the identification
 
     // Four channels from the top of the offered list, then the graph page: every channel
@@ -53,7 +54,8 @@ TEST_P(GraphWalkthrough, FourChannelsAndAnotherScheme) {
     }
     u.PCmain->setCurrentWidget(u.TabSheet4);
     TformGR& graph = *program->formGR;
-    ASSERT_TRUE(waitFor([&] { return graph.PollCount == 4 && graph.PollParams[4].PosPoint.x > 300; }, 20000))
+    ASSERT_TRUE(waitFor(
+        [&] { return graph.PollCount == 4 && graph.PollParams[4].PosPoint.x > 300; }, 20000))
         << graph.PollCount << " " << graph.PollParams[4].PosPoint.x;
     EXPECT_EQ(graph.PollParams[4].PosPoint0.x, -graph.zoom());
     EXPECT_EQ(graph.GR().width(), u.ScrollBox1->viewport()->width());
@@ -101,7 +103,8 @@ TEST_P(GraphWalkthrough, FourChannelsAndAnotherScheme) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, GraphWalkthrough,
-                         ::testing::Values(Language{".png", "English"}, Language{".ru.png", "Русский"}));
+                         ::testing::Values(Language{".png", "English"},
+                                           Language{".ru.png", "Русский"}));
 
 }  // namespace
 }  // namespace darvex

@@ -106,7 +106,9 @@ public:
         });
         return w().OpenComPort();
     }
-    static QString virtualEngine() { return QString("sim:") + DARVEX_DATA_DIR + "scenarios/engine.json"; }
+    static QString virtualEngine() {
+        return QString("sim:") + DARVEX_DATA_DIR + "scenarios/engine.json";
+    }
 
     QTemporaryDir dir_;
     std::string user_;

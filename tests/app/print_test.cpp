@@ -61,7 +61,8 @@ TEST_F(PrintCommand, VisiblePageChoosesTheReport) {
     for (int r = 0; r < 2; ++r) {
         EXPECT_TRUE(body.contains(f().ListViewDestination->item(r, 0)->text()));
         EXPECT_TRUE(body.contains(f().ListViewDestination->item(r, 1)->text()));
-        EXPECT_TRUE(body.contains(f().ListViewDestination->item(r, 0)->data(Qt::UserRole).toString()));
+        EXPECT_TRUE(
+            body.contains(f().ListViewDestination->item(r, 0)->data(Qt::UserRole).toString()));
     }
     EXPECT_FALSE(body.contains(offered));
     w().lastPreview()->close();
@@ -91,11 +92,14 @@ TEST_F(PrintCommand, ExportRefusesTheFilesInUseAndReplacesALink) {
         const qint64 size = QFileInfo(file).size();
         std::string error;
         EXPECT_FALSE(w().lastPreview()->exportPdf(file, error)) << name;
-        EXPECT_NE(error.find("The PDF file cannot be written: " + file.toStdString()), std::string::npos) << error;
+        EXPECT_NE(error.find("The PDF file cannot be written: " + file.toStdString()),
+                  std::string::npos)
+            << error;
         EXPECT_NE(error.find("in use"), std::string::npos) << error;
         EXPECT_EQ(QFileInfo(file).size(), size) << name;
     }
-    const QString victim = QString::fromStdString(user_) + "victim", link = QString::fromStdString(user_) + "r.pdf";
+    const QString victim = QString::fromStdString(user_) + "victim",
+                  link = QString::fromStdString(user_) + "r.pdf";
     QFile v(victim);
     ASSERT_TRUE(v.open(QIODevice::WriteOnly));
     v.write("victim");

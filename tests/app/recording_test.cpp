@@ -49,7 +49,8 @@ TEST_F(Recording, RecordsTheSessionAndListsTheRecording) {
         QFile::copy(file, older);
         QFile f(older);
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        f.setFileTime(QDateTime::currentDateTime().addDays(-1 - i), QFileDevice::FileModificationTime);
+        f.setFileTime(QDateTime::currentDateTime().addDays(-1 - i),
+                      QFileDevice::FileModificationTime);
     }
     const auto entries = RecordingEntries(w().recordingsDir(), "Recording: ", 5);
     ASSERT_EQ(entries.size(), 5u);
@@ -86,7 +87,8 @@ TEST_F(Recording, HostileTargetsAreRefusedOrReplaced) {
     ASSERT_EQ(mkfifo((user + "fifo.json").c_str(), 0600), 0);
     // The scenario the virtual ECU plays, by a copy of its own.
     const std::string scenario = user + "engine.json";
-    ASSERT_TRUE(QFile::copy(QString(DARVEX_DATA_DIR) + "scenarios/engine.json", QString::fromStdString(scenario)));
+    ASSERT_TRUE(QFile::copy(QString(DARVEX_DATA_DIR) + "scenarios/engine.json",
+                            QString::fromStdString(scenario)));
     ASSERT_TRUE(openPort(QString::fromStdString(kSimPrefix + scenario)));
     run(10);
     const struct {
@@ -120,7 +122,9 @@ TEST_F(Recording, HostileTargetsAreRefusedOrReplaced) {
     victim.write("victim");
     victim.close();
     ASSERT_TRUE(QFile::link(victim.fileName(), QString::fromStdString(user + "link.json")));
-    w().chooseRecordingFile = [&](const QString&) { return QString::fromStdString(user + "link.json"); };
+    w().chooseRecordingFile = [&](const QString&) {
+        return QString::fromStdString(user + "link.json");
+    };
     boxes.clear();
     f().menuitem_Record->trigger();
     run(10);

@@ -1,7 +1,7 @@
 // Writes the pictures of the README and the docs: the main tab with an identified unit, the
 // data-stream tab polling, a recording under way and the recording in the adapter dialog, the
-// adapter dialog and the information window, in English and in Russian. The session runs in virtual time against the virtual engine unit, so the pictures
-// come out the same every time.
+// adapter dialog and the information window, in English and in Russian. The session runs in virtual
+// time against the virtual engine unit, so the pictures come out the same every time.
 
 #include <QApplication>
 #include <QDir>
@@ -40,11 +40,13 @@ bool Save(QWidget* w, const QString& file) {
     return ok;
 }
 
-bool Shoot(const QString& dataDir, const QString& outDir, const char* language, const QString& suffix) {
+bool Shoot(const QString& dataDir, const QString& outDir, const char* language,
+           const QString& suffix) {
     QTemporaryDir user;
     const std::string u = user.path().toStdString() + "/";
     QFile::copy(dataDir + "vex.abs", QString::fromStdString(u + "vex.abs"));
-    QFile::setPermissions(QString::fromStdString(u + "vex.abs"), QFile::ReadOwner | QFile::WriteOwner);
+    QFile::setPermissions(QString::fromStdString(u + "vex.abs"),
+                          QFile::ReadOwner | QFile::WriteOwner);
     QFile::copy(dataDir + "vex.key", QString::fromStdString(u + "vex.key"));
     {
         Tdmm dmm;
@@ -101,7 +103,8 @@ bool Shoot(const QString& dataDir, const QString& outDir, const char* language, 
     run(10);
     QTimer::singleShot(0, [&] {
         Pump(50);
-        const int i = p.fSerial->indexOfDevice("sim:" + w.recordingsDir().toStdString() + "/car.json");
+        const int i =
+            p.fSerial->indexOfDevice("sim:" + w.recordingsDir().toStdString() + "/car.json");
         if (i >= 0) p.fSerial->form().ComboBoxDeviceName->setCurrentIndex(i);
         ok &= i >= 0 && Save(p.fSerial, outDir + "adapter-dialog-recording" + suffix + ".png");
         p.fSerial->reject();
@@ -112,8 +115,10 @@ bool Shoot(const QString& dataDir, const QString& outDir, const char* language, 
     f.PCmain->setCurrentWidget(f.TabSheet1);
     f.bRefreshDTC->click();
     run(3000);
-    if (p.formInfo->isVisible()) ok &= Save(p.formInfo, outDir + "information-window" + suffix + ".png");
-    else ok = false;
+    if (p.formInfo->isVisible())
+        ok &= Save(p.formInfo, outDir + "information-window" + suffix + ".png");
+    else
+        ok = false;
     p.formInfo->close();
     QTimer::singleShot(0, [&] {
         Pump(50);

@@ -8,9 +8,9 @@ namespace darvex {
 namespace {
 
 struct Look {
-    bool pages, dataTabs, dtc, tests;         // shown
+    bool pages, dataTabs, dtc, tests;            // shown
     bool ecuList, start, stop, openPort, print;  // enabled
-    const char* portState;                    // status panel 2
+    const char* portState;                       // status panel 2
 };
 
 struct Row {
@@ -49,9 +49,14 @@ TEST_F(StateTable, EveryStateOfASessionShowsItsLook) {
     start(/*virtualTime=*/true);
     ASSERT_TRUE(w().databaseOpen());
     const std::vector<Row> rows = {
-        {"started, port closed", [](GuiFixture&) {},
+        {"started, port closed",
+         [](GuiFixture&) {},
          {false, false, false, false, true, true, false, true, false, "Closed"}},
-        {"port open, no session", [](GuiFixture& t) { ASSERT_TRUE(t.openPort(t.virtualEngine())); t.run(5); },
+        {"port open, no session",
+         [](GuiFixture& t) {
+             ASSERT_TRUE(t.openPort(t.virtualEngine()));
+             t.run(5);
+         },
          {true, false, false, false, true, true, false, false, false, "Opened"}},
         {"session running",
          [](GuiFixture& t) {
@@ -59,7 +64,8 @@ TEST_F(StateTable, EveryStateOfASessionShowsItsLook) {
              t.run(1000);
          },
          {true, false, false, false, false, false, true, false, true, "Opened"}},
-        {"unit identified and set up", [](GuiFixture& t) { t.run(4000); },
+        {"unit identified and set up",
+         [](GuiFixture& t) { t.run(4000); },
          {true, true, true, true, false, false, true, false, true, "Opened"}},
         {"session stopped",
          [](GuiFixture& t) {
@@ -115,7 +121,9 @@ TEST_F(StateTable, PulledOutAdapterShowsTheClosedPort) {
     ASSERT_TRUE(openPort("sim:" + scenario));
     f().ButtonGO->click();
     run(5000);
-    check({"adapter pulled out", nullptr, {false, false, false, false, true, true, false, true, false, "Closed"}});
+    check({"adapter pulled out",
+           nullptr,
+           {false, false, false, false, true, true, false, true, false, "Closed"}});
     EXPECT_EQ(boxes.size(), 1) << boxes.join("\n").toStdString();
 }
 

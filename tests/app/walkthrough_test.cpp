@@ -32,7 +32,8 @@ TEST_P(Walkthrough, WholeSession) {
     EXPECT_EQ(w().statusPanel(2)->text(), QString::fromUtf8(lang.opened));
 
     u.ButtonGO->click();
-    ASSERT_TRUE(waitFor([&] { return u.PCmain->isTabVisible(1); }, 10000)) << boxes.join("\n").toStdString();
+    ASSERT_TRUE(waitFor([&] { return u.PCmain->isTabVisible(1); }, 10000))
+        << boxes.join("\n").toStdString();
     pump(400);  // the set-up is made again by the outcome that follows the identification
     EXPECT_EQ(u.MemoID->text(), "E43A");
     EXPECT_EQ(u.MemoID->palette().color(QPalette::Text), QColor(0, 128, 0));
@@ -56,7 +57,8 @@ TEST_P(Walkthrough, WholeSession) {
         for (int r = 0; r < 3; ++r) v << u.ListViewDestination->item(r, 1)->text();
         return v;
     };
-    ASSERT_TRUE(waitFor([&] { return !values().contains("0"); }, 5000)) << values().join(",").toStdString();
+    ASSERT_TRUE(waitFor([&] { return !values().contains("0"); }, 5000))
+        << values().join(",").toStdString();
     const QStringList first = values();
     EXPECT_TRUE(waitFor([&] { return values() != first; }, 8000)) << first.join(",").toStdString();
 
@@ -72,8 +74,9 @@ TEST_P(Walkthrough, WholeSession) {
     u.ComboSelTest->setCurrentIndex(test);
     u.tbTest->click();
     ASSERT_TRUE(waitFor([&] { return program->fTestProgress->isVisible(); }, 3000))
-        << boxes.join("\n").toStdString() << " | info: " << program->formInfo->message().toStdString()
-        << " visible " << program->formInfo->isVisible() << " | test list enabled " << u.ComboSelTest->isEnabled();
+        << boxes.join("\n").toStdString()
+        << " | info: " << program->formInfo->message().toStdString() << " visible "
+        << program->formInfo->isVisible() << " | test list enabled " << u.ComboSelTest->isEnabled();
     EXPECT_EQ(program->fTestProgress->form().labNameTest->text(), QString::fromUtf8(lang.testName));
     ASSERT_TRUE(waitFor([&] { return program->formInfo->isVisible(); }, 5000));
     EXPECT_EQ(program->formInfo->message(), QString::fromUtf8(lang.completed));
@@ -90,17 +93,18 @@ TEST_P(Walkthrough, WholeSession) {
     QFile cfg(QString::fromStdString(user_ + "vex.cfg"));
     ASSERT_TRUE(cfg.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(cfg.readAll());
-    EXPECT_TRUE(text.contains("Device=sim:" + QString(DARVEX_DATA_DIR) + "scenarios/engine.json")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Device=sim:" + QString(DARVEX_DATA_DIR) + "scenarios/engine.json"))
+        << text.toStdString();
     EXPECT_TRUE(text.contains("BaudRate=9600")) << text.toStdString();
     EXPECT_TRUE(text.contains("[History]")) << text.toStdString();
     EXPECT_TRUE(text.contains("Lines=0")) << text.toStdString();
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join("\n").toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, Walkthrough,
-                         ::testing::Values(Language{"English", "Opened", "Fuel pump", "Test completed"},
-                                           Language{"Русский", "Открыт", "Топливный насос",
-                                                    "Тест выполнен"}));
+INSTANTIATE_TEST_SUITE_P(
+    Languages, Walkthrough,
+    ::testing::Values(Language{"English", "Opened", "Fuel pump", "Test completed"},
+                      Language{"Русский", "Открыт", "Топливный насос", "Тест выполнен"}));
 
 }  // namespace
 }  // namespace darvex

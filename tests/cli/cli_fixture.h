@@ -32,15 +32,17 @@ protected:
         dir_ = mkdtemp(tmpl);
     }
     // Folders a test made read-only go too.
-    void TearDown() override { std::system(("chmod -R u+w '" + dir_ + "'; rm -rf '" + dir_ + "'").c_str()); }
+    void TearDown() override {
+        std::system(("chmod -R u+w '" + dir_ + "'; rm -rf '" + dir_ + "'").c_str());
+    }
 
     std::string path(const std::string& name) const { return dir_ + "/" + name; }
 
     // `prefix` goes before the program: environment settings or a shell wrapper.
     RunResult run(const std::string& args, const std::string& prefix = "") {
         const std::string out = path("stdout"), err = path("stderr");
-        const std::string cmd = prefix + DARVEX_CLI + " --data-dir " + DARVEX_DATA_DIR + " " + args + " >" + out + " 2>" +
-                                err + " </dev/null";
+        const std::string cmd = prefix + DARVEX_CLI + " --data-dir " + DARVEX_DATA_DIR + " " +
+                                args + " >" + out + " 2>" + err + " </dev/null";
         const int status = std::system(cmd.c_str());
         RunResult r;
         r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -37,8 +37,8 @@ TEST(CliOptions, RefusesBadCommandLines) {
 
 TEST(CliOptions, ReadsALogCommand) {
     CliOptions o;
-    ASSERT_EQ(ParseCli({"--sim", "s.json", "--unit", "AT", "--json", "log", "1", "21", "--duration", "2.5",
-                        "--csv", "out.csv"},
+    ASSERT_EQ(ParseCli({"--sim", "s.json", "--unit", "AT", "--json", "log", "1", "21", "--duration",
+                        "2.5", "--csv", "out.csv"},
                        o),
               "");
     EXPECT_EQ(o.command, "log");

@@ -85,7 +85,8 @@ TEST_F(CliOutputs, HostileTargetsAreRefusedBeforeTheUnitIsWoken) {
             // A FIFO that blocked the writer for ever would end here, not hang the tests.
             const RunResult r = run(command(writer, c.target), "timeout 60 ");
             EXPECT_EQ(r.exit, 2) << writer << " " << c.target << "\n" << r.err;
-            EXPECT_NE(r.err.find(c.message), std::string::npos) << writer << " " << c.target << "\n" << r.err;
+            EXPECT_NE(r.err.find(c.message), std::string::npos) << writer << " " << c.target << "\n"
+                                                                << r.err;
             EXPECT_NE(r.err.find(writer + " '"), std::string::npos) << r.err;
             EXPECT_EQ(r.err.find("ID ECU"), std::string::npos) << writer << ": the unit was woken";
             EXPECT_EQ(kind(c.target), before) << writer << " " << c.target;
@@ -114,9 +115,11 @@ TEST_F(CliOutputs, LinksAreReplacedNeverWrittenThroughAndOldFilesReplacedWhole) 
         EXPECT_EQ(kind(victim), "file:victim") << writer;
         EXPECT_EQ(kind(planted + ".tmp"), "link") << writer;
         std::vector<std::string> left;
-        for (const auto& e : fs::directory_iterator(dir_)) left.push_back(e.path().filename().string());
+        for (const auto& e : fs::directory_iterator(dir_))
+            left.push_back(e.path().filename().string());
         std::sort(left.begin(), left.end());
-        EXPECT_EQ(left, (std::vector<std::string>{"data", "engine.json", "link", "new", "new.tmp", "out", "stderr", "stdout", "victim"}))
+        EXPECT_EQ(left, (std::vector<std::string>{"data", "engine.json", "link", "new", "new.tmp",
+                                                  "out", "stderr", "stdout", "victim"}))
             << writer << ": no temporary file left";
         for (const char* f : {"victim", "out", "link", "new", "new.tmp"}) fs::remove(path(f));
     }
@@ -139,7 +142,8 @@ TEST_F(CliOutputs, CsvOnAFullDiskKeepsWholeRows) {
     for (std::string line; std::getline(lines, line);)
         EXPECT_EQ(std::count(line.begin(), line.end(), ','), 2) << line;
     std::vector<std::string> left;
-    for (const auto& e : fs::directory_iterator(path("full"))) left.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(path("full")))
+        left.push_back(e.path().filename().string());
     EXPECT_EQ(left, std::vector<std::string>{"log.csv"});
 }
 

@@ -19,7 +19,9 @@ const std::string kEngineScenario = DARVEX_SOURCE_DIR "/data/scenarios/engine.js
 using darvex::testing::readFile;
 using darvex::testing::RunResult;
 
-bool exists(const std::string& path) { return std::ifstream(path).good(); }
+bool exists(const std::string& path) {
+    return std::ifstream(path).good();
+}
 
 class CliReport : public darvex::testing::CliFixture {
 protected:
@@ -54,7 +56,8 @@ TEST(ReportCommandLine, ArgumentsAreChecked) {
         {"report params 1e10 --pdf a.pdf", "'1e10' is not a whole number"},
         {"report params 99999999999 --pdf a.pdf", "'99999999999' is not a whole number"},
         {"report params 4 +4 --pdf a.pdf", "parameter +4 is given twice"},
-        {"report params" + twentyOne + " --pdf a.pdf", "report params takes at most 20 parameters: the polled list holds no more"},
+        {"report params" + twentyOne + " --pdf a.pdf",
+         "report params takes at most 20 parameters: the polled list holds no more"},
         {"report dtc --pdf", "--pdf needs a file name"},
     };
     for (const auto& c : cases) {
@@ -76,7 +79,8 @@ TEST_F(CliReport, TroubleCodeReportHoldsIdentifierCodesAndDate) {
     EXPECT_NE(text.find("Vehicle diagnostic result"), std::string::npos) << text;
     EXPECT_NE(text.find("E43A"), std::string::npos);
     EXPECT_TRUE(text.find(today) != std::string::npos ||
-                text.find(QDate::currentDate().toString("yyyy-MM-dd").toStdString()) != std::string::npos);
+                text.find(QDate::currentDate().toString("yyyy-MM-dd").toStdString()) !=
+                    std::string::npos);
     int checked = 0;
     for (const std::string& l : lines(codes.out)) {
         if (l.size() < 5 || l[2] != ' ') continue;  // "01  11 Oxygen sensor"
@@ -87,11 +91,13 @@ TEST_F(CliReport, TroubleCodeReportHoldsIdentifierCodesAndDate) {
 }
 
 TEST_F(CliReport, ParameterReportHoldsEveryValueAndUnit) {
-    const RunResult r = run("--sim " + kEngineScenario + " --lang ru report params 1 4 5 28 --pdf " + path("p.pdf"));
+    const RunResult r = run("--sim " + kEngineScenario +
+                            " --lang ru report params 1 4 5 28 --pdf " + path("p.pdf"));
     ASSERT_EQ(r.exit, 0) << r.err;
     const std::string text = pdfText(path("p.pdf"));
     EXPECT_NE(text.find("Результат диагностики автомобиля"), std::string::npos) << text;
-    EXPECT_NE(text.find(QDate::currentDate().toString("dd.MM.yyyy").toStdString()), std::string::npos);
+    EXPECT_NE(text.find(QDate::currentDate().toString("dd.MM.yyyy").toStdString()),
+              std::string::npos);
     EXPECT_NE(text.find("E43A"), std::string::npos);
     // stdout: "name  value unit", the same rows the report prints
     int rows = 0;
@@ -117,20 +123,25 @@ TEST_F(CliReport, SilentParameterIsPrintedEmptyAndTheCommandFails) {
     ASSERT_NE(s.find(battery), std::string::npos);
     s.replace(s.find(battery), battery.size(), "\"14\": null,");
     std::ofstream(path("silent.json")) << s;
-    const RunResult r = run("--sim " + path("silent.json") + " report params 1 4 --pdf " + path("p.pdf"));
+    const RunResult r =
+        run("--sim " + path("silent.json") + " report params 1 4 --pdf " + path("p.pdf"));
     EXPECT_EQ(r.exit, 1);
-    EXPECT_NE(r.err.find("parameter 4 (Battery voltage) did not answer"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("parameter 4 (Battery voltage) did not answer"), std::string::npos)
+        << r.err;
     const std::string text = pdfText(path("p.pdf"));
     const auto at = text.find("Battery voltage");
     ASSERT_NE(at, std::string::npos) << text;
     const std::string rest = text.substr(at, text.find('\n', at) - at);
-    EXPECT_EQ(rest.find_first_of("0123456789"), std::string::npos) << rest;  // no value, the unit only
+    EXPECT_EQ(rest.find_first_of("0123456789"), std::string::npos)
+        << rest;  // no value, the unit only
     EXPECT_NE(rest.find(" V"), std::string::npos) << rest;
     EXPECT_NE(text.find("rpm"), std::string::npos);
 }
 
 TEST_F(CliReport, TemplateAndFileFailures) {
-    std::system(("mkdir -p '" + path("broken") + "' && printf '<html>[Price]</html>' > '" + path("broken/dtc.fr3") + "'").c_str());
+    std::system(("mkdir -p '" + path("broken") + "' && printf '<html>[Price]</html>' > '" +
+                 path("broken/dtc.fr3") + "'")
+                    .c_str());
     std::system(("mkdir -p '" + path("full") + "'").c_str());
     {
         std::string deep = "<html><body><table><tr data-band=\"data\"><td>[Line]</td></tr></table>";
@@ -150,18 +161,23 @@ TEST_F(CliReport, TemplateAndFileFailures) {
         std::string message;
         std::string file;  // must not be left behind
     } cases[] = {
-        {"missing Reports folder", "report dtc --template " + path("none") + " --pdf " + path("a.pdf"), "", 5,
+        {"missing Reports folder",
+         "report dtc --template " + path("none") + " --pdf " + path("a.pdf"), "", 5,
          "Print impossible: " + path("none") + "/dtc.fr3", path("a.pdf")},
-        {"broken template", "report dtc --template " + path("broken") + " --pdf " + path("b.pdf"), "", 5,
-         "has no data band", path("b.pdf")},
-        {"tables in tables", "report dtc --template " + path("deep") + " --pdf " + path("f.pdf"), "", 5,
-         "nests too deep to lay out: " + path("deep") + "/dtc.fr3 (tables inside tables 7 deep", path("f.pdf")},
+        {"broken template", "report dtc --template " + path("broken") + " --pdf " + path("b.pdf"),
+         "", 5, "has no data band", path("b.pdf")},
+        {"tables in tables", "report dtc --template " + path("deep") + " --pdf " + path("f.pdf"),
+         "", 5,
+         "nests too deep to lay out: " + path("deep") + "/dtc.fr3 (tables inside tables 7 deep",
+         path("f.pdf")},
         {"missing folder", "report dtc --pdf " + path("no/such/c.pdf"), "", 2,
          "The PDF file cannot be written: " + path("no/such/c.pdf"), path("no/such/c.pdf")},
-        {"full disk", "report dtc --pdf " + path("full/d.pdf"), "bash -c 'trap \"\" XFSZ; ulimit -f 4; exec \"$0\" \"$@\"' ", 1,
+        {"full disk", "report dtc --pdf " + path("full/d.pdf"),
+         "bash -c 'trap \"\" XFSZ; ulimit -f 4; exec \"$0\" \"$@\"' ", 1,
          "The PDF file cannot be written: " + path("full/d.pdf"), path("full/d.pdf")},
         {"no --pdf", "report dtc", "", 2, "report needs --pdf FILE", ""},
-        {"the scenario file", "report dtc --pdf " + path("clean.json"), "", 2, "is the scenario file", ""},
+        {"the scenario file", "report dtc --pdf " + path("clean.json"), "", 2,
+         "is the scenario file", ""},
         {"no codes", "report dtc --pdf " + path("e.pdf"), "", 1, "No DT codes", path("e.pdf")},
     };
     for (const auto& c : cases) {
@@ -171,7 +187,8 @@ TEST_F(CliReport, TemplateAndFileFailures) {
         EXPECT_EQ(r.exit, c.exit) << c.what << "\n" << r.err;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << "\n" << r.err;
         if (c.exit == 5 || c.exit == 2) {
-            EXPECT_EQ(r.err.find("RTS raised"), std::string::npos) << c.what << ": the unit was woken";
+            EXPECT_EQ(r.err.find("RTS raised"), std::string::npos)
+                << c.what << ": the unit was woken";
         }
         if (!c.file.empty()) {
             EXPECT_FALSE(exists(c.file)) << c.what;
@@ -184,7 +201,8 @@ TEST_F(CliReport, TemplateAndFileFailures) {
 
 TEST_F(CliReport, OtherCommandsNeedNoDisplay) {
     // A platform that cannot start without a display: only the report command would ask for it.
-    const RunResult r = run("--sim " + kEngineScenario + " identify", "env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb ");
+    const RunResult r = run("--sim " + kEngineScenario + " identify",
+                            "env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb ");
     EXPECT_EQ(r.exit, 0) << r.err;
     const RunResult report = run("--sim " + kEngineScenario + " report dtc --pdf " + path("x.pdf"),
                                  "env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb ");

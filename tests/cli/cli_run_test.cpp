@@ -57,34 +57,83 @@ TEST_F(CliRun, CommandsAndTheirExitStatus) {
         std::vector<std::string> expected;  // in stdout, or stderr
     } cases[] = {
         {"identified", kEngine, "identify", 0, {"identifier: E43A (known)"}},
-        {"unknown identifier", with(kEngine, "\"3A\"", "\"3B\""), "identify", 1, {"E43B (not in the database)"}},
-        // The adapter hears its own break, so a silent unit leaves one byte: too short for a key byte.
-        {"no answer", R"({"unit": "ENGINE", "id": ["E4", "3A"], "address": "01"})", "identify", 1, {"The wrong answer"}},
-        {"wrong key byte", R"({"unit": "ENGINE", "id": ["E4", "3A"], "wakeup_reply": "56EF"})", "identify", 1,
+        {"unknown identifier",
+         with(kEngine, "\"3A\"", "\"3B\""),
+         "identify",
+         1,
+         {"E43B (not in the database)"}},
+        // The adapter hears its own break, so a silent unit leaves one byte: too short for a key
+        // byte.
+        {"no answer",
+         R"({"unit": "ENGINE", "id": ["E4", "3A"], "address": "01"})",
+         "identify",
+         1,
          {"The wrong answer"}},
-        {"wrong length", R"({"unit": "ENGINE", "id": ["E4", "3A"], "wakeup_reply": "55EF8501"})", "identify", 1,
+        {"wrong key byte",
+         R"({"unit": "ENGINE", "id": ["E4", "3A"], "wakeup_reply": "56EF"})",
+         "identify",
+         1,
+         {"The wrong answer"}},
+        {"wrong length",
+         R"({"unit": "ENGINE", "id": ["E4", "3A"], "wakeup_reply": "55EF8501"})",
+         "identify",
+         1,
          {"The invalid length of the answer"}},
-        {"codes read", kEngine, "dtc", 0, {"01  11 Oxygen sensor", "02  13 Intake air temperature sensor"}},
+        {"codes read",
+         kEngine,
+         "dtc",
+         0,
+         {"01  11 Oxygen sensor", "02  13 Intake air temperature sensor"}},
         {"codes in Russian", kEngine, "--lang ru dtc", 0, {"01  11 Датчик кислорода"}},
         {"codes cleared", kEngine, "clear", 0, {"Cleared"}},
-        {"codes not cleared", with(kEngine, R"("clear": {"command": ["FE", "FF"], "zero": ["40"]})", R"("echo": true)"), "clear", 1, {"DTC is not cleared"}},
-        {"parameters listed", kEngine, "params", 0, {"   1  Engine speed  [rpm]", "Throttle closed (idle)"}},
-        {"running test", kEngine, "test 1", 0, {"test Fuel pump: accepted", "test Fuel pump: completed", "Test completed"}},
-        {"refused test", with(kEngine, "\"reply\": \"00\"", "\"reply\": \"01\""), "test 1", 1,
+        {"codes not cleared",
+         with(kEngine, R"("clear": {"command": ["FE", "FF"], "zero": ["40"]})", R"("echo": true)"),
+         "clear",
+         1,
+         {"DTC is not cleared"}},
+        {"parameters listed",
+         kEngine,
+         "params",
+         0,
+         {"   1  Engine speed  [rpm]", "Throttle closed (idle)"}},
+        {"running test",
+         kEngine,
+         "test 1",
+         0,
+         {"test Fuel pump: accepted", "test Fuel pump: completed", "Test completed"}},
+        {"refused test",
+         with(kEngine, "\"reply\": \"00\"", "\"reply\": \"01\""),
+         "test 1",
+         1,
          {"Block denied the request"}},
         {"reset test", kEngine, "test 8", 0, {"Fault memory reset - Test reseet is competed"}},
         {"no such test", kEngine, "test 99", 2, {"has no test 99"}},
         {"no such parameter", kEngine, "log 99", 2, {"parameter 99 is not polled"}},
-        {"silence", R"({"unit": "ENGINE", "id": ["E4", "3A"], "requests": {"FD": "20"}, "faults": [{"at_ms": 3500, "silence_ms": 9000}]})",
-         "log 1 --duration 20", 1, {"No Communication"}},
-        {"unplugged", R"({"unit": "ENGINE", "id": ["E4", "3A"], "requests": {"FD": "20"}, "faults": [{"at_ms": 3500, "unplug": true}]})",
-         "log 1 --duration 20", 3, {"Darvex: Error"}},
-        {"SCI unit", R"({"unit": "SCI", "id": ["12", "34"]})", "--unit SCI identify", 0,
+        {"silence",
+         R"({"unit": "ENGINE", "id": ["E4", "3A"], "requests": {"FD": "20"}, "faults": [{"at_ms": 3500, "silence_ms": 9000}]})",
+         "log 1 --duration 20",
+         1,
+         {"No Communication"}},
+        {"unplugged",
+         R"({"unit": "ENGINE", "id": ["E4", "3A"], "requests": {"FD": "20"}, "faults": [{"at_ms": 3500, "unplug": true}]})",
+         "log 1 --duration 20",
+         3,
+         {"Darvex: Error"}},
+        {"SCI unit",
+         R"({"unit": "SCI", "id": ["12", "34"]})",
+         "--unit SCI identify",
+         0,
          {"identifier: 1234", "Connection OK!"}},
-        {"SCI unit at another rate", R"({"unit": "SCI", "id": ["12", "34"], "sci": {"baud": 488}})",
-         "--unit SCI --baud 488 identify", 0, {"Connection OK!"}},
-        {"SCI unit not answering at this rate", R"({"unit": "SCI", "id": ["12", "34"]})",
-         "--unit SCI --baud 244 identify", 1, {"No Communication"}},
+        {"SCI unit at another rate",
+         R"({"unit": "SCI", "id": ["12", "34"], "sci": {"baud": 488}})",
+         "--unit SCI --baud 488 identify",
+         0,
+         {"Connection OK!"}},
+        {"SCI unit not answering at this rate",
+         R"({"unit": "SCI", "id": ["12", "34"]})",
+         "--unit SCI --baud 244 identify",
+         1,
+         {"No Communication"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -92,16 +141,19 @@ TEST_F(CliRun, CommandsAndTheirExitStatus) {
         EXPECT_EQ(r.exit, c.exit) << r.out << r.err;
         for (const auto& e : c.expected)
             EXPECT_TRUE(r.out.find(e) != std::string::npos || r.err.find(e) != std::string::npos)
-                << "missing '" << e << "' in\n" << r.out << r.err;
+                << "missing '" << e << "' in\n"
+                << r.out << r.err;
     }
 }
 
 TEST_F(CliRun, JsonValuesThroughFormulaTableAndBits) {
     const RunResult r = run("--sim " + scenario(kEngine) + " --json log 1 6 28 --duration 1");
     ASSERT_EQ(r.exit, 0) << r.err;
-    EXPECT_NE(r.out.find(R"("event":"identified","id":"E43A","known":true)"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(R"("event":"identified","id":"E43A","known":true)"), std::string::npos)
+        << r.out;
     // 0x14 * 31.25; raw 135 through the coolant table; bit 7 set.
-    EXPECT_NE(r.out.find(R"("name":"Engine speed","num":1,"raw":20,"t":)"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(R"("name":"Engine speed","num":1,"raw":20,"t":)"), std::string::npos)
+        << r.out;
     EXPECT_NE(r.out.find(R"("text":"625.0","unit":"rpm","value":625)"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find(R"("num":6,"raw":135)"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find(R"("text":"ON","unit":"","value":128)"), std::string::npos) << r.out;
@@ -133,7 +185,7 @@ TEST_F(CliRun, CsvLogHasHeaderAndOneRowPerCycle) {
 TEST_F(CliRun, LogWithoutValuesSaysSoAndWritesNoFile) {
     const std::string csv = path("empty.csv");
     const RunResult r = run("--sim " + scenario(with(kEngine, "\"21\": \"14\"", "\"21\": null")) +
-                      " log 1 --duration 1 --csv " + csv);
+                            " log 1 --duration 1 --csv " + csv);
     EXPECT_EQ(r.exit, 1);
     EXPECT_NE(r.err.find("the log got no value"), std::string::npos) << r.err;
     EXPECT_FALSE(std::ifstream(csv).good());
@@ -142,8 +194,9 @@ TEST_F(CliRun, LogWithoutValuesSaysSoAndWritesNoFile) {
 TEST_F(CliRun, CtrlCEndsARealTimeLogCleanly) {
     const std::string csv = path("interrupted.csv");
     // SIGINT after 5 s of real time: about 3 s go to the wake-up, the rest to the log.
-    const RunResult r = run("--sim " + scenario(kEngine) + " --realtime log 1 --duration 60 --csv " + csv,
-                            "timeout --preserve-status -s INT 5 ");
+    const RunResult r =
+        run("--sim " + scenario(kEngine) + " --realtime log 1 --duration 60 --csv " + csv,
+            "timeout --preserve-status -s INT 5 ");
     EXPECT_EQ(r.exit, 0) << r.err;
     EXPECT_NE(r.err.find("interrupted: ending the log"), std::string::npos) << r.err;
     std::istringstream lines(readFile(csv));
@@ -154,7 +207,9 @@ TEST_F(CliRun, CtrlCEndsARealTimeLogCleanly) {
 }
 
 TEST_F(CliRun, BadInputGivesUsagePortAndDatabaseStatus) {
-    RunResult r = run("--sim " + scenario("{\n  \"unit\": \"ENGINE\",\n  \"id\": [\"E4\" \"3A\"]\n}") + " identify");
+    RunResult r =
+        run("--sim " + scenario("{\n  \"unit\": \"ENGINE\",\n  \"id\": [\"E4\" \"3A\"]\n}") +
+            " identify");
     EXPECT_EQ(r.exit, 2);
     EXPECT_NE(r.err.find(":3:"), std::string::npos) << r.err;  // file:line:column
 
@@ -208,11 +263,15 @@ TEST_F(CliRun, TheLogBoxTextsReachTheTerminal) {
 }
 
 TEST_F(CliRun, AdapterGoneBeforeStartGivesOneMessage) {
-    const RunResult r = run("--sim " + scenario(with(kEngine, "\"clear\"", R"("faults": [{"at_ms": 0, "unplug": true}], "clear")")) +
+    const RunResult r = run("--sim " +
+                            scenario(with(kEngine, "\"clear\"",
+                                          R"("faults": [{"at_ms": 0, "unplug": true}], "clear")")) +
                             " dtc");
     EXPECT_EQ(r.exit, 3);
     std::size_t errors = 0;
-    for (std::size_t p = r.err.find("Error"); p != std::string::npos; p = r.err.find("Error", p + 1)) ++errors;
+    for (std::size_t p = r.err.find("Error"); p != std::string::npos;
+         p = r.err.find("Error", p + 1))
+        ++errors;
     EXPECT_EQ(errors, 1u) << r.err;
 }
 
@@ -233,10 +292,12 @@ TEST_F(CliRun, HostileDatabaseRecordsGiveTheRealReason) {
     spoil("'7.8125*[value]'", "'7.8125*([value]'");
     const std::string spoiled = path("spoiled.sql");
     std::ofstream(spoiled) << sql;
-    std::ofstream(path("vex.key")) << readFile(std::string(DARVEX_SOURCE_DIR) + "/data/sample/vex.key");
+    std::ofstream(path("vex.key"))
+        << readFile(std::string(DARVEX_SOURCE_DIR) + "/data/sample/vex.key");
     ASSERT_EQ(run("db build " + spoiled + " " + path("vex.abs")).exit, 0);
 
-    const std::string engine = scenario(with(kEngine, "\"FD\": \"20\"", "\"FD\": \"20\", \"20\": \"40\""));
+    const std::string engine =
+        scenario(with(kEngine, "\"FD\": \"20\"", "\"FD\": \"20\", \"20\": \"40\""));
     RunResult r = run("--data-dir " + dir_ + " --sim " + engine + " dtc");
     EXPECT_EQ(r.exit, 1) << r.out << r.err;
     EXPECT_NE(r.err.find("Bitmatrix DTC is not full"), std::string::npos) << r.err;
@@ -261,7 +322,8 @@ TEST_F(CliRun, HostileDatabaseRecordsGiveTheRealReason) {
     // A parameter list that is not a list of numbers: one message and the database's status.
     spoil("'1`2`3`4`5`6`7`8`9`10`11`12`13", "'1`2`x`4`5`6`7`8`9`10`11`12`13");
     std::ofstream(spoiled) << sql;
-    std::ofstream(path("vex.key")) << readFile(std::string(DARVEX_SOURCE_DIR) + "/data/sample/vex.key");
+    std::ofstream(path("vex.key"))
+        << readFile(std::string(DARVEX_SOURCE_DIR) + "/data/sample/vex.key");
     ASSERT_EQ(run("db build " + spoiled + " " + path("vex.abs")).exit, 0);
     r = run("--data-dir " + dir_ + " --sim " + engine + " dtc");
     EXPECT_EQ(r.exit, 4) << r.out << r.err;
@@ -276,11 +338,14 @@ TEST_F(CliRun, DatabaseToolsBuildCheckAndDump) {
     // No password setting for this folder yet: the message says where it is looked for.
     RunResult r = run("db build " + sql + " " + db);
     EXPECT_EQ(r.exit, 4);
-    EXPECT_NE(r.err.find("DARVEX_DB_PASSWORD or put the key file vex.key beside the database (looked for " +
-                         path("vex.key") + ")"),
-              std::string::npos)
+    EXPECT_NE(
+        r.err.find(
+            "DARVEX_DB_PASSWORD or put the key file vex.key beside the database (looked for " +
+            path("vex.key") + ")"),
+        std::string::npos)
         << r.err;
-    std::ofstream(path("vex.key")) << readFile(std::string(DARVEX_SOURCE_DIR) + "/data/sample/vex.key");
+    std::ofstream(path("vex.key"))
+        << readFile(std::string(DARVEX_SOURCE_DIR) + "/data/sample/vex.key");
     r = run("db build " + sql + " " + db);
     ASSERT_EQ(r.exit, 0) << r.err;
     r = run("db check " + db);
@@ -301,7 +366,8 @@ TEST_F(CliRun, BadArgumentsAreRefusedAtOnceInOneLine) {
         std::string args;
         std::string message;
     } cases[] = {
-        {"--sim " + sim + " log 1 --duration nan", "--duration needs a number of seconds from 0.1 to 604800"},
+        {"--sim " + sim + " log 1 --duration nan",
+         "--duration needs a number of seconds from 0.1 to 604800"},
         {"--sim " + sim + " log 1 --duration inf", "--duration needs"},
         {"--sim " + sim + " log 1 --duration 1e18", "--duration needs"},
         {"--sim " + sim + " log 1 --duration 1e-9", "--duration needs"},
@@ -309,24 +375,30 @@ TEST_F(CliRun, BadArgumentsAreRefusedAtOnceInOneLine) {
         {"--sim " + sim + " log 1 4 1", "parameter 1 is given twice"},
         {"--sim " + sim + " log" + many, "log polls at most 20 parameters"},
         {"--sim " + sim + " --unit SCI --baud nan identify", "--baud must be one of the SCI rates"},
-        {"--sim " + sim + " --unit SCI --baud 1e30 identify", "--baud must be one of the SCI rates"},
+        {"--sim " + sim + " --unit SCI --baud 1e30 identify",
+         "--baud must be one of the SCI rates"},
         {"ports extra", "ports takes no arguments"},
         {"db check a b", "db check takes [FILE], not more"},
         {"--sim " + sim + " log 1 --csv " + sim, "is the scenario file"},
         {"--sim " + sim + " log 1 --csv " + path("nowhere/log.csv"), "does not exist"},
         {"--sim " + sim + " log 1 --csv " + path("folder"), "is a folder"},
         {"--sim " + path("folder") + " identify", "a folder, not a scenario file"},
-        {"--record " + path("r.json") + " ports", "--record goes with a command that wakes the unit, not with ports"},
-        {"--record " + path("r.json") + " db check", "--record goes with a command that wakes the unit"},
+        {"--record " + path("r.json") + " ports",
+         "--record goes with a command that wakes the unit, not with ports"},
+        {"--record " + path("r.json") + " db check",
+         "--record goes with a command that wakes the unit"},
         {"--sim " + sim + " --record " + sim + " identify", "--record '" + sim.substr(0, 40)},
         {"--sim " + sim + " --record " + sim + " dtc", "is the scenario file"},
-        {"--sim " + sim + " --record " + path("nowhere/car.json") + " dtc", "--record: the folder '" + path("nowhere").substr(0, 40)},
+        {"--sim " + sim + " --record " + path("nowhere/car.json") + " dtc",
+         "--record: the folder '" + path("nowhere").substr(0, 40)},
         {"--sim " + sim + " --record " + path("folder") + " log 1", "is a folder"},
-        {"--sim " + sim + " --record " + path("x.csv") + " log 1 --csv " + path("x.csv"), "is the CSV file"},
+        {"--sim " + sim + " --record " + path("x.csv") + " log 1 --csv " + path("x.csv"),
+         "is the CSV file"},
         {"--sim " + sim + " --record " + sim + "/car.json identify", "does not exist"},
         {"--sim /dev/zero identify", "not a file (a device or a pipe?)"},
         {"--sim " + path("huge.json") + " identify", "larger than 64 MB"},
-        {"--sim " + scenario("{\"id\": [\"" + std::string(100000, 'Z') + "\", \"00\"]}") + " identify",
+        {"--sim " + scenario("{\"id\": [\"" + std::string(100000, 'Z') + "\", \"00\"]}") +
+             " identify",
          "is not hexadecimal byte text"},
         {"--frobnicate" + std::string(1000, 'x'), "unknown option '--frobnicatexxxx"},
     };
@@ -351,9 +423,10 @@ TEST_F(CliRun, BadArgumentsAreRefusedAtOnceInOneLine) {
 
 TEST_F(CliRun, ClosedPipeEndsALogAndKeepsEveryFinishedRow) {
     const std::string csv = path("piped.csv");
-    const std::string cmd = std::string("bash -c 'set -o pipefail; ") + DARVEX_CLI + " --data-dir " +
-                            DARVEX_DATA_DIR + " --sim " + scenario(kEngine) +
-                            " log 1 28 --duration 604800 --csv " + csv + " 2>/dev/null | head -1 >/dev/null'";
+    const std::string cmd = std::string("bash -c 'set -o pipefail; ") + DARVEX_CLI +
+                            " --data-dir " + DARVEX_DATA_DIR + " --sim " + scenario(kEngine) +
+                            " log 1 28 --duration 604800 --csv " + csv +
+                            " 2>/dev/null | head -1 >/dev/null'";
     const int status = std::system(cmd.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     std::istringstream lines(readFile(csv));
@@ -367,9 +440,11 @@ TEST_F(CliRun, ClosedPipeEndsALogAndKeepsEveryFinishedRow) {
 }
 
 TEST_F(CliRun, SignalsStopADatabaseBuildAndLeaveTheOldFile) {
-    std::ofstream(path("vex.key")) << readFile(std::string(DARVEX_SOURCE_DIR) + "/data/sample/vex.key");
+    std::ofstream(path("vex.key"))
+        << readFile(std::string(DARVEX_SOURCE_DIR) + "/data/sample/vex.key");
     const std::string db = path("vex.abs");
-    ASSERT_EQ(run(std::string("db build ") + DARVEX_SOURCE_DIR + "/data/sample/vex.sql " + db).exit, 0);
+    ASSERT_EQ(run(std::string("db build ") + DARVEX_SOURCE_DIR + "/data/sample/vex.sql " + db).exit,
+              0);
     const std::string before = readFile(db);
     // A query that never ends on its own.
     std::ofstream(path("endless.sql"))
@@ -380,7 +455,8 @@ TEST_F(CliRun, SignalsStopADatabaseBuildAndLeaveTheOldFile) {
         const RunResult r = run("db build " + path("endless.sql") + " " + db,
                                 std::string("timeout --preserve-status -s ") + sig + " 1 ");
         EXPECT_EQ(r.exit, 4) << sig << ": " << r.err;
-        EXPECT_NE(r.err.find("was stopped; the old database is unchanged"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("was stopped; the old database is unchanged"), std::string::npos)
+            << r.err;
         EXPECT_EQ(readFile(db), before);
         EXPECT_FALSE(std::filesystem::exists(db + ".tmp"));
     }
@@ -408,8 +484,9 @@ TEST_F(CliRun, RecordingReplaysTheSameSession) {
 TEST_F(CliRun, RealTimeRecordingCutShortReplaysItsValues) {
     const std::string car = std::string(DARVEX_SOURCE_DIR) + "/data/scenarios/engine.json";
     const std::string rec = path("realtime.json");
-    const RunResult first = run("--json --sim " + car + " --realtime --record " + rec + " log 1 4 --duration 60",
-                                "timeout --preserve-status -s INT 5 ");
+    const RunResult first =
+        run("--json --sim " + car + " --realtime --record " + rec + " log 1 4 --duration 60",
+            "timeout --preserve-status -s INT 5 ");
     ASSERT_EQ(first.exit, 0) << first.err;
     const RunResult replay = run("--json --sim " + rec + " log 1 4 --duration 60");
     EXPECT_EQ(replay.exit, 0) << replay.err;
@@ -421,7 +498,8 @@ TEST_F(CliRun, RealTimeRecordingCutShortReplaysItsValues) {
             const auto t = line.find("\"t\":");
             const auto raw = line.find("\"raw\":"), num = line.find("\"num\":");
             v.emplace_back(std::stol(line.substr(t + 4)),
-                           line.substr(num, line.find(',', num) - num) + line.substr(raw, line.find(',', raw) - raw));
+                           line.substr(num, line.find(',', num) - num) +
+                               line.substr(raw, line.find(',', raw) - raw));
         }
         return v;
     };
@@ -430,7 +508,8 @@ TEST_F(CliRun, RealTimeRecordingCutShortReplaysItsValues) {
     ASSERT_GE(replayed.size(), recorded.size());
     for (std::size_t i = 0; i < recorded.size(); ++i) {
         EXPECT_EQ(replayed[i].second, recorded[i].second) << "value " << i;
-        EXPECT_LE(std::abs(replayed[i].first - recorded[i].first), 5) << "value " << i << " " << recorded[i].second;
+        EXPECT_LE(std::abs(replayed[i].first - recorded[i].first), 5)
+            << "value " << i << " " << recorded[i].second;
     }
 }
 
@@ -439,19 +518,24 @@ TEST_F(CliRun, FullDiskStopsTheRecordingAndKeepsAScenario) {
     const std::string car = std::string(DARVEX_SOURCE_DIR) + "/data/scenarios/engine.json";
     std::filesystem::create_directories(path("full"));
     const std::string rec = path("full/car.json");
-    const RunResult r = run("--sim " + car + " --record " + rec + " log 1 4 28 --duration 600",
-                            "bash -c 'trap \"\" XFSZ; ulimit -f 2; exec \"$0\" \"$@\" >/dev/null' ");
+    const RunResult r =
+        run("--sim " + car + " --record " + rec + " log 1 4 28 --duration 600",
+            "bash -c 'trap \"\" XFSZ; ulimit -f 2; exec \"$0\" \"$@\" >/dev/null' ");
     EXPECT_EQ(r.exit, 1) << r.err;
-    EXPECT_NE(r.err.find("the recording stopped: cannot write the recording " + rec), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("the recording stopped: cannot write the recording " + rec),
+              std::string::npos)
+        << r.err;
     int files = 0;
-    for (const auto& f : std::filesystem::directory_iterator(path("full"))) files += !f.path().empty();
+    for (const auto& f : std::filesystem::directory_iterator(path("full")))
+        files += !f.path().empty();
     EXPECT_EQ(files, 1) << "no temporary file left behind";
     EXPECT_EQ(run("--sim " + rec + " identify").exit, 0) << readFile(rec);
 
     // Where the system enforces it (not for root), a folder that cannot be written is refused.
     if (geteuid() != 0) {
         std::filesystem::create_directories(path("ro"));
-        std::filesystem::permissions(path("ro"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        std::filesystem::permissions(
+            path("ro"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
         const RunResult ro = run("--sim " + car + " --record " + path("ro/car.json") + " identify");
         EXPECT_EQ(ro.exit, 2);
         EXPECT_NE(ro.err.find("cannot write"), std::string::npos) << ro.err;

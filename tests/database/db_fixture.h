@@ -17,7 +17,7 @@ constexpr const char* kTestPassword = "Test1234";
 
 // A folder of its own for each test (and each test process).
 class TempDir {
-  public:
+public:
     TempDir() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string name = std::string(info->test_suite_name()) + "_" + info->name();
@@ -25,7 +25,8 @@ class TempDir {
             if (c == '/') c = '_';
         // A moment too: two builds running the same test at once share the temporary folder.
         const auto moment = std::chrono::steady_clock::now().time_since_epoch().count();
-        path_ = std::filesystem::path(::testing::TempDir()) / ("darvex_db_" + name + "_" + std::to_string(moment));
+        path_ = std::filesystem::path(::testing::TempDir()) /
+                ("darvex_db_" + name + "_" + std::to_string(moment));
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
     }
@@ -39,7 +40,7 @@ class TempDir {
         return file(name);
     }
 
-  private:
+private:
     std::filesystem::path path_;
 };
 

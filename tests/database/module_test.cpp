@@ -58,10 +58,12 @@ TEST(DatabaseOpen, EachFailureHasItsOwnMessage) {
         {dir.file("missing.abs"), kTestPassword,
          "database file " + dir.file("missing.abs") + " was not found"},
         {dir.file("notes.txt"), kTestPassword, "wrong password or damaged file"},
-        {dir.file("plain.db"), kTestPassword, "is damaged (it is a plain, unencrypted SQLite file)"},
+        {dir.file("plain.db"), kTestPassword,
+         "is damaged (it is a plain, unencrypted SQLite file)"},
         {dir.file("empty.abs"), kTestPassword, "is damaged (it is empty)"},
         {dir.file("short.abs"), kTestPassword, "is damaged (it is shorter than one page)"},
-        {dir.file("ragged.abs"), kTestPassword, "is damaged (its size is not a whole number of pages)"},
+        {dir.file("ragged.abs"), kTestPassword,
+         "is damaged (its size is not a whole number of pages)"},
         {dir.file(""), kTestPassword, "is a folder"},
         {"/dev/zero", kTestPassword, "is not a file"},
     };
@@ -209,7 +211,7 @@ TEST(DatabaseReaders, ValuesAndDates) {
 }
 
 class LoadedFixture : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         file_ = BuildFixture(
             dir_,

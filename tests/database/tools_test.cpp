@@ -95,11 +95,14 @@ TEST(CheckDatabase, ReportsCodeOnWriteAndEmptyTables) {
     TempDir dir;
     const std::string empty = BuildFixture(dir, "", "empty.abs");
     std::vector<std::string> problems;
-    for (const CheckIssue& i : CheckDatabase(empty, kTestPassword)) problems.push_back(i.table + ": " + i.problem);
-    EXPECT_EQ(problems, (std::vector<std::string>{
-                            "setup: the table setup is empty: a session cannot start without its rows",
-                            "ID_ECU: the table ID_ECU is empty: a session cannot start without its rows",
-                            "Data_ECU: the table Data_ECU is empty: a session cannot start without its rows"}));
+    for (const CheckIssue& i : CheckDatabase(empty, kTestPassword))
+        problems.push_back(i.table + ": " + i.problem);
+    EXPECT_EQ(
+        problems,
+        (std::vector<std::string>{
+            "setup: the table setup is empty: a session cannot start without its rows",
+            "ID_ECU: the table ID_ECU is empty: a session cannot start without its rows",
+            "Data_ECU: the table Data_ECU is empty: a session cannot start without its rows"}));
 
     const std::string file = BuildFixture(dir, R"sql(
 INSERT INTO setup (OscRate) VALUES (10);
@@ -108,8 +111,9 @@ INSERT INTO Data_ECU (NUM, SEND) VALUES (1, '21');
 )sql");
     ASSERT_TRUE(CheckDatabase(file, kTestPassword).empty());
     {
-        Connection conn = OpenKeyed(file, RemoveFillers(PasswordBuilder(kTestPassword).RunToCompletion()),
-                                    Connection::Mode::ReadWrite);
+        Connection conn =
+            OpenKeyed(file, RemoveFillers(PasswordBuilder(kTestPassword).RunToCompletion()),
+                      Connection::Mode::ReadWrite);
         conn.exec("CREATE TRIGGER wipe AFTER UPDATE ON setup BEGIN DELETE FROM ID_ECU; END");
         conn.exec("CREATE VIEW params AS SELECT * FROM Data_ECU");
     }
@@ -117,7 +121,8 @@ INSERT INTO Data_ECU (NUM, SEND) VALUES (1, '21');
     ASSERT_EQ(issues.size(), 2u);
     EXPECT_EQ(issues[0].table, "setup");
     EXPECT_EQ(issues[0].key, "wipe");
-    EXPECT_NE(issues[0].problem.find("the trigger 'wipe' runs code when the table is written"), std::string::npos);
+    EXPECT_NE(issues[0].problem.find("the trigger 'wipe' runs code when the table is written"),
+              std::string::npos);
     EXPECT_NE(issues[0].text.find("DELETE FROM ID_ECU"), std::string::npos);
     EXPECT_NE(issues[1].problem.find("the view 'params'"), std::string::npos);
 }
@@ -130,7 +135,8 @@ TEST(CheckDatabase, LongListOfMissingNumbersIsReportedInBoundedLines) {
     for (int i = 1000; i < 21000; ++i) list += std::to_string(i) + "`";
     const std::string file = BuildFixture(dir, R"sql(
 INSERT INTO setup (OscRate) VALUES (10);
-INSERT INTO ID_ECU (ID, NUM_DTC, NUM_DATA, NUM_TEST) VALUES ('ENGINE', '', '1`)sql" + list + R"sql(x`', '');
+INSERT INTO ID_ECU (ID, NUM_DTC, NUM_DATA, NUM_TEST) VALUES ('ENGINE', '', '1`)sql" +
+                                                   list + R"sql(x`', '');
 INSERT INTO Data_ECU (NUM, SEND) VALUES (1, '21');
 )sql");
     const std::vector<CheckIssue> issues = CheckDatabase(file, kTestPassword);
@@ -171,8 +177,9 @@ TEST(BuildTool, KeyFileFollowsTheDatabaseOnlyWhenItIsBuilt) {
     const std::string bad = dir.write("bad.sql", "INSERT INTO nowhere VALUES (2);\n");
     const std::string good = dir.write("good.sql", std::string(testing::kSchema));
     auto build = [&](const std::string& sql) {
-        return std::system((std::string(DARVEX_DBBUILD) + " --key-from '" + newKey + "' '" + sql + "' '" + out +
-                            "' 2>/dev/null").c_str());
+        return std::system((std::string(DARVEX_DBBUILD) + " --key-from '" + newKey + "' '" + sql +
+                            "' '" + out + "' 2>/dev/null")
+                               .c_str());
     };
     EXPECT_NE(build(bad), 0);
     EXPECT_EQ(ReadKeyFile(dir.file("vex.key")), kTestPassword);
@@ -199,10 +206,12 @@ TEST(CheckDatabase, FlagsWhatTheSessionWouldTripOver) {
     for (int i = 0; i < 150; ++i) longCalc += "+1";
     const std::string file = BuildFixture(dir, R"sql(
 INSERT INTO setup (OscRate) VALUES (10);
-INSERT INTO ID_ECU (ID, NUM_DTC, NUM_DATA, NUM_TEST) VALUES ('ENGINE', ')sql" + many + R"sql(', '1`', '1`');
+INSERT INTO ID_ECU (ID, NUM_DTC, NUM_DATA, NUM_TEST) VALUES ('ENGINE', ')sql" +
+                                                   many + R"sql(', '1`', '1`');
 INSERT INTO Data_ECU (NUM, SEND, CALC) VALUES (1, '', '100/[value]');
 INSERT INTO Data_ECU (NUM, SEND, SING, MIN) VALUES (2, '2G', 1e300, -1e300);
-INSERT INTO Data_ECU (NUM, SEND, CALC) VALUES (3, '2102', ')sql" + longCalc + R"sql(');
+INSERT INTO Data_ECU (NUM, SEND, CALC) VALUES (3, '2102', ')sql" +
+                                                   longCalc + R"sql(');
 INSERT INTO Data_ECU (NUM, SEND) VALUES (4, '123');
 INSERT INTO DTC_ECU VALUES ('1', 'ZZ', '@7h - one digit,12345678h - too long,12h - fine', '');
 INSERT INTO Test_ECU (NUM, SEND) VALUES (1, 'D8,FC,FA');
@@ -254,7 +263,8 @@ TEST(BuildDatabase, RefusesEachBadSourceAndKeepsTheOldDatabase) {
         std::string text;
         std::string problem;
     } cases[] = {
-        {"nul.sql", "CREATE TABLE a (x);\nSELECT 1;\n" + std::string(1, '\0'), "nul.sql:3: a NUL byte"},
+        {"nul.sql", "CREATE TABLE a (x);\nSELECT 1;\n" + std::string(1, '\0'),
+         "nul.sql:3: a NUL byte"},
         {"empty.sql", "", "holds no statements"},
         {"comments.sql", "-- nothing but a comment\n", "holds no statements"},
         {dir.file(""), "", "is a folder"},
@@ -263,12 +273,15 @@ TEST(BuildDatabase, RefusesEachBadSourceAndKeepsTheOldDatabase) {
         {"drop.sql", schema + "DROP TABLE Data_ECU;", "the table Data_ECU is missing"},
         {"nocalc.sql", noCalc, "the table Data_ECU lacks the field CALC"},
         {"view.sql", setupView, "view.sql:2: a view is refused"},
-        {"trigger.sql", schema + "\nCREATE TRIGGER t AFTER UPDATE ON setup BEGIN DELETE FROM ID_ECU; END;",
+        {"trigger.sql",
+         schema + "\nCREATE TRIGGER t AFTER UPDATE ON setup BEGIN DELETE FROM ID_ECU; END;",
          "a trigger is refused: the database may not run code when it is written"},
-        {"temptrigger.sql", schema + "CREATE TEMP TRIGGER t AFTER INSERT ON setup BEGIN SELECT 1; END;",
+        {"temptrigger.sql",
+         schema + "CREATE TEMP TRIGGER t AFTER INSERT ON setup BEGIN SELECT 1; END;",
          "a trigger is refused"},
         {"otherview.sql", schema + "CREATE VIEW v AS SELECT * FROM ID_ECU;", "a view is refused"},
-        {"virtual.sql", schema + "CREATE VIRTUAL TABLE v USING fts5(x);", "a virtual table is refused"},
+        {"virtual.sql", schema + "CREATE VIRTUAL TABLE v USING fts5(x);",
+         "a virtual table is refused"},
         {"rekey.sql", schema + "PRAGMA rekey = 'Other123';", "not authorized"},
         {"attach.sql", schema + "ATTACH 'other.db' AS o;", "not authorized"},
         {"rollback.sql", schema + "ROLLBACK;", "ROLLBACK cannot be used"},
@@ -288,9 +301,11 @@ TEST(BuildDatabase, RefusesEachBadSourceAndKeepsTheOldDatabase) {
     EXPECT_FALSE(std::filesystem::exists(dir.file("other.db")));
 
     // A byte-order mark and the source's own transaction are fine.
-    const std::string bom = dir.write(
-        "bom.sql", "\xEF\xBB\xBF" "BEGIN TRANSACTION;\n" + schema +
-                       "INSERT INTO setup (OscRate) VALUES (20);\nCOMMIT;\n");
+    const std::string bom =
+        dir.write("bom.sql",
+                  "\xEF\xBB\xBF"
+                  "BEGIN TRANSACTION;\n" +
+                      schema + "INSERT INTO setup (OscRate) VALUES (20);\nCOMMIT;\n");
     BuildDatabase(bom, out, kTestPassword);
     EXPECT_EQ(LoadCatalog(out, kTestPassword).setup.OscRate, 20);
 

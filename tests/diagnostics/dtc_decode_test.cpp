@@ -8,7 +8,7 @@ namespace {
 using Lines = std::vector<std::string>;
 
 class DecodeDTCTest : public ::testing::Test {
-  protected:
+protected:
     DecodeDTCTest() {
         rows = {
             {"1", "01", "P0100 - Air flow,P0105-MAP,Whole text,,d,e,f,g",

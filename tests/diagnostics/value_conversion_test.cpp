@@ -80,7 +80,7 @@ TEST(FormatOneDecimal, UsesTheZeroPointZeroPattern) {
 }
 
 class ConvertAnswerTest : public ::testing::Test {
-  protected:
+protected:
     ConvertAnswerTest() {
         r.LastVal = -1;
         r.Result = "previous";

@@ -42,11 +42,14 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir_); }
     std::string path(const std::string& name) const { return dir_ + "/" + name; }
-    void put(const std::string& name, const std::string& text) { std::ofstream(path(name), std::ios::binary) << text; }
+    void put(const std::string& name, const std::string& text) {
+        std::ofstream(path(name), std::ios::binary) << text;
+    }
     // The files left in the folder, by name.
     std::vector<std::string> names() const {
         std::vector<std::string> n;
-        for (const auto& e : fs::directory_iterator(dir_)) n.push_back(e.path().filename().string());
+        for (const auto& e : fs::directory_iterator(dir_))
+            n.push_back(e.path().filename().string());
         std::sort(n.begin(), n.end());
         return n;
     }
@@ -91,7 +94,8 @@ TEST_F(OutputFiles, TargetsThatAreNoFileToReplaceOrAreInUseAreRefused) {
     fs::create_symlink(path("real.abs"), path("linked.abs"));
     fs::create_symlink(path("folder"), path("link-to-folder"));
 
-    const std::vector<FileInUse> inUse = SessionFiles(path("scenario.json"), path("vex.abs"), path("vex.key"));
+    const std::vector<FileInUse> inUse =
+        SessionFiles(path("scenario.json"), path("vex.abs"), path("vex.key"));
     std::vector<FileInUse> linkedDb = SessionFiles("", path("linked.abs"), path("vex.key"));
     const struct {
         std::string file;
@@ -127,7 +131,8 @@ TEST_F(OutputFiles, TargetsThatAreNoFileToReplaceOrAreInUseAreRefused) {
         }
     }
     if (device) {
-        EXPECT_EQ(CheckOutputTarget("--out", path("null"), inUse), "--out '" + path("null") + "' is a device; give a regular file");
+        EXPECT_EQ(CheckOutputTarget("--out", path("null"), inUse),
+                  "--out '" + path("null") + "' is a device; give a regular file");
     } else {
         EXPECT_FALSE(root) << "root may make a device node";
     }
@@ -136,7 +141,8 @@ TEST_F(OutputFiles, TargetsThatAreNoFileToReplaceOrAreInUseAreRefused) {
     if (!root) {
         put("readonly.csv", "kept");
         fs::permissions(path("readonly.csv"), fs::perms::owner_read);
-        EXPECT_NE(CheckOutputTarget("--out", path("readonly.csv"), inUse).find("cannot write"), std::string::npos);
+        EXPECT_NE(CheckOutputTarget("--out", path("readonly.csv"), inUse).find("cannot write"),
+                  std::string::npos);
     }
     close(sock);
 }
@@ -156,8 +162,9 @@ TEST_F(OutputFiles, ReplacingNeverWritesThroughALinkAndReplacesWhole) {
     }
     EXPECT_EQ(readFile(path("victim")), "victim");
     EXPECT_TRUE(fs::is_symlink(path("rec.json.tmp")));
-    EXPECT_EQ(names(), (std::vector<std::string>{".rec.json.tmp", "link.json", "old.json", "old.json.tmp", "rec.json",
-                                                 "rec.json.tmp", "rec.json~", "victim"}))
+    EXPECT_EQ(names(),
+              (std::vector<std::string>{".rec.json.tmp", "link.json", "old.json", "old.json.tmp",
+                                        "rec.json", "rec.json.tmp", "rec.json~", "victim"}))
         << "no temporary file left";
 
     // The new file is not the target until it is renamed over it.
@@ -186,25 +193,30 @@ TEST_F(OutputFiles, ReplacingNeverWritesThroughALinkAndReplacesWhole) {
 TEST_F(OutputFiles, FullDiskKeepsTheLastWholeState) {
     put("rec.json", "old scenario");
     const std::string big(4096, 'x');
-    EXPECT_EQ(underSizeLimit(1024, [&] {
-                  std::string error;
-                  return !ReplacingFile::Replace(path("rec.json"), big, error) && !error.empty();
-              }),
+    EXPECT_EQ(underSizeLimit(1024,
+                             [&] {
+                                 std::string error;
+                                 return !ReplacingFile::Replace(path("rec.json"), big, error) &&
+                                        !error.empty();
+                             }),
               0);
     EXPECT_EQ(readFile(path("rec.json")), "old scenario");
     EXPECT_EQ(names(), std::vector<std::string>{"rec.json"});
 
     // Rows appended after the rename: the one that does not fit leaves no part of itself.
-    EXPECT_EQ(underSizeLimit(1024, [&] {
-                  std::string error;
-                  ReplacingFile log(path("log.csv"));
-                  if (!log.open(error) || !log.write("time_s,a\n", error) || !log.commit(error)) return false;
-                  int rows = 0;
-                  while (log.write("1.000,123456789\n", error)) ++rows;
-                  // 9 + 63 * 16 bytes fit; the 64th row went in part and was taken back, so a
-                  // shorter one still fits after the last whole row.
-                  return rows == 63 && log.write("2\n", error);
-              }),
+    EXPECT_EQ(underSizeLimit(1024,
+                             [&] {
+                                 std::string error;
+                                 ReplacingFile log(path("log.csv"));
+                                 if (!log.open(error) || !log.write("time_s,a\n", error) ||
+                                     !log.commit(error))
+                                     return false;
+                                 int rows = 0;
+                                 while (log.write("1.000,123456789\n", error)) ++rows;
+                                 // 9 + 63 * 16 bytes fit; the 64th row went in part and was taken
+                                 // back, so a shorter one still fits after the last whole row.
+                                 return rows == 63 && log.write("2\n", error);
+                             }),
               0);
     std::string rows;
     for (int i = 0; i < 63; ++i) rows += "1.000,123456789\n";

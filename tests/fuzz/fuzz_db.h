@@ -27,8 +27,8 @@ struct Files {
 inline Files Prepare(const std::string& sql) {
     static const std::string dir = [] {
         darvex::SetKeyDerivationRounds(2);
-        const auto d = std::filesystem::temp_directory_path() /
-                       ("darvex-fuzz-" + std::to_string(::getpid()));
+        const auto d =
+            std::filesystem::temp_directory_path() / ("darvex-fuzz-" + std::to_string(::getpid()));
         std::filesystem::create_directories(d);
         return d.string();
     }();

@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     const uint8_t answer = data[0];
     Catalog cat;
-    cat.dtc.push_back({"1", "40", std::string(reinterpret_cast<const char*>(data + 1), size - 1), ""});
+    cat.dtc.push_back(
+        {"1", "40", std::string(reinterpret_cast<const char*>(data + 1), size - 1), ""});
     cat.families.push_back({"ENGINE", "1`", "", ""});
 
     std::vector<TECU> slots = {TECU{"40", {answer}, 0, 0}, TECU{"", {}, 1, 1}};

@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const TemplateLoad load = ParseTemplate(text, QStringLiteral("/fuzz/dtc.fr3"), t);
     if (load.error == TemplateError::None) {
         if (!NestingProblem(t.text).isEmpty()) __builtin_trap();
-        if (t.dataStart < 0 || t.dataEnd <= t.dataStart || t.dataEnd > t.text.size()) __builtin_trap();
+        if (t.dataStart < 0 || t.dataEnd <= t.dataStart || t.dataEnd > t.text.size())
+            __builtin_trap();
     }
     return 0;
 }

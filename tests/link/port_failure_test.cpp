@@ -20,9 +20,9 @@ TEST(PortFailure, ShowsQtsNumberOfItsKind) {
         int qt6;
     };
     const Row rows[] = {
-        {Kind::DeviceNotFound, 1, 1}, {Kind::Permission, 2, 2},   {Kind::Open, 3, 3},
-        {Kind::Write, 7, 4},          {Kind::Read, 8, 5},         {Kind::Resource, 9, 6},
-        {Kind::Unsupported, 10, 7},   {Kind::Unknown, 11, 8},     {Kind::Timeout, 12, 9},
+        {Kind::DeviceNotFound, 1, 1}, {Kind::Permission, 2, 2}, {Kind::Open, 3, 3},
+        {Kind::Write, 7, 4},          {Kind::Read, 8, 5},       {Kind::Resource, 9, 6},
+        {Kind::Unsupported, 10, 7},   {Kind::Unknown, 11, 8},   {Kind::Timeout, 12, 9},
         {Kind::NotOpen, 13, 10},
     };
     for (const Row& r : rows) {

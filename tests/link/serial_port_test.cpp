@@ -48,7 +48,7 @@ struct Recorder : PortListener {
 };
 
 class SerialPortTest : public ::testing::Test {
-  protected:
+protected:
     static void SetUpTestSuite() {
         static int argc = 1;
         static char name[] = "link_tests";

@@ -26,6 +26,7 @@ TEST(WakeupPatterns, EachDrawsItsAddressByte) {
 }
 
 TEST(WakeupPatterns, ImmobiliserPatternsAreTheSame) {
-    EXPECT_EQ(FindWakeupPattern("ECU_IMMO")->stretches, FindWakeupPattern("Open_ImmoExecute")->stretches);
+    EXPECT_EQ(FindWakeupPattern("ECU_IMMO")->stretches,
+              FindWakeupPattern("Open_ImmoExecute")->stretches);
     EXPECT_EQ(FindWakeupPattern("Open_Cruise"), nullptr);
 }

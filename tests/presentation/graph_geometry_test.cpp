@@ -16,9 +16,10 @@ TEST(GraphGeometry, RowsOfTheScale) {
         double v;
         int live, redraw;
     } cases[] = {
-        {100, 0, 0, 128, 128},       {100, 0, 100, 33, 32},    {100, 0, 45, 85, 84},
-        {10, 0, 5, 80, 80},          {31, 0, 5, 113, 112},     {5, -5, -5, 128, 128},
-        {5, 5, 5, 128, 128},  // Max equal to Min: drawn as if Max were Min + 1
+        {100, 0, 0, 128, 128}, {100, 0, 100, 33, 32}, {100, 0, 45, 85, 84}, {10, 0, 5, 80, 80},
+        {31, 0, 5, 113, 112},  {5, -5, -5, 128, 128}, {5, 5, 5, 128, 128},  // Max equal to Min:
+                                                                            // drawn as if Max were
+                                                                            // Min + 1
         {5, 5, 6, 32, 32},
     };
     for (const Case& c : cases) {
@@ -43,9 +44,9 @@ TEST(GraphGeometry, ScaleLabelsRoundHalvesAsTheValuesDo) {
     struct Case {
         double v;
         const char* label;
-    } halves[] = {{14.25, "14.3"},  {0.25, "00.3"},  {-0.25, "-00.3"}, {-14.25, "-14.3"}, {0.05, "00.1"},
-                  {-0.05, "-00.1"}, {0.15, "00.2"},  {2.45, "02.5"},   {12.75, "12.8"},   {99.95, "100.0"},
-                  {-99.95, "-100.0"}, {0.125, "00.1"}};
+    } halves[] = {{14.25, "14.3"}, {0.25, "00.3"},   {-0.25, "-00.3"},   {-14.25, "-14.3"},
+                  {0.05, "00.1"},  {-0.05, "-00.1"}, {0.15, "00.2"},     {2.45, "02.5"},
+                  {12.75, "12.8"}, {99.95, "100.0"}, {-99.95, "-100.0"}, {0.125, "00.1"}};
     for (const Case& c : halves) {
         EXPECT_EQ(ScaleLabel(c.v), c.label) << c.v;
         // The same digits as the value text of one decimal.
@@ -59,8 +60,8 @@ TEST(GraphGeometry, ScaleLabelsAndTexts) {
     struct Case {
         double v;
         const char* text;
-    } labels[] = {{5, "05.0"},     {-5, "-05.0"}, {0, "00.0"},       {-0.01, "00.0"},
-                  {101, "101.0"},  {3.7, "03.7"}, {-1.5, "-01.5"}, {12.5, "12.5"}};
+    } labels[] = {{5, "05.0"},    {-5, "-05.0"}, {0, "00.0"},     {-0.01, "00.0"},
+                  {101, "101.0"}, {3.7, "03.7"}, {-1.5, "-01.5"}, {12.5, "12.5"}};
     for (const Case& c : labels) EXPECT_EQ(ScaleLabel(c.v), c.text) << c.v;
 
     EXPECT_EQ(PadValue("1.5"), "    1.5");

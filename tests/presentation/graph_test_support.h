@@ -28,7 +28,8 @@ constexpr GraphColours kTestColours{0xFF000000, 0xFF404040, 0xFF00FF00,
 
 inline ev::GraphChannel Channel(int num, int32_t max, int32_t min, const std::string& bits = "",
                                 const std::string& unit = "km/h") {
-    return {num, "Param " + std::to_string(num), unit, max, min, 1, bits, InitBitsLines(bits).lines};
+    return {num,  "Param " + std::to_string(num), unit, max, min, 1,
+            bits, InitBitsLines(bits).lines};
 }
 
 inline void SetChannels(TformGR& g, std::vector<ev::GraphChannel> channels) {
@@ -39,7 +40,9 @@ inline void SetChannels(TformGR& g, std::vector<ev::GraphChannel> channels) {
 inline void Cycle(TformGR& g, std::vector<double> values, std::vector<std::string> texts = {}) {
     ev::CycleDone d;
     for (std::size_t k = 0; k < values.size(); ++k) {
-        std::string t = k < texts.size() ? texts[k] : std::to_string(static_cast<long long>(std::lround(values[k])));
+        std::string t = k < texts.size()
+                            ? texts[k]
+                            : std::to_string(static_cast<long long>(std::lround(values[k])));
         d.values.push_back({values[k], t});
     }
     g.onEvent(d);

@@ -11,7 +11,7 @@ using namespace darvex::testing;
 namespace {
 
 class GraphTest : public ::testing::Test, public WithApplication {
-  protected:
+protected:
     void SetUp() override {
         g.setColours(kTestColours);
         g.textLog = &texts;
@@ -72,7 +72,8 @@ TEST_F(GraphTest, ValueAboveTheScaleWidensItAndRedrawsTheSweep) {
     EXPECT_FALSE(drewStarting("    100"));
     Cycle(g, {100.4});
     EXPECT_EQ(g.PollParams[1].Counter, 3);
-    EXPECT_EQ(g.PollParams[1].PosPoint.y, graph::LiveRow(140, 100.4, 0, graph::ChannelScale(101, 0)));
+    EXPECT_EQ(g.PollParams[1].PosPoint.y,
+              graph::LiveRow(140, 100.4, 0, graph::ChannelScale(101, 0)));
 
     Cycle(g, {-3.5});
     EXPECT_EQ(g.PollParams[1].Min, -4);
@@ -268,7 +269,8 @@ TEST_F(GraphTest, TwentyChannelsGrowTheImage) {
     EXPECT_EQ(g.GR().height(), 2842);
     EXPECT_EQ(px(10, 2820), kTestColours.border);
     EXPECT_EQ(px(10, 2840), kTestColours.border);
-    EXPECT_EQ(g.PollParams[20].PosPoint.y, 19 * 140 + graph::LiveRow(140, 50, 0, graph::ChannelScale(100, 0)));
+    EXPECT_EQ(g.PollParams[20].PosPoint.y,
+              19 * 140 + graph::LiveRow(140, 50, 0, graph::ChannelScale(100, 0)));
 }
 
 TEST_F(GraphTest, WidenedScaleStaysWithItsParameterUntilTheListsAreSetUp) {

@@ -17,7 +17,7 @@ using namespace darvex::testing;
 namespace {
 
 class OptionsTest : public ::testing::Test, public WithApplication {
-  protected:
+protected:
     void SetUp() override {
         file = dir.file("vex.abs");
         BuildDatabase(DARVEX_SAMPLE_SQL, file, kTestPassword);
@@ -27,7 +27,8 @@ class OptionsTest : public ::testing::Test, public WithApplication {
         dlg.reset();
         dm = OpenModule(file);
         dlg = std::make_unique<TformParameters>(*dm, boxes);
-        dlg->askText = [this](const QString&, const QString&, const QString& start) -> std::optional<QString> {
+        dlg->askText = [this](const QString&, const QString&,
+                              const QString& start) -> std::optional<QString> {
             lastStartText = start;
             return nextName;
         };
@@ -65,7 +66,8 @@ TEST_F(OptionsTest, SchemeRoundTripAddRenameSaveColoursAndFontsDelete) {
     EXPECT_TRUE(dlg->bSave->isEnabled());
     dlg->bSaveClick();
     EXPECT_FALSE(dlg->bSave->isEnabled());
-    EXPECT_EQ(Query(file, ("SELECT col_bg FROM colors_data WHERE id_master = " + id).c_str()), "255");
+    EXPECT_EQ(Query(file, ("SELECT col_bg FROM colors_data WHERE id_master = " + id).c_str()),
+              "255");
 
     QFont boldItalic("DejaVu Sans", 11);
     boldItalic.setBold(true);
@@ -83,12 +85,22 @@ TEST_F(OptionsTest, SchemeRoundTripAddRenameSaveColoursAndFontsDelete) {
     dlg->bCloseClick();
     EXPECT_TRUE(boxes.errors().empty()) << boxes.errors().front();
 
-    EXPECT_EQ(Query(file, ("SELECT sch_name FROM colors_scheme WHERE sch_id = " + id).c_str()), "It's \"quoted\"");
-    EXPECT_EQ(Query(file, ("SELECT font_small_name FROM colors_data WHERE id_master = " + id).c_str()), "DejaVu Sans");
-    EXPECT_EQ(Query(file, ("SELECT font_small_size FROM colors_data WHERE id_master = " + id).c_str()), "11");
-    EXPECT_EQ(Query(file, ("SELECT font_small_bold FROM colors_data WHERE id_master = " + id).c_str()), "0");
-    EXPECT_EQ(Query(file, ("SELECT font_big_bold FROM colors_data WHERE id_master = " + id).c_str()), "1");
-    EXPECT_EQ(Query(file, ("SELECT count(*) FROM colors_data WHERE id_master = " + id).c_str()), "1");
+    EXPECT_EQ(Query(file, ("SELECT sch_name FROM colors_scheme WHERE sch_id = " + id).c_str()),
+              "It's \"quoted\"");
+    EXPECT_EQ(
+        Query(file, ("SELECT font_small_name FROM colors_data WHERE id_master = " + id).c_str()),
+        "DejaVu Sans");
+    EXPECT_EQ(
+        Query(file, ("SELECT font_small_size FROM colors_data WHERE id_master = " + id).c_str()),
+        "11");
+    EXPECT_EQ(
+        Query(file, ("SELECT font_small_bold FROM colors_data WHERE id_master = " + id).c_str()),
+        "0");
+    EXPECT_EQ(
+        Query(file, ("SELECT font_big_bold FROM colors_data WHERE id_master = " + id).c_str()),
+        "1");
+    EXPECT_EQ(Query(file, ("SELECT count(*) FROM colors_data WHERE id_master = " + id).c_str()),
+              "1");
     EXPECT_EQ(Query(file, "SELECT Default_scheme FROM setup"), id);
 
     // Shown again on a fresh module: the renamed scheme is current with its colours, and the
@@ -107,16 +119,22 @@ TEST_F(OptionsTest, SchemeRoundTripAddRenameSaveColoursAndFontsDelete) {
     EXPECT_EQ(dlg->list_color->count(), 2);
     EXPECT_FALSE(dlg->list_color->currentText().isEmpty());  // another scheme takes its place
     dlg->bCloseClick();
-    EXPECT_EQ(Query(file, ("SELECT count(*) FROM colors_scheme WHERE sch_id = " + id).c_str()), "0");
-    EXPECT_EQ(Query(file, ("SELECT count(*) FROM colors_data WHERE id_master = " + id).c_str()), "1");
+    EXPECT_EQ(Query(file, ("SELECT count(*) FROM colors_scheme WHERE sch_id = " + id).c_str()),
+              "0");
+    EXPECT_EQ(Query(file, ("SELECT count(*) FROM colors_data WHERE id_master = " + id).c_str()),
+              "1");
     EXPECT_NE(Query(file, "SELECT Default_scheme FROM setup"), id);
 }
 
 // All of a scheme's colour record, as one text.
 std::string SchemeRecord(const std::string& file, const std::string& id) {
-    return Query(file, ("SELECT col_bg||','||col_linegrid||','||col_oscill||','||col_title||','||col_digits||','||"
-                        "col_border||','||font_small_name||','||font_small_size||','||font_big_name||','||"
-                        "font_big_size FROM colors_data WHERE id_master = " + id).c_str());
+    return Query(
+        file,
+        ("SELECT col_bg||','||col_linegrid||','||col_oscill||','||col_title||','||col_digits||','||"
+         "col_border||','||font_small_name||','||font_small_size||','||font_big_name||','||"
+         "font_big_size FROM colors_data WHERE id_master = " +
+         id)
+            .c_str());
 }
 
 TEST_F(OptionsTest, AnAddedSchemeIsACopyOfTheOneInUseAndNothingChangesOnScreen) {
@@ -125,13 +143,15 @@ TEST_F(OptionsTest, AnAddedSchemeIsACopyOfTheOneInUseAndNothingChangesOnScreen) 
     const GraphColours before = dlg->graphColours();
     const QFont small = dlg->fontSmall(), big = dlg->fontBig();
     std::vector<GraphColours> shown;  // what the graph is given
-    QObject::connect(dlg.get(), &TformParameters::coloursChanged, [&](const GraphColours& c) { shown.push_back(c); });
+    QObject::connect(dlg.get(), &TformParameters::coloursChanged,
+                     [&](const GraphColours& c) { shown.push_back(c); });
 
     nextName = "Night";
     dlg->SpdBtn_NewClick();
     ASSERT_TRUE(boxes.errors.empty()) << boxes.errors.front();
     const std::string id = Query(file, "SELECT sch_id FROM colors_scheme WHERE sch_name = 'Night'");
-    EXPECT_EQ(Query(file, ("SELECT count(*) FROM colors_data WHERE id_master = " + id).c_str()), "1");
+    EXPECT_EQ(Query(file, ("SELECT count(*) FROM colors_data WHERE id_master = " + id).c_str()),
+              "1");
     EXPECT_EQ(SchemeRecord(file, id), SchemeRecord(file, classic));
     EXPECT_NE(SchemeRecord(file, id), "<no row>");
     for (const GraphColours& c : shown) {
@@ -155,7 +175,9 @@ TEST_F(OptionsTest, AnAddedSchemeIsACopyOfTheOneInUseAndNothingChangesOnScreen) 
 
 TEST_F(OptionsTest, AnAddedSchemeIsStoredWholeOrNotAtAll) {
     // The colour record is refused after the scheme record went in: neither stays.
-    RunSql(file, "CREATE TRIGGER refuse BEFORE INSERT ON colors_data BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    RunSql(file,
+           "CREATE TRIGGER refuse BEFORE INSERT ON colors_data BEGIN SELECT RAISE(ABORT, "
+           "'refused'); END");
     open();
     nextName = "Night";
     dlg->SpdBtn_NewClick();
@@ -215,8 +237,10 @@ TEST_F(OptionsTest, ASamplingRateThatIsNotAWholeNumberIsRefusedAndTheOldValueKep
         const char* refused;  // the message, or nothing when taken
         const char* kept;     // the edit afterwards
     } cases[] = {
-        {"25", 0, nullptr, "25"},       {"25x", 0, "Not a whole number: 25x", "25"},
-        {"12.5", 0, "Not a whole number: 12.5", "25"}, {" 30 ", 0, nullptr, " 30 "},
+        {"25", 0, nullptr, "25"},
+        {"25x", 0, "Not a whole number: 25x", "25"},
+        {"12.5", 0, "Not a whole number: 12.5", "25"},
+        {" 30 ", 0, nullptr, " 30 "},
         {"abc", 1, "Не целое число: abc", "30"},
     };
     open();
@@ -251,7 +275,8 @@ TEST_F(OptionsTest, FontSamplesShowTheWindowsOwnTextColour) {
     const QColor own = QLineEdit().palette().color(QPalette::Text);
     EXPECT_EQ(dlg->edFontSmall->palette().color(QPalette::Text), own);
     EXPECT_EQ(dlg->edFontBig->palette().color(QPalette::Text), own);
-    const std::string stored = Query(file, "SELECT font_small_color FROM colors_data WHERE id_master = 1");
+    const std::string stored =
+        Query(file, "SELECT font_small_color FROM colors_data WHERE id_master = 1");
     QFont f("DejaVu Sans", 11);
     nextFont = f;
     dlg->bSelectFont1Click();
@@ -276,15 +301,17 @@ TEST_F(OptionsTest, ZoomResetAndTheGraphsZoomKeysMeetInOneValue) {
 }
 
 TEST_F(OptionsTest, ColourFieldsWithSystemReferencesOrGarbage) {
-    RunSql(file, "UPDATE colors_data SET col_bg = 'garbage', col_linegrid = 4278190095, "
-                 "col_oscill = -16777201 WHERE id_master = 1");
+    RunSql(file,
+           "UPDATE colors_data SET col_bg = 'garbage', col_linegrid = 4278190095, "
+           "col_oscill = -16777201 WHERE id_master = 1");
     open();
     EXPECT_EQ(dlg->colorBG->storedValue(), 0);  // read as black, like an empty value
     EXPECT_EQ(dlg->colorGrid->storedValue(), 0xFF00000FLL);
     EXPECT_EQ(dlg->colorRay->storedValue(), 0xFF00000FLL);  // the same reference, read signed
     EXPECT_TRUE(IsSystemColour(dlg->colorGrid->storedValue()));
     dlg->bSaveClick();
-    EXPECT_EQ(Query(file, "SELECT col_linegrid FROM colors_data WHERE id_master = 1"), "4278190095");
+    EXPECT_EQ(Query(file, "SELECT col_linegrid FROM colors_data WHERE id_master = 1"),
+              "4278190095");
     EXPECT_EQ(Query(file, "SELECT col_bg FROM colors_data WHERE id_master = 1"), "0");
 }
 
@@ -302,7 +329,8 @@ TEST_F(OptionsTest, NamesEmptyLongOrQuotedAndALockedDatabase) {
     dlg->SpdBtn_NewClick();
     EXPECT_EQ(Query(file, "SELECT count(*) FROM colors_scheme"), "3");
     EXPECT_EQ(Query(file, "SELECT length(sch_name) FROM colors_scheme ORDER BY sch_id DESC"), "20");
-    EXPECT_EQ(Query(file, "SELECT substr(sch_name, 1, 3) FROM colors_scheme ORDER BY sch_id DESC"), "'\";");
+    EXPECT_EQ(Query(file, "SELECT substr(sch_name, 1, 3) FROM colors_scheme ORDER BY sch_id DESC"),
+              "'\";");
 
     // Another program holds the database: the colours are not saved, the user is told, and
     // "Ok" stays enabled to try again.

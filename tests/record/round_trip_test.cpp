@@ -37,27 +37,33 @@ std::string hex(const Bytes& b) {
 // One event, with what a person or a log would see of it.
 std::string Digest(const Event& e) {
     std::string what = std::to_string(e.index());
-    std::visit(Overloaded{
-                   [&](const ev::Line& l) { what += (l.sent ? " tx " : " rx ") + hex(l.bytes); },
-                   [&](const ev::Value& v) { what += " " + std::to_string(v.num) + "=" + std::to_string(v.raw) + " " + v.text; },
-                   [&](const ev::Outcome& o) { what += " " + std::to_string(int(o.code)) + " " + o.text; },
-                   [&](const ev::Identified& i) { what += " " + i.id; },
-                   [&](const ev::DtcLine& d) { what += " " + d.n + " " + d.text; },
-                   [&](const ev::TestState& t) { what += " " + t.name + " " + std::to_string(int(t.state)); },
-                   [&](const ev::MessageBox& m) { what += " " + m.text; },
-                   [&](const ev::PortError& p) { what += " " + std::to_string(p.code); },
-                   [&](const ev::Restarts& r) { what += " " + std::to_string(r.count); },
-                   [&](const ev::DriverSteps& d) { what += " " + std::to_string(d.count); },
-                   [&](const ev::Phase& p) { what += " " + std::to_string(int(p.phase)); },
-                   [&](const ev::PortState& p) { what += " " + p.name + (p.open ? " open" : " closed"); },
-                   [&](const auto&) {},
-               },
-               e);
+    std::visit(
+        Overloaded{
+            [&](const ev::Line& l) { what += (l.sent ? " tx " : " rx ") + hex(l.bytes); },
+            [&](const ev::Value& v) {
+                what += " " + std::to_string(v.num) + "=" + std::to_string(v.raw) + " " + v.text;
+            },
+            [&](const ev::Outcome& o) { what += " " + std::to_string(int(o.code)) + " " + o.text; },
+            [&](const ev::Identified& i) { what += " " + i.id; },
+            [&](const ev::DtcLine& d) { what += " " + d.n + " " + d.text; },
+            [&](const ev::TestState& t) {
+                what += " " + t.name + " " + std::to_string(int(t.state));
+            },
+            [&](const ev::MessageBox& m) { what += " " + m.text; },
+            [&](const ev::PortError& p) { what += " " + std::to_string(p.code); },
+            [&](const ev::Restarts& r) { what += " " + std::to_string(r.count); },
+            [&](const ev::DriverSteps& d) { what += " " + std::to_string(d.count); },
+            [&](const ev::Phase& p) { what += " " + std::to_string(int(p.phase)); },
+            [&](const ev::PortState& p) { what += " " + p.name + (p.open ? " open" : " closed"); },
+            [&](const auto&) {},
+        },
+        e);
     return what;
 }
 
 // What happens to the unit, as a technician's session would do it.
-using Script = std::function<void(Session&, VirtualClock&, const std::function<bool()>& identified)>;
+using Script =
+    std::function<void(Session&, VirtualClock&, const std::function<bool()>& identified)>;
 
 void FullSession(Session& s, VirtualClock& clock, const std::function<bool()>& identified) {
     s.start();
@@ -86,7 +92,9 @@ void PollSession(Session& s, VirtualClock& clock, const std::function<bool()>& i
     clock.run(12000);
 }
 
-int FamilyOf(const Scenario& sc) { return int(sc.unit); }  // the unit list's order
+int FamilyOf(const Scenario& sc) {
+    return int(sc.unit);
+}  // the unit list's order
 
 class RoundTrip : public ::testing::Test {
 protected:
@@ -98,17 +106,20 @@ protected:
 
     // Runs `script` against `scenario`, recording into `record` when given; the events with
     // their moments. `during` runs once a millisecond (to look at the file, to pull the plug).
-    std::vector<std::string> run(const Scenario& scenario, const Script& script, const std::string& record = "",
-                                 const std::function<void(int64_t, VirtualEcu&)>& during = nullptr) {
+    std::vector<std::string> run(
+        const Scenario& scenario, const Script& script, const std::string& record = "",
+        const std::function<void(int64_t, VirtualEcu&)>& during = nullptr) {
         VirtualEcu ecu(scenario);
         // Paced by the session's own clock too, so that the file is seen written as it goes.
-        RecordingPort recorder(ecu, [&ecu] { return ecu.nowNs(); }, [&ecu] { return ecu.nowNs(); });
+        RecordingPort recorder(
+            ecu, [&ecu] { return ecu.nowNs(); }, [&ecu] { return ecu.nowNs(); });
         std::vector<std::string> trace;
         bool identified = false;
         std::unique_ptr<Session> session;
         session = std::make_unique<Session>(recorder, [&](const Event& e) {
             trace.push_back(std::to_string(session->now()) + " " + Digest(e));
-            if (auto* o = std::get_if<ev::Outcome>(&e)) identified = identified || o->code == Outcome::ListsSetUp;
+            if (auto* o = std::get_if<ev::Outcome>(&e))
+                identified = identified || o->code == Outcome::ListsSetUp;
         });
         session->setLanguage("en");
         session->setCatalog(MakeCatalog());
@@ -131,12 +142,13 @@ protected:
         return trace;
     }
 
-    static void expectSame(const std::vector<std::string>& a, const std::vector<std::string>& b, const std::string& what) {
+    static void expectSame(const std::vector<std::string>& a, const std::vector<std::string>& b,
+                           const std::string& what) {
         std::size_t i = 0;
         while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
         if (i == a.size() && i == b.size()) return;
-        ADD_FAILURE() << what << ": the replay differs at event " << i << " of " << a.size() << "/" << b.size()
-                      << ":\n  recorded: " << (i < a.size() ? a[i] : "(end)")
+        ADD_FAILURE() << what << ": the replay differs at event " << i << " of " << a.size() << "/"
+                      << b.size() << ":\n  recorded: " << (i < a.size() ? a[i] : "(end)")
                       << "\n  replayed: " << (i < b.size() ? b[i] : "(end)");
     }
 
@@ -147,7 +159,8 @@ protected:
 TEST_F(RoundTrip, EveryShippedScenarioReplaysAsRecorded) {
     for (const char* name : {"engine", "at", "sci", "no-answer", "no-adapter", "faults"}) {
         SCOPED_TRACE(name);
-        const Scenario car = LoadScenarioFile(std::string(DARVEX_SCENARIO_DIR) + "/" + name + ".json");
+        const Scenario car =
+            LoadScenarioFile(std::string(DARVEX_SCENARIO_DIR) + "/" + name + ".json");
         const std::string file = dir_ + "/" + name + ".json";
         const auto recorded = run(car, FullSession, file);
         EXPECT_GT(writes_, 3);  // written as it went, not only at the end
@@ -162,7 +175,8 @@ TEST_F(RoundTrip, EveryShippedScenarioReplaysAsRecorded) {
         expectSame(recorded, run(replay, FullSession), name);
         // A recording of the replay replays the same again.
         const std::string again = dir_ + "/" + name + "-again.json";
-        expectSame(recorded, run(replay, FullSession, again), std::string(name) + " recorded twice");
+        expectSame(recorded, run(replay, FullSession, again),
+                   std::string(name) + " recorded twice");
     }
 }
 
@@ -215,17 +229,22 @@ TEST_F(RoundTrip, ARecordingCutShortIsAScenario) {
 // Asked for what the car never answered, the replay stays silent; asked later than the
 // recording lasted, it keeps the last answers.
 TEST_F(RoundTrip, UnansweredRequestsStaySilent) {
-    const Scenario car = ParseScenario(R"({"id": ["E4", "3A"], "requests": {"FD": "20", "40": "05", "41": "02", "10": "64",
+    const Scenario car = ParseScenario(
+        R"({"id": ["E4", "3A"], "requests": {"FD": "20", "40": "05", "41": "02", "10": "64",
         "21": {"ramp": [10, 200], "period_ms": 1000}, "02": {"sequence": ["10", "11"], "repeat_last": false}},
-        "tests": {"D8": {"reply": "00", "running": 2}}, "clear": {"zero": ["40", "41"]}})", "car");
+        "tests": {"D8": {"reply": "00", "running": 2}}, "clear": {"zero": ["40", "41"]}})",
+        "car");
     const std::string file = dir_ + "/ramp.json";
     const auto recorded = run(car, FullSession, file);
-    if (getenv("DUMP")) for (auto& l : recorded) printf("%s\n", l.c_str());
+    if (getenv("DUMP"))
+        for (auto& l : recorded) printf("%s\n", l.c_str());
     const Scenario replay = LoadScenarioFile(file);
     for (const auto& [request, answer] : replay.requests)
-        EXPECT_EQ(car.requests.count(request), 1u) << "never answered, yet listed: " << hex(request);
+        EXPECT_EQ(car.requests.count(request), 1u)
+            << "never answered, yet listed: " << hex(request);
     ASSERT_EQ(replay.requests.count(Bytes{0x21}), 1u);
-    EXPECT_EQ(replay.requests.at(Bytes{0x21}).kind, ValueSource::Kind::Timed) << std::ifstream(file).rdbuf();
+    EXPECT_EQ(replay.requests.at(Bytes{0x21}).kind, ValueSource::Kind::Timed)
+        << std::ifstream(file).rdbuf();
     expectSame(recorded, run(replay, FullSession), "ramp");
 }
 

@@ -27,8 +27,8 @@ std::string Run(const std::string& command) {
 }
 
 std::string PageText(const QString& pdf, int page) {
-    return Run("pdftotext -layout -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" +
-               pdf.toStdString() + "' -");
+    return Run("pdftotext -layout -f " + std::to_string(page) + " -l " + std::to_string(page) +
+               " '" + pdf.toStdString() + "' -");
 }
 
 int Pages(const QString& pdf) {
@@ -47,7 +47,9 @@ struct PdfFixture {
         printer.setMoment(QDateTime(QDate(2026, 12, 13), QTime(14, 30)));
         printer.setViewer([&](const Report& r) { written = WritePdf(r, file, lang, error); });
         std::vector<PrintParamRow> list;
-        for (int i = 1; i <= rows; ++i) list.push_back({"Parameter number " + std::to_string(i), std::to_string(i * 10) + ".5", "kPa"});
+        for (int i = 1; i <= rows; ++i)
+            list.push_back(
+                {"Parameter number " + std::to_string(i), std::to_string(i * 10) + ".5", "kPa"});
         return printer.PrintParams(list, "E43A") && written;
     }
 };
@@ -90,8 +92,9 @@ TEST(PdfReport, RussianReport) {
     PdfFixture f;
     ASSERT_TRUE(f.print("ru", 3, file)) << f.error;
     const std::string text = PageText(file, 1);
-    for (const char* s : {"Результат диагностики автомобиля", "Дата", "Время", "ECU ID", "13.12.2026", "Кол-во",
-                          "Список параметров", "Значение", "Ед. Изм.", "30.5", "kPa"})
+    for (const char* s :
+         {"Результат диагностики автомобиля", "Дата", "Время", "ECU ID", "13.12.2026", "Кол-во",
+          "Список параметров", "Значение", "Ед. Изм.", "30.5", "kPa"})
         EXPECT_NE(text.find(s), std::string::npos) << s;
 }
 
@@ -103,7 +106,9 @@ TEST(PdfReport, TroubleCodeReportHasTheLineAndTheCodeOnly) {
         std::vector<std::string> shown, absent;
     } cases[] = {
         {"en", {"No.", "Trouble code", "P0130 Oxygen sensor"}, {"Description", "Value", "Unit"}},
-        {"ru", {"№", "Код неисправности", "P0130 Oxygen sensor"}, {"Кол-во", "Список параметров", "Значение", "Ед. Изм."}},
+        {"ru",
+         {"№", "Код неисправности", "P0130 Oxygen sensor"},
+         {"Кол-во", "Список параметров", "Значение", "Ед. Изм."}},
     };
     for (const auto& c : cases) {
         QTemporaryDir dir;
@@ -113,11 +118,17 @@ TEST(PdfReport, TroubleCodeReportHasTheLineAndTheCodeOnly) {
         bool written = false;
         ReportPrinter printer(boxes, c.lang, QStringLiteral(DARVEX_SOURCE_DIR "/data/Reports"));
         printer.setViewer([&](const Report& r) { written = WritePdf(r, file, c.lang, error); });
-        ASSERT_TRUE(printer.PrintDTC({"P0130 Oxygen sensor", "P0300 Misfire"}, "E43A") && written) << error;
-        EXPECT_EQ(printer.frxReport().templ().text.count(QRegularExpression(QStringLiteral("<th[\\s>]"))), 2) << c.lang;
+        ASSERT_TRUE(printer.PrintDTC({"P0130 Oxygen sensor", "P0300 Misfire"}, "E43A") && written)
+            << error;
+        EXPECT_EQ(
+            printer.frxReport().templ().text.count(QRegularExpression(QStringLiteral("<th[\\s>]"))),
+            2)
+            << c.lang;
         const std::string text = PageText(file, 1);
-        for (const std::string& s : c.shown) EXPECT_NE(text.find(s), std::string::npos) << c.lang << ": " << s;
-        for (const std::string& s : c.absent) EXPECT_EQ(text.find(s), std::string::npos) << c.lang << ": " << s;
+        for (const std::string& s : c.shown)
+            EXPECT_NE(text.find(s), std::string::npos) << c.lang << ": " << s;
+        for (const std::string& s : c.absent)
+            EXPECT_EQ(text.find(s), std::string::npos) << c.lang << ": " << s;
     }
 }
 
@@ -131,7 +142,8 @@ TEST(PdfReport, FileThatCannotBeWrittenIsNamedAndLeftAbsent) {
     for (const QString& file : cases) {
         PdfFixture f;
         EXPECT_FALSE(f.print("en", 3, file)) << file.toStdString();
-        EXPECT_NE(f.error.find("The PDF file cannot be written: " + QFileInfo(file).absoluteFilePath().toStdString()),
+        EXPECT_NE(f.error.find("The PDF file cannot be written: " +
+                               QFileInfo(file).absoluteFilePath().toStdString()),
                   std::string::npos)
             << f.error;
         if (file != dir.path()) {

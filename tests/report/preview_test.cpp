@@ -78,8 +78,10 @@ TEST(ReportPreview, PrintThatFailsSaysSoAndLeavesNoFile) {
         QString printer;  // the printer's name
         std::string said;
     } cases[] = {
-        {dir.filePath("no/folder/printed.pdf"), "", "The PDF file cannot be written: " + dir.filePath("no/folder/printed.pdf").toStdString()},
-        {QStringLiteral("/proc/darvex-printed.pdf"), "", "The PDF file cannot be written: /proc/darvex-printed.pdf"},
+        {dir.filePath("no/folder/printed.pdf"), "",
+         "The PDF file cannot be written: " + dir.filePath("no/folder/printed.pdf").toStdString()},
+        {QStringLiteral("/proc/darvex-printed.pdf"), "",
+         "The PDF file cannot be written: /proc/darvex-printed.pdf"},
         {dir.path(), "", "The PDF file cannot be written: " + dir.path().toStdString()},
         // A printer that cannot be had (here the system drops the unknown name).
         {"", QStringLiteral("darvex-no-such-printer"), "The report was not printed"},

@@ -42,7 +42,10 @@ TEST(PrintCommand, ChoosesTheReportByThePageShown) {
     const struct {
         int page;
         ReportKind kind;
-    } cases[] = {{0, ReportKind::Dtc}, {1, ReportKind::Params}, {2, ReportKind::None}, {-1, ReportKind::None}};
+    } cases[] = {{0, ReportKind::Dtc},
+                 {1, ReportKind::Params},
+                 {2, ReportKind::None},
+                 {-1, ReportKind::None}};
     for (const auto& c : cases) EXPECT_EQ(ReportForPage(c.page), c.kind) << c.page;
 }
 
@@ -55,7 +58,9 @@ TEST(PrintCommand, PrintsWhatTheVisiblePageShows) {
         int page;
         ReportKind printed;
         const char* templ;
-    } cases[] = {{0, ReportKind::Dtc, "dtc.fr3"}, {1, ReportKind::Params, "params.fr3"}, {2, ReportKind::None, ""}};
+    } cases[] = {{0, ReportKind::Dtc, "dtc.fr3"},
+                 {1, ReportKind::Params, "params.fr3"},
+                 {2, ReportKind::None, ""}};
     for (const auto& c : cases) {
         PrintFixture f;
         shown.activePage = c.page;
@@ -68,7 +73,8 @@ TEST(PrintCommand, PrintsWhatTheVisiblePageShows) {
 
 TEST(PrintCommand, FillsOneRecordPerRowOfTheList) {
     PrintFixture dtc;
-    ASSERT_TRUE(dtc.printer.PrintDTC({"11 Oxygen sensor", "13 Intake air", "25 Barometer"}, "E43A"));
+    ASSERT_TRUE(
+        dtc.printer.PrintDTC({"11 Oxygen sensor", "13 Intake air", "25 Barometer"}, "E43A"));
     const auto& codes = dtc.printer.memPrint().records();
     ASSERT_EQ(codes.size(), 3u);
     for (int i = 0; i < 3; ++i) {
@@ -82,7 +88,8 @@ TEST(PrintCommand, FillsOneRecordPerRowOfTheList) {
     EXPECT_TRUE(dtc.boxes.boxes.empty());
 
     PrintFixture params;
-    ASSERT_TRUE(params.printer.PrintParams({{"Engine speed", "781.3", "rpm"}, {"Battery voltage", "13.9", "V"}}, "E43A"));
+    ASSERT_TRUE(params.printer.PrintParams(
+        {{"Engine speed", "781.3", "rpm"}, {"Battery voltage", "13.9", "V"}}, "E43A"));
     const auto& values = params.printer.memPrint().records();
     ASSERT_EQ(values.size(), 2u);
     EXPECT_EQ(values[1].dtc_name, "Battery voltage");
@@ -121,8 +128,9 @@ TEST(PrintCommand, NothingToPrintOrNoTemplate) {
         PrintFixture f(lang, reports);
         EXPECT_FALSE(f.printer.PrintDTC({"11 Oxygen sensor"}, "E43A"));
         ASSERT_EQ(f.boxes.boxes.size(), 1u);
-        const std::string expected = (lang == "ru" ? "Файл отчета не найден: " : "Print impossible: ") +
-                                     program.path().toStdString() + "/Reports/dtc.fr3";
+        const std::string expected =
+            (lang == "ru" ? "Файл отчета не найден: " : "Print impossible: ") +
+            program.path().toStdString() + "/Reports/dtc.fr3";
         EXPECT_EQ(f.boxes.boxes[0].text, expected);
         EXPECT_EQ(f.printed.shown, 0);
         EXPECT_TRUE(f.printer.templateFailed());
@@ -130,10 +138,12 @@ TEST(PrintCommand, NothingToPrintOrNoTemplate) {
 }
 
 TEST(PrintCommand, EmptyIdentifierShowsAll) {
-    for (const auto& [lang, all] : {std::pair<std::string, QString>{"en", "All"}, {"ru", QStringLiteral("Все")}}) {
+    for (const auto& [lang, all] :
+         {std::pair<std::string, QString>{"en", "All"}, {"ru", QStringLiteral("Все")}}) {
         PrintFixture f(lang);
         ASSERT_TRUE(f.printer.PrintDTC({"11 Oxygen sensor"}, ""));
-        EXPECT_TRUE(f.printed.body.contains(QStringLiteral("id=\"memECU\">") + all + "</span>")) << lang;
+        EXPECT_TRUE(f.printed.body.contains(QStringLiteral("id=\"memECU\">") + all + "</span>"))
+            << lang;
     }
 }
 
@@ -141,7 +151,9 @@ TEST(PrintCommand, TemplateWithoutIdentifierObjectStillPrints) {
     QTemporaryDir dir;
     std::ofstream(dir.filePath("dtc.fr3").toStdString())
         << "<html><body><p>ECU: <span id=\"other\"></span></p><table>"
-           "<tr data-band=\"data\"><td>[Line]</td><td>[frxDBDataset.\"DTC_Name\"]</td></tr></table></body></html>";
+           "<tr "
+           "data-band=\"data\"><td>[Line]</td><td>[frxDBDataset.\"DTC_Name\"]</td></tr></table></"
+           "body></html>";
     PrintFixture f("en", dir.path());
     ASSERT_TRUE(f.printer.PrintDTC({"11 Oxygen sensor"}, "E43A"));
     ASSERT_EQ(f.boxes.boxes.size(), 1u);
@@ -160,24 +172,32 @@ TEST(PrintData, LongTextsAreCutToTheirFields) {
     }();
     PrintDataSet set;
     set.Append(std::string(300, 'a'), std::string(30, '1'), std::string(25, 'u'));
-    set.Append(cyrillic300, "12345678901234567890123\xF0\x9F\x94\xA7" "5", "");
+    set.Append(cyrillic300,
+               "12345678901234567890123\xF0\x9F\x94\xA7"
+               "5",
+               "");
     const auto& r = set.records();
     EXPECT_EQ(r[0].dtc_name.size(), 255u);
     EXPECT_EQ(r[0].dtc_value, std::string(24, '1'));
     EXPECT_EQ(r[0].dtc_unit, std::string(24, 'u'));
     EXPECT_EQ(QString::fromStdString(r[1].dtc_name).size(), 255);  // characters, not bytes
     EXPECT_EQ(r[1].dtc_name.size(), 510u);
-    EXPECT_EQ(r[1].dtc_value, "12345678901234567890123\xF0\x9F\x94\xA7");  // a wide character kept whole
+    EXPECT_EQ(r[1].dtc_value,
+              "12345678901234567890123\xF0\x9F\x94\xA7");  // a wide character kept whole
     EXPECT_EQ(CutText("short", 24), "short");
 }
 
 TEST(PrintData, EnglishUsesItsOwnFolderWhenThereIsOne) {
     RecordedBoxes boxes;
-    EXPECT_TRUE(ReportPrinter(boxes, "en", kShipped).TemplatePath("dtc.fr3").endsWith("/Reports/en/dtc.fr3"));
-    EXPECT_TRUE(ReportPrinter(boxes, "ru", kShipped).TemplatePath("dtc.fr3").endsWith("/Reports/dtc.fr3"));
+    EXPECT_TRUE(ReportPrinter(boxes, "en", kShipped)
+                    .TemplatePath("dtc.fr3")
+                    .endsWith("/Reports/en/dtc.fr3"));
+    EXPECT_TRUE(
+        ReportPrinter(boxes, "ru", kShipped).TemplatePath("dtc.fr3").endsWith("/Reports/dtc.fr3"));
     QTemporaryDir dir;  // an English interface with a folder holding only the Russian set
     std::ofstream(dir.filePath("dtc.fr3").toStdString()) << "x";
-    EXPECT_EQ(ReportPrinter(boxes, "en", dir.path()).TemplatePath("dtc.fr3"), dir.filePath("dtc.fr3"));
+    EXPECT_EQ(ReportPrinter(boxes, "en", dir.path()).TemplatePath("dtc.fr3"),
+              dir.filePath("dtc.fr3"));
 }
 
 // A workshop's own templates go in templates/ of the user data folder (templates/<lang>/ for
@@ -190,10 +210,14 @@ TEST(PrintData, AWorkshopsTemplatesComeFirstInEitherLanguage) {
         const char* ru;
     } cases[] = {
         {{"Reports/dtc.fr3", "Reports/en/dtc.fr3"}, "Reports/en/dtc.fr3", "Reports/dtc.fr3"},
-        {{"Reports/dtc.fr3", "Reports/en/dtc.fr3", "templates/dtc.fr3"}, "templates/dtc.fr3", "templates/dtc.fr3"},
+        {{"Reports/dtc.fr3", "Reports/en/dtc.fr3", "templates/dtc.fr3"},
+         "templates/dtc.fr3",
+         "templates/dtc.fr3"},
         {{"Reports/dtc.fr3", "Reports/en/dtc.fr3", "templates/dtc.fr3", "templates/en/dtc.fr3"},
-         "templates/en/dtc.fr3", "templates/dtc.fr3"},
-        {{"Reports/dtc.fr3", "Reports/en/dtc.fr3", "templates/ru/dtc.fr3"}, "Reports/en/dtc.fr3",
+         "templates/en/dtc.fr3",
+         "templates/dtc.fr3"},
+        {{"Reports/dtc.fr3", "Reports/en/dtc.fr3", "templates/ru/dtc.fr3"},
+         "Reports/en/dtc.fr3",
          "templates/ru/dtc.fr3"},
         {{"Reports/dtc.fr3", "templates/params.fr3"}, "Reports/dtc.fr3", "Reports/dtc.fr3"},
         {{}, "Reports/dtc.fr3", "Reports/dtc.fr3"},  // none: the shipped path, for the message
@@ -207,18 +231,24 @@ TEST(PrintData, AWorkshopsTemplatesComeFirstInEitherLanguage) {
         for (const char* f : c.files) std::ofstream(folder.filePath(f).toStdString()) << "x";
         const QString reports = ReportPrinter::ReportsFolder(folder.path());
         const QString user = ReportPrinter::UserTemplatesFolder(folder.path());
-        EXPECT_EQ(ReportPrinter(boxes, "en", reports, user).TemplatePath("dtc.fr3"), folder.filePath(c.en)) << c.en;
-        EXPECT_EQ(ReportPrinter(boxes, "ru", reports, user).TemplatePath("dtc.fr3"), folder.filePath(c.ru)) << c.ru;
+        EXPECT_EQ(ReportPrinter(boxes, "en", reports, user).TemplatePath("dtc.fr3"),
+                  folder.filePath(c.en))
+            << c.en;
+        EXPECT_EQ(ReportPrinter(boxes, "ru", reports, user).TemplatePath("dtc.fr3"),
+                  folder.filePath(c.ru))
+            << c.ru;
     }
 
     // A workshop's template is printed, in English too.
     QTemporaryDir folder;
     QDir(folder.path()).mkpath("templates");
     std::ofstream(folder.filePath("templates/dtc.fr3").toStdString())
-        << "<html><body><p>Workshop</p><table><tr data-band=\"data\"><td>[frxDBDataset.\"DTC_Name\"]</td></tr>"
+        << "<html><body><p>Workshop</p><table><tr "
+           "data-band=\"data\"><td>[frxDBDataset.\"DTC_Name\"]</td></tr>"
            "</table></body></html>";
     RecordingMessages shownBoxes;
-    ReportPrinter printer(shownBoxes, "en", kShipped, ReportPrinter::UserTemplatesFolder(folder.path()));
+    ReportPrinter printer(shownBoxes, "en", kShipped,
+                          ReportPrinter::UserTemplatesFolder(folder.path()));
     QString body;
     printer.setViewer([&](const Report& r) { body = r.BodyHtml(); });
     ASSERT_TRUE(printer.PrintDTC({"P0130 Oxygen sensor"}, "E43A"));

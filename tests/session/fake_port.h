@@ -93,7 +93,8 @@ public:
         if (fails(Op::Open)) return false;
         if (unplugged_) return error("No such device");
         if (deniesAccess) {
-            reportError({PortFailure::Kind::Permission, "Cannot open port " + name_ + ": Permission denied", EACCES});
+            reportError({PortFailure::Kind::Permission,
+                         "Cannot open port " + name_ + ": Permission denied", EACCES});
             return false;
         }
         open_ = true;

@@ -17,7 +17,9 @@ class FastPolling : public ::testing::Test {
 protected:
     void make(const std::string& scenario, int family = kEngine) {
         ecu = std::make_unique<VirtualEcu>(ParseScenario(scenario, "test"));
-        session = std::make_unique<Session>(*ecu, [this](const Event& e) { events.push_back({ecu->nowNs(), e}); });
+        session = std::make_unique<Session>(*ecu, [this](const Event& e) {
+            events.push_back({ecu->nowNs(), e});
+        });
         session->setLanguage("en");
         session->setCatalog(MakeCatalog());
         session->selectFamily(family);
@@ -27,7 +29,8 @@ protected:
     void pollThree(bool fast) {
         session->setFastPolling(fast);
         session->start();
-        ASSERT_TRUE(clock->runUntil([this] { return session->state().DriverState == kKeepAlive; }, 10000));
+        ASSERT_TRUE(
+            clock->runUntil([this] { return session->state().DriverState == kKeepAlive; }, 10000));
         clock->run(1000);
         for (int i = 0; i < 3; ++i) session->poll(0);
         from = events.size();
@@ -60,7 +63,8 @@ protected:
 };
 
 const std::string kQuickUnit =
-    std::string(kEngineUnit).substr(0, std::string(kEngineUnit).rfind('}')) + ", \"reply_delay_ms\": 1}";
+    std::string(kEngineUnit).substr(0, std::string(kEngineUnit).rfind('}')) +
+    ", \"reply_delay_ms\": 1}";
 const std::map<int, uint8_t> kRaw = {{21, 0x19}, {99, 0x64}, {10, 0x10}};
 
 TEST_F(FastPolling, EachRequestFollowsTheAnswerAndValuesKeepTheirParameters) {
@@ -136,7 +140,8 @@ TEST_F(FastPolling, OffKeepsTheSchedule) {
 
     // Switched on while a scheduled request waits for its answer: that request keeps its time,
     // so no restart is counted and no second request goes out on top of it.
-    ASSERT_TRUE(clock->runUntil([this] { return session->state().DriverState == kDataReply; }, 100));
+    ASSERT_TRUE(
+        clock->runUntil([this] { return session->state().DriverState == kDataReply; }, 100));
     session->setFastPolling(true);
     clock->run(1000);
     EXPECT_EQ(session->state().RestartCount, 0);
@@ -145,7 +150,8 @@ TEST_F(FastPolling, OffKeepsTheSchedule) {
 }
 
 TEST(SlowRateUnit, BytesTakeTheirTimeAtTheUnitsRate) {
-    VirtualEcu ecu(ParseScenario(R"({"unit": "SCI", "id": ["E0", "22"], "reply_delay_ms": 2.5})", "sci"));
+    VirtualEcu ecu(
+        ParseScenario(R"({"unit": "SCI", "id": ["E0", "22"], "reply_delay_ms": 2.5})", "sci"));
     std::vector<Timed> events;
     Session session(ecu, [&](const Event& e) { events.push_back({ecu.nowNs(), e}); });
     session.setLanguage("en");
@@ -160,12 +166,14 @@ TEST(SlowRateUnit, BytesTakeTheirTimeAtTheUnitsRate) {
     int64_t sentAt = -1;
     for (const Timed& t : events)
         if (const auto* l = std::get_if<ev::Line>(&t.event)) {
-            if (l->sent && sentAt < 0) sentAt = t.ns;
-            else if (!l->sent && sentAt >= 0) line.push_back({t.ns - sentAt, l->bytes});
+            if (l->sent && sentAt < 0)
+                sentAt = t.ns;
+            else if (!l->sent && sentAt >= 0)
+                line.push_back({t.ns - sentAt, l->bytes});
         }
     const int64_t byteNs = 10 * 1000000000LL / 1953;  // 5.12 ms
     ASSERT_GE(line.size(), 2u);
-    EXPECT_EQ(line[0], (std::pair<int64_t, Bytes>{byteNs, {0xFE}}));                    // the echo
+    EXPECT_EQ(line[0], (std::pair<int64_t, Bytes>{byteNs, {0xFE}}));                // the echo
     EXPECT_EQ(line[1], (std::pair<int64_t, Bytes>{2 * byteNs + 2500000, {0xE0}}));  // the answer
 }
 

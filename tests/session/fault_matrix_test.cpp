@@ -13,21 +13,21 @@ enum class F { NoAdapter, Silence, Noise, Flood, Unplug, Wrong, Long, Rate };
 enum class P { Wakeup, Identifier, KeepAlive, DtcRead, Clear, Polling, RunningTest, SciAttempts };
 
 const char* name(F f) {
-    const char* names[] = {"no adapter", "silence", "noise", "noise flood", "unplug", "wrong answer",
-                           "answer too long", "rate mismatch"};
+    const char* names[] = {"no adapter", "silence",      "noise",           "noise flood",
+                           "unplug",     "wrong answer", "answer too long", "rate mismatch"};
     return names[int(f)];
 }
 const char* name(P p) {
-    const char* names[] = {"wake-up", "identifier", "keep-alive", "trouble-code read", "clear", "polling",
-                           "running test", "SCI attempts"};
+    const char* names[] = {"wake-up", "identifier", "keep-alive",   "trouble-code read",
+                           "clear",   "polling",    "running test", "SCI attempts"};
     return names[int(p)];
 }
 
 // How a row ends.
-constexpr int kGoesOn = 0;        // the session recovers and keeps running
-constexpr int kPortError = -1;    // the port's one error message, the session stopped
-constexpr int kIdNotFound = -2;   // the identifier read was spoiled: "ID ECU not found"
-constexpr int kHalted = -3;       // the immobiliser's wake-up: halted without a message
+constexpr int kGoesOn = 0;       // the session recovers and keeps running
+constexpr int kPortError = -1;   // the port's one error message, the session stopped
+constexpr int kIdNotFound = -2;  // the identifier read was spoiled: "ID ECU not found"
+constexpr int kHalted = -3;      // the immobiliser's wake-up: halted without a message
 
 struct Row {
     F fault;
@@ -51,14 +51,33 @@ Fault faultOf(F f) {
     Fault x;
     x.forMs = kFaultMs;
     switch (f) {
-    case F::NoAdapter: x.kind = Fault::Kind::Disconnect; break;
-    case F::Silence: x.kind = Fault::Kind::Silence; break;
-    case F::Noise: x.kind = Fault::Kind::Noise; x.noise = {0xA5}; x.forMs = 0; break;
-    case F::Flood: x.kind = Fault::Kind::Noise; x.noise = {0xA5, 0x5A, 0xC3}; break;
-    case F::Unplug: x.kind = Fault::Kind::Unplug; break;
-    case F::Wrong: x.kind = Fault::Kind::Wrong; break;
-    case F::Long: x.kind = Fault::Kind::Long; break;
-    case F::Rate: x.kind = Fault::Kind::Rate; break;
+        case F::NoAdapter:
+            x.kind = Fault::Kind::Disconnect;
+            break;
+        case F::Silence:
+            x.kind = Fault::Kind::Silence;
+            break;
+        case F::Noise:
+            x.kind = Fault::Kind::Noise;
+            x.noise = {0xA5};
+            x.forMs = 0;
+            break;
+        case F::Flood:
+            x.kind = Fault::Kind::Noise;
+            x.noise = {0xA5, 0x5A, 0xC3};
+            break;
+        case F::Unplug:
+            x.kind = Fault::Kind::Unplug;
+            break;
+        case F::Wrong:
+            x.kind = Fault::Kind::Wrong;
+            break;
+        case F::Long:
+            x.kind = Fault::Kind::Long;
+            break;
+        case F::Rate:
+            x.kind = Fault::Kind::Rate;
+            break;
     }
     return x;
 }
@@ -76,35 +95,42 @@ protected:
             return false;
         };
         switch (p) {
-        case P::Wakeup:  // the tick runs, the address byte is about to go out
-            session->start();
-            return runUntil([&] { return stage(WakeStage::Pattern); });
-        case P::Identifier:
-            session->start();
-            return runUntil([&] { return stage(WakeStage::IdentifierRequested); });
-        case P::SciAttempts:
-            session->start();
-            return runUntil([&] { return stage(WakeStage::SciAttempts); });
-        default:
-            break;
+            case P::Wakeup:  // the tick runs, the address byte is about to go out
+                session->start();
+                return runUntil([&] { return stage(WakeStage::Pattern); });
+            case P::Identifier:
+                session->start();
+                return runUntil([&] { return stage(WakeStage::IdentifierRequested); });
+            case P::SciAttempts:
+                session->start();
+                return runUntil([&] { return stage(WakeStage::SciAttempts); });
+            default:
+                break;
         }
         session->start();
         if (!runUntil([this] { return outcome(1); })) return false;
         switch (p) {
-        case P::KeepAlive: clock->run(100); break;
-        case P::DtcRead: session->readCodes(); break;
-        case P::Clear: session->clearCodes(); break;
-        case P::Polling:
-            session->poll(0);
-            session->poll(0);
-            clock->run(300);
-            break;
-        case P::RunningTest:
-            session->selectTest(0);
-            session->runTest();
-            if (!runUntil([this] { return outcome(2); })) return false;
-            break;
-        default: break;
+            case P::KeepAlive:
+                clock->run(100);
+                break;
+            case P::DtcRead:
+                session->readCodes();
+                break;
+            case P::Clear:
+                session->clearCodes();
+                break;
+            case P::Polling:
+                session->poll(0);
+                session->poll(0);
+                clock->run(300);
+                break;
+            case P::RunningTest:
+                session->selectTest(0);
+                session->runTest();
+                if (!runUntil([this] { return outcome(2); })) return false;
+                break;
+            default:
+                break;
         }
         return true;
     }
@@ -123,45 +149,77 @@ TEST_F(FaultMatrix, EveryFaultInEveryPhase) {
     // (a stray byte between two continuation requests of a test); an SCI quiet wait ends on
     // any byte, and its ten attempts outlast a fault of 4 s.
     const Row rows[] = {
-        {F::NoAdapter, P::Wakeup, 4, 1},          {F::NoAdapter, P::Identifier, 8, 1},
-        {F::NoAdapter, P::KeepAlive, 8, 1},       {F::NoAdapter, P::DtcRead, 8, 1},
-        {F::NoAdapter, P::Clear, 8, 1},           {F::NoAdapter, P::Polling, 8, 1},
-        {F::NoAdapter, P::RunningTest, 8, 1},     {F::NoAdapter, P::SciAttempts, 12, 1},
+        {F::NoAdapter, P::Wakeup, 4, 1},
+        {F::NoAdapter, P::Identifier, 8, 1},
+        {F::NoAdapter, P::KeepAlive, 8, 1},
+        {F::NoAdapter, P::DtcRead, 8, 1},
+        {F::NoAdapter, P::Clear, 8, 1},
+        {F::NoAdapter, P::Polling, 8, 1},
+        {F::NoAdapter, P::RunningTest, 8, 1},
+        {F::NoAdapter, P::SciAttempts, 12, 1},
 
-        {F::Silence, P::Wakeup, 6, 1},            {F::Silence, P::Identifier, 8, 1},
-        {F::Silence, P::KeepAlive, 8, 1},         {F::Silence, P::DtcRead, 8, 1},
-        {F::Silence, P::Clear, 8, 1},             {F::Silence, P::Polling, 8, 1},
-        {F::Silence, P::RunningTest, 8, 1},       {F::Silence, P::SciAttempts, 12, 1},
+        {F::Silence, P::Wakeup, 6, 1},
+        {F::Silence, P::Identifier, 8, 1},
+        {F::Silence, P::KeepAlive, 8, 1},
+        {F::Silence, P::DtcRead, 8, 1},
+        {F::Silence, P::Clear, 8, 1},
+        {F::Silence, P::Polling, 8, 1},
+        {F::Silence, P::RunningTest, 8, 1},
+        {F::Silence, P::SciAttempts, 12, 1},
 
-        {F::Noise, P::Wakeup, 6, 1},              {F::Noise, P::Identifier, kIdNotFound, 0},
-        {F::Noise, P::KeepAlive, kGoesOn, 0},     {F::Noise, P::DtcRead, kGoesOn, 0},
-        {F::Noise, P::Clear, 7, 1},               {F::Noise, P::Polling, kGoesOn, 0},
-        {F::Noise, P::RunningTest, kGoesOn, 0},        {F::Noise, P::SciAttempts, 13, 1},
+        {F::Noise, P::Wakeup, 6, 1},
+        {F::Noise, P::Identifier, kIdNotFound, 0},
+        {F::Noise, P::KeepAlive, kGoesOn, 0},
+        {F::Noise, P::DtcRead, kGoesOn, 0},
+        {F::Noise, P::Clear, 7, 1},
+        {F::Noise, P::Polling, kGoesOn, 0},
+        {F::Noise, P::RunningTest, kGoesOn, 0},
+        {F::Noise, P::SciAttempts, 13, 1},
 
-        {F::Flood, P::Wakeup, 6, 1},              {F::Flood, P::Identifier, kIdNotFound, 0},
-        {F::Flood, P::KeepAlive, kGoesOn, 0},     {F::Flood, P::DtcRead, kGoesOn, 0},
-        {F::Flood, P::Clear, 7, 1},               {F::Flood, P::Polling, kGoesOn, 0},
-        {F::Flood, P::RunningTest, 10, 1},        {F::Flood, P::SciAttempts, 13, 1},
+        {F::Flood, P::Wakeup, 6, 1},
+        {F::Flood, P::Identifier, kIdNotFound, 0},
+        {F::Flood, P::KeepAlive, kGoesOn, 0},
+        {F::Flood, P::DtcRead, kGoesOn, 0},
+        {F::Flood, P::Clear, 7, 1},
+        {F::Flood, P::Polling, kGoesOn, 0},
+        {F::Flood, P::RunningTest, 10, 1},
+        {F::Flood, P::SciAttempts, 13, 1},
 
-        {F::Unplug, P::Wakeup, kPortError, 1},    {F::Unplug, P::Identifier, kPortError, 1},
-        {F::Unplug, P::KeepAlive, kPortError, 1}, {F::Unplug, P::DtcRead, kPortError, 1},
-        {F::Unplug, P::Clear, kPortError, 1},     {F::Unplug, P::Polling, kPortError, 1},
-        {F::Unplug, P::RunningTest, kPortError, 1}, {F::Unplug, P::SciAttempts, kPortError, 1},
+        {F::Unplug, P::Wakeup, kPortError, 1},
+        {F::Unplug, P::Identifier, kPortError, 1},
+        {F::Unplug, P::KeepAlive, kPortError, 1},
+        {F::Unplug, P::DtcRead, kPortError, 1},
+        {F::Unplug, P::Clear, kPortError, 1},
+        {F::Unplug, P::Polling, kPortError, 1},
+        {F::Unplug, P::RunningTest, kPortError, 1},
+        {F::Unplug, P::SciAttempts, kPortError, 1},
 
-        {F::Wrong, P::Wakeup, kIdNotFound, 0},              {F::Wrong, P::Identifier, kIdNotFound, 0},
-        {F::Wrong, P::KeepAlive, kGoesOn, 0},     {F::Wrong, P::DtcRead, kGoesOn, 0},
-        {F::Wrong, P::Clear, 7, 1},               {F::Wrong, P::Polling, kGoesOn, 0},
-        {F::Wrong, P::RunningTest, 10, 1},        {F::Wrong, P::SciAttempts, 12, 1},
+        {F::Wrong, P::Wakeup, kIdNotFound, 0},
+        {F::Wrong, P::Identifier, kIdNotFound, 0},
+        {F::Wrong, P::KeepAlive, kGoesOn, 0},
+        {F::Wrong, P::DtcRead, kGoesOn, 0},
+        {F::Wrong, P::Clear, 7, 1},
+        {F::Wrong, P::Polling, kGoesOn, 0},
+        {F::Wrong, P::RunningTest, 10, 1},
+        {F::Wrong, P::SciAttempts, 12, 1},
 
-        {F::Long, P::Wakeup, 5, 1},               {F::Long, P::Identifier, kIdNotFound, 0},
-        {F::Long, P::KeepAlive, kGoesOn, 0},      {F::Long, P::DtcRead, kGoesOn, 0},
-        {F::Long, P::Clear, 7, 1},                {F::Long, P::Polling, kGoesOn, 0},
-        {F::Long, P::RunningTest, 10, 1},         {F::Long, P::SciAttempts, 12, 1},
+        {F::Long, P::Wakeup, 5, 1},
+        {F::Long, P::Identifier, kIdNotFound, 0},
+        {F::Long, P::KeepAlive, kGoesOn, 0},
+        {F::Long, P::DtcRead, kGoesOn, 0},
+        {F::Long, P::Clear, 7, 1},
+        {F::Long, P::Polling, kGoesOn, 0},
+        {F::Long, P::RunningTest, 10, 1},
+        {F::Long, P::SciAttempts, 12, 1},
 
-        {F::Rate, P::Wakeup, 6, 1},               {F::Rate, P::Identifier, 8, 1},
-        {F::Rate, P::KeepAlive, 8, 1},            {F::Rate, P::DtcRead, 8, 1},
-        {F::Rate, P::Clear, 8, 1},                {F::Rate, P::Polling, 8, 1},
-        {F::Rate, P::RunningTest, 8, 1},          {F::Rate, P::SciAttempts, 12, 1},
+        {F::Rate, P::Wakeup, 6, 1},
+        {F::Rate, P::Identifier, 8, 1},
+        {F::Rate, P::KeepAlive, 8, 1},
+        {F::Rate, P::DtcRead, 8, 1},
+        {F::Rate, P::Clear, 8, 1},
+        {F::Rate, P::Polling, 8, 1},
+        {F::Rate, P::RunningTest, 8, 1},
+        {F::Rate, P::SciAttempts, 12, 1},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(name(row.fault)) + " in " + name(row.phase));
@@ -177,17 +235,21 @@ TEST_F(FaultMatrix, EveryFaultInEveryPhase) {
         while (session->now() - injected < kFaultMs + 4000) {
             clock->step();
             syncReply = std::max(syncReply, session->state().SyncReply.size());
-            for (int i = 0; i < kSlotCount; ++i) rx = std::max(rx, session->state().RequestSlots[i].rxbyte.size());
+            for (int i = 0; i < kSlotCount; ++i)
+                rx = std::max(rx, session->state().RequestSlots[i].rxbyte.size());
         }
-        const std::vector<Event> after(log.events.begin() + std::ptrdiff_t(before), log.events.end());
+        const std::vector<Event> after(log.events.begin() + std::ptrdiff_t(before),
+                                       log.events.end());
         int carried = kGoesOn;
         bool portError = false, idNotFound = false;
         for (const Event& e : after) {
-            if (const auto* o = std::get_if<ev::Outcome>(&e);
-                o && o->code != Outcome::ListsSetUp && o->code != Outcome::TestAccepted && carried == kGoesOn)
+            if (const auto* o = std::get_if<ev::Outcome>(&e); o && o->code != Outcome::ListsSetUp &&
+                                                              o->code != Outcome::TestAccepted &&
+                                                              carried == kGoesOn)
                 carried = static_cast<int>(o->code);
             if (std::holds_alternative<ev::PortError>(e)) portError = true;
-            if (const auto* m = std::get_if<ev::InfoMemo>(&e); m && m->text == "ID ECU not found") idNotFound = true;
+            if (const auto* m = std::get_if<ev::InfoMemo>(&e); m && m->text == "ID ECU not found")
+                idNotFound = true;
         }
         if (portError) carried = kPortError;
         if (idNotFound) carried = kIdNotFound;
@@ -212,8 +274,10 @@ TEST_F(FaultMatrix, EveryFaultInEveryPhase) {
         clock->run(300);
         EXPECT_FALSE(session->busy());
 
-        // A second Start works: on the same adapter, or on a new one after the first was pulled out.
-        if (!ecu->isOpen()) make(sci(row.phase) ? kMatrixSci : kMatrixEngine, sci(row.phase) ? kSci : kEngine);
+        // A second Start works: on the same adapter, or on a new one after the first was pulled
+        // out.
+        if (!ecu->isOpen())
+            make(sci(row.phase) ? kMatrixSci : kMatrixEngine, sci(row.phase) ? kSci : kEngine);
         log.clear();
         session->start();
         EXPECT_TRUE(runUntil([&] { return outcome(sci(row.phase) ? 12 : 1); }, 20000));

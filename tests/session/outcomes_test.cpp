@@ -136,8 +136,9 @@ TEST_F(SessionTest, TestOutcomesNameTheSelectedTest) {
     st().MessageCode = 3;
     outcomes();
     EXPECT_EQ(log.infoTexts().back(), "Block denied the request");
-    for (const auto& p : log.all<ev::Phase>()) EXPECT_NE(p.phase, SessionPhase::Testing);  // the test list stays free
-    EXPECT_TRUE(session.timerRunning());  // tests end, the session goes on
+    for (const auto& p : log.all<ev::Phase>())
+        EXPECT_NE(p.phase, SessionPhase::Testing);  // the test list stays free
+    EXPECT_TRUE(session.timerRunning());            // tests end, the session goes on
 }
 
 TEST_F(SessionTest, UnusedCodesDoNothingAndOnlyTheLaterOfTwoIsCarriedOut) {

@@ -68,8 +68,16 @@ TEST_F(SessionTest, ClearRequestIsLoweredWhereTheClearCannotBeJudged) {
     const Case cases[] = {
         {"Stop", [this] { session.stop(); }},
         {"set-up", [this] { session.Setup_EngineMUT(); }},
-        {"OBD-II only", [this] { st().DtcList = ""; session.readCodes(); }},
-        {"too many requests", [&] { st().DtcList = hundred; session.readCodes(); }},
+        {"OBD-II only",
+         [this] {
+             st().DtcList = "";
+             session.readCodes();
+         }},
+        {"too many requests",
+         [&] {
+             st().DtcList = hundred;
+             session.readCodes();
+         }},
     };
     for (const Case& c : cases) {
         identified();
@@ -278,8 +286,9 @@ TEST_F(SessionTest, PortErrorsShowTheComposedTextInBothLanguages) {
         session.start();
         // The number is Qt's, whatever its version makes of the kind.
         const std::string code = std::to_string(int(QSerialPort::NotOpenError));
-        EXPECT_EQ(log.boxTexts(MsgKind::Error),
-                  Texts{std::string(*lang == 'e' ? "Error" : "Ошибка") + code + ": injected failure"});
+        EXPECT_EQ(
+            log.boxTexts(MsgKind::Error),
+            Texts{std::string(*lang == 'e' ? "Error" : "Ошибка") + code + ": injected failure"});
         EXPECT_FALSE(session.busy());
     }
 }
@@ -319,7 +328,8 @@ TEST_F(WholeSession, MalformedParameterListStopsTheSessionWithOneMessage) {
         ASSERT_TRUE(runUntil([this] { return log.count<ev::Identified>() > 0; }));
         ASSERT_TRUE(runUntil([this] { return stopped(); }, 1000)) << list;
         clock->run(4000);
-        EXPECT_EQ(log.boxTexts(MsgKind::Error).size() + log.boxTexts(MsgKind::Warning).size(), 1u) << list;
+        EXPECT_EQ(log.boxTexts(MsgKind::Error).size() + log.boxTexts(MsgKind::Warning).size(), 1u)
+            << list;
         EXPECT_TRUE(log.infoTexts().empty()) << list;  // no "No Communication"
     }
 }

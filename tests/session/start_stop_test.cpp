@@ -166,7 +166,10 @@ TEST_F(SessionTest, RefusedPortSaysWhatToDoInTheOneErrorBox) {
         const Texts boxes = log.boxTexts(MsgKind::Error);
         ASSERT_EQ(boxes.size(), 1u) << lang;
         const std::string code = std::to_string(int(QSerialPort::PermissionError));
-        EXPECT_EQ(boxes[0].rfind(StringTranslate(lang, msg::Error) + code + ": Cannot open port /dev/ttyUSB0", 0), 0u);
+        EXPECT_EQ(
+            boxes[0].rfind(
+                StringTranslate(lang, msg::Error) + code + ": Cannot open port /dev/ttyUSB0", 0),
+            0u);
         EXPECT_NE(boxes[0].find("dialout"), std::string::npos) << boxes[0];
         EXPECT_NE(boxes[0].find("70-darvex-ftdi.rules"), std::string::npos) << boxes[0];
         EXPECT_NE(boxes[0].find(StringTranslate(lang, msg::PortPermission)), std::string::npos);
@@ -177,8 +180,9 @@ TEST_F(SessionTest, RefusedPortSaysWhatToDoInTheOneErrorBox) {
     log.clear();
     session.setLanguage("en");
     session.openPort("/dev/ttyUSB0");
-    EXPECT_EQ(log.boxTexts(MsgKind::Error),
-              Texts{"Error" + std::to_string(int(QSerialPort::NotOpenError)) + ": injected failure"});
+    EXPECT_EQ(
+        log.boxTexts(MsgKind::Error),
+        Texts{"Error" + std::to_string(int(QSerialPort::NotOpenError)) + ": injected failure"});
 }
 
 TEST_F(SessionTest, StartWhileRunningDoesNothing) {

@@ -40,7 +40,8 @@ std::string describe(const Event& e) {
 }
 
 // Start, a poll list of three, a trouble-code read, the clear, a test, Stop and a new Start.
-Run play(const Scenario& sc, int family, VirtualClock::Mode mode, const std::vector<Fault>& faults) {
+Run play(const Scenario& sc, int family, VirtualClock::Mode mode,
+         const std::vector<Fault>& faults) {
     Run out;
     VirtualEcu ecu(sc);
     Session* self = nullptr;
@@ -51,7 +52,8 @@ Run play(const Scenario& sc, int family, VirtualClock::Mode mode, const std::vec
     session.setLanguage("en");
     session.setCatalog(MakeCatalog());
     session.selectFamily(family);
-    VirtualClock clock(session, [&](int64_t t) { ecu.advance(t); }, mode);
+    VirtualClock clock(
+        session, [&](int64_t t) { ecu.advance(t); }, mode);
     session.openPort("/dev/ttyVIRTUAL");
     session.start();
     clock.run(4000);
@@ -84,7 +86,8 @@ std::string readFile(const std::string& path) {
     return s.str();
 }
 
-void expectSameTraces(const Scenario& sc, int family, const std::vector<Fault>& faults, const std::string& what) {
+void expectSameTraces(const Scenario& sc, int family, const std::vector<Fault>& faults,
+                      const std::string& what) {
     const Run every = play(sc, family, VirtualClock::Mode::PerMillisecond, faults);
     const Run waking = play(sc, family, VirtualClock::Mode::Waking, faults);
     ASSERT_EQ(every.trace.size(), waking.trace.size()) << what;
@@ -94,8 +97,9 @@ void expectSameTraces(const Scenario& sc, int family, const std::vector<Fault>& 
 }
 
 TEST(WakingTick, ShippedScenariosGiveTheSameTraces) {
-    const std::pair<const char*, int> files[] = {{"engine", kEngine}, {"at", kAt},       {"faults", kEngine},
-                                                 {"no-adapter", kEngine}, {"no-answer", kEngine}, {"sci", kSci}};
+    const std::pair<const char*, int> files[] = {{"engine", kEngine},    {"at", kAt},
+                                                 {"faults", kEngine},    {"no-adapter", kEngine},
+                                                 {"no-answer", kEngine}, {"sci", kSci}};
     for (const auto& [file, family] : files) {
         const std::string path = std::string(DARVEX_SCENARIO_DIR) + "/" + file + ".json";
         expectSameTraces(ParseScenario(readFile(path), path), family, {}, file);
@@ -112,7 +116,8 @@ TEST(WakingTick, EveryLineFaultGivesTheSameTraces) {
             f.kind = kind;
             f.forMs = forMs;
             f.noise = {0xA5, 0x5A};
-            const std::string what = "fault " + std::to_string(int(kind)) + " for " + std::to_string(forMs);
+            const std::string what =
+                "fault " + std::to_string(int(kind)) + " for " + std::to_string(forMs);
             expectSameTraces(engine, kEngine, {f}, what + ", engine");
             expectSameTraces(sci, kSci, {f}, what + ", SCI");
         }
@@ -125,7 +130,8 @@ TEST(WakingTick, AnIdleSessionWakesForItsKeepAliveOnly) {
     Session session(ecu, [](const Event&) {});
     session.setLanguage("en");
     session.setCatalog(MakeCatalog());
-    VirtualClock clock(session, [&](int64_t t) { ecu.advance(t); }, VirtualClock::Mode::Waking);
+    VirtualClock clock(
+        session, [&](int64_t t) { ecu.advance(t); }, VirtualClock::Mode::Waking);
     session.openPort("/dev/ttyVIRTUAL");
     session.start();
     ASSERT_TRUE(clock.runUntil([&] { return session.state().DriverState == kKeepAlive; }, 10000));

@@ -85,13 +85,16 @@ TEST_F(WholeSession, AdapterOffTheCar) {
         const char* text;  // empty: the immobiliser's session halts without a message
     };
     const Case cases[] = {
-        {kEngine, "ENGINE", "Adapter is not connected"}, {kAt, "AT", "Adapter is not connected"},
-        {kAbs, "ABS", "Adapter is not connected"},       {kImmo, "IMMO", ""},
+        {kEngine, "ENGINE", "Adapter is not connected"},
+        {kAt, "AT", "Adapter is not connected"},
+        {kAbs, "ABS", "Adapter is not connected"},
+        {kImmo, "IMMO", ""},
         {kSci, "SCI", "No Communication"},
     };
     for (const Case& c : cases) {
         log.clear();
-        make(std::string(R"({"id": ["E4", "3A"], "connected": false, "unit": ")") + c.unit + "\"}", c.family);
+        make(std::string(R"({"id": ["E4", "3A"], "connected": false, "unit": ")") + c.unit + "\"}",
+             c.family);
         session->start();
         clock->run(c.family == kSci ? 9000 : 6000);
         if (*c.text) {

@@ -18,12 +18,16 @@ struct EnvGuard {
     bool had;
     EnvGuard(const char* n, const char* value) : name(n), had(std::getenv(n) != nullptr) {
         if (had) old = std::getenv(n);
-        if (value) setenv(n, value, 1);
-        else unsetenv(n);
+        if (value)
+            setenv(n, value, 1);
+        else
+            unsetenv(n);
     }
     ~EnvGuard() {
-        if (had) setenv(name, old.c_str(), 1);
-        else unsetenv(name);
+        if (had)
+            setenv(name, old.c_str(), 1);
+        else
+            unsetenv(name);
     }
 };
 
@@ -39,10 +43,10 @@ void Touch(const QString& path, const char* text = "x") {
 TEST(ResolveAppPaths, BuildTreeInstallAndXdg) {
     QTemporaryDir tmp;
     const std::string root = tmp.path().toStdString() + "/";
-    QDir().mkpath(tmp.filePath("build/Language"));         // build tree: data beside the program
-    QDir().mkpath(tmp.filePath("usr/bin"));                // installed: data in ../share/darvex
+    QDir().mkpath(tmp.filePath("build/Language"));  // build tree: data beside the program
+    QDir().mkpath(tmp.filePath("usr/bin"));         // installed: data in ../share/darvex
     QDir().mkpath(tmp.filePath("usr/share/darvex/Language"));
-    QDir().mkpath(tmp.filePath("bare"));                   // nothing anywhere
+    QDir().mkpath(tmp.filePath("bare"));  // nothing anywhere
 
     const struct {
         const char* exe;
@@ -53,10 +57,12 @@ TEST(ResolveAppPaths, BuildTreeInstallAndXdg) {
     } cases[] = {
         {"build", true, nullptr, nullptr, root + "build/", root + "build/", root + "build/"},
         {"build/", false, "/cfg", "/dat", root + "build/", "/cfg/darvex/", "/dat/darvex/"},
-        {"usr/bin", false, "/cfg", "/dat", root + "usr/share/darvex/", "/cfg/darvex/", "/dat/darvex/"},
-        {"usr/bin", true, nullptr, nullptr, root + "usr/share/darvex/", root + "usr/bin/", root + "usr/bin/"},
-        {"usr/bin", false, nullptr, nullptr, root + "usr/share/darvex/", root + "home/.config/darvex/",
-         root + "home/.local/share/darvex/"},
+        {"usr/bin", false, "/cfg", "/dat", root + "usr/share/darvex/", "/cfg/darvex/",
+         "/dat/darvex/"},
+        {"usr/bin", true, nullptr, nullptr, root + "usr/share/darvex/", root + "usr/bin/",
+         root + "usr/bin/"},
+        {"usr/bin", false, nullptr, nullptr, root + "usr/share/darvex/",
+         root + "home/.config/darvex/", root + "home/.local/share/darvex/"},
         // A relative XDG folder is not a valid setting and is ignored.
         {"usr/bin", false, "rel", "", root + "usr/share/darvex/", root + "home/.config/darvex/",
          root + "home/.local/share/darvex/"},

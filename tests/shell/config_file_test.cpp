@@ -36,8 +36,10 @@ TEST(ReadConfig, ValuesAndDefaults) {
     } cases[] = {
         {nullptr, "", "9600", 0},
         {"", "", "9600", 0},
-        {"[ComPort]\nDevice=/dev/ttyUSB0\nBaudRate=19200\n[History]\nLines=12\n", "/dev/ttyUSB0", "19200", 12},
-        {"[comport]\ndevice = COM3 \n[HISTORY]\nLINES=0x1F\n", "COM3", "9600", 31},  // any case, blanks
+        {"[ComPort]\nDevice=/dev/ttyUSB0\nBaudRate=19200\n[History]\nLines=12\n", "/dev/ttyUSB0",
+         "19200", 12},
+        {"[comport]\ndevice = COM3 \n[HISTORY]\nLINES=0x1F\n", "COM3", "9600",
+         31},  // any case, blanks
         {"[History]\nLines=abc\n", "", "9600", 0},
         {"[History]\nLines=12abc\n", "", "9600", 0},
         {"[History]\nLines=-7\n", "", "9600", -7},
@@ -78,8 +80,10 @@ TEST(SaveConfig, KeepsEverythingElse) {
          "; my adapter\n[comport]\nbaudrate=19200\nDevice=sim:engine.json\n\n[Extra]\nkey=value\n"
          "[History]\nLines=3\n"},
         {"[ComPort]\r\nDevice=COM1\r\n[History]\r\nLines=0\r\n# end\r\n",
-         "[ComPort]\r\nDevice=sim:engine.json\r\nBaudRate=19200\r\n[History]\r\nLines=3\r\n# end\r\n"},
-        {"[History]\nLines=1", "[History]\nLines=3\n[ComPort]\nDevice=sim:engine.json\nBaudRate=19200\n"},
+         "[ComPort]\r\nDevice=sim:engine.json\r\nBaudRate=19200\r\n[History]\r\nLines=3\r\n# "
+         "end\r\n"},
+        {"[History]\nLines=1",
+         "[History]\nLines=3\n[ComPort]\nDevice=sim:engine.json\nBaudRate=19200\n"},
         {"\xEF\xBB\xBF[ComPort]\nDevice=x\n[History]\nLines=9\n",
          "\xEF\xBB\xBF[ComPort]\nDevice=sim:engine.json\nBaudRate=19200\n[History]\nLines=3\n"},
     };
@@ -121,11 +125,13 @@ TEST(SaveConfig, FastPollingInItsOwnSection) {
     VexConfig v;
     v.FastPolling = true;
     ASSERT_TRUE(SaveConfig(path, v, nullptr));
-    EXPECT_EQ(ReadAll(path), "[ComPort]\nDevice=\nBaudRate=9600\n[History]\nLines=0\n[Darvex]\nFastPolling=1\n");
+    EXPECT_EQ(ReadAll(path),
+              "[ComPort]\nDevice=\nBaudRate=9600\n[History]\nLines=0\n[Darvex]\nFastPolling=1\n");
     EXPECT_TRUE(ReadConfig(path).FastPolling);
     v.FastPolling = false;
     ASSERT_TRUE(SaveConfig(path, v, nullptr));
-    EXPECT_EQ(ReadAll(path), "[ComPort]\nDevice=\nBaudRate=9600\n[History]\nLines=0\n[Darvex]\nFastPolling=0\n");
+    EXPECT_EQ(ReadAll(path),
+              "[ComPort]\nDevice=\nBaudRate=9600\n[History]\nLines=0\n[Darvex]\nFastPolling=0\n");
     EXPECT_FALSE(ReadConfig(path).FastPolling);
     WriteAll(path, "[Darvex]\nFastPolling=yes\n");  // not a number: off
     EXPECT_FALSE(ReadConfig(path).FastPolling);
@@ -154,7 +160,8 @@ TEST(SaveConfig, FailedWriteNamesThePathAndKeepsTheOldFile) {
     WriteAll(locked, "[Keep]\nme=1\n");
     QFile::setPermissions(QString::fromStdString(locked), QFileDevice::Permissions());
     EXPECT_FALSE(SaveConfig(locked, VexConfig{}, &error));
-    QFile::setPermissions(QString::fromStdString(locked), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QFile::setPermissions(QString::fromStdString(locked),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     EXPECT_EQ(ReadAll(locked), "[Keep]\nme=1\n");
 
     QDir ro(dir.filePath("ro"));
@@ -163,7 +170,8 @@ TEST(SaveConfig, FailedWriteNamesThePathAndKeepsTheOldFile) {
     WriteAll(roCfg, "[ComPort]\nDevice=old\n");
     QFile::setPermissions(ro.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     EXPECT_FALSE(SaveConfig(roCfg, VexConfig{}, &error));
-    QFile::setPermissions(ro.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(ro.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_EQ(ReadAll(roCfg), "[ComPort]\nDevice=old\n");
 }
 
@@ -181,29 +189,32 @@ TEST(ReadConfig, HostileFilesAreNamedAndNeverWrittenOver) {
     // Windows Notepad's "Unicode": UTF-16 little-endian with a byte-order mark.
     const QString notepadText = "[ComPort]\r\nDevice=/dev/ttyUSB7\r\n";
     std::string utf16 = "\xFF\xFE";
-    for (const QChar c : notepadText) utf16 += std::string{char(c.unicode() & 0xFF), char(c.unicode() >> 8)};
+    for (const QChar c : notepadText)
+        utf16 += std::string{char(c.unicode() & 0xFF), char(c.unicode() >> 8)};
     WriteAll(dir.filePath("utf16.cfg").toStdString(), utf16);
-    WriteAll(dir.filePath("nul.cfg").toStdString(), std::string("[ComPort]\nDevice=/dev/ttyUSB7\n\0\0", 32));
+    WriteAll(dir.filePath("nul.cfg").toStdString(),
+             std::string("[ComPort]\nDevice=/dev/ttyUSB7\n\0\0", 32));
     const struct {
         const char* name;
         const char* why;
     } cases[] = {
-        {"fifo.cfg", "not a regular file"},
-        {"link.cfg", "not a regular file"},
-        {"folder.cfg", "it is a folder"},
-        {"big.cfg", "larger than 1024 kB"},
-        {"utf16.cfg", "it is in UTF-16"},
-        {"nul.cfg", "NUL bytes"},
+        {"fifo.cfg", "not a regular file"}, {"link.cfg", "not a regular file"},
+        {"folder.cfg", "it is a folder"},   {"big.cfg", "larger than 1024 kB"},
+        {"utf16.cfg", "it is in UTF-16"},   {"nul.cfg", "NUL bytes"},
     };
     for (const auto& c : cases) {
         const std::string path = dir.filePath(c.name).toStdString();
-        const std::string before = QFileInfo(QString::fromStdString(path)).isFile() ? ReadAll(path) : "";
+        const std::string before =
+            QFileInfo(QString::fromStdString(path)).isFile() ? ReadAll(path) : "";
         std::string problem;
         const VexConfig config = ReadConfig(path, &problem);
         EXPECT_EQ(config.Device, "") << c.name;
         EXPECT_EQ(config.BaudRate, "9600") << c.name;
-        EXPECT_NE(problem.find("The settings file is not read; the defaults are used and it is not written over: " + path),
-                  std::string::npos) << problem;
+        EXPECT_NE(problem.find("The settings file is not read; the defaults are used and it is not "
+                               "written over: " +
+                               path),
+                  std::string::npos)
+            << problem;
         EXPECT_NE(problem.find(c.why), std::string::npos) << problem;
         VexConfig changed;
         changed.Device = "/dev/ttyUSB0";
@@ -222,6 +233,7 @@ TEST(ReadConfig, HostileFilesAreNamedAndNeverWrittenOver) {
     WriteAll(dir.filePath("limit.cfg").toStdString(), big);
     ASSERT_TRUE(QFile::link(dir.filePath("limit.cfg"), dir.filePath("tolimit.cfg")));
     std::string problem;
-    EXPECT_EQ(ReadConfig(dir.filePath("tolimit.cfg").toStdString(), &problem).Device, "/dev/ttyUSB7");
+    EXPECT_EQ(ReadConfig(dir.filePath("tolimit.cfg").toStdString(), &problem).Device,
+              "/dev/ttyUSB7");
     EXPECT_EQ(problem, "");
 }

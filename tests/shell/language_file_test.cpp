@@ -23,9 +23,12 @@ QString Write(const QTemporaryDir& dir, const QString& name, const QByteArray& b
 }  // namespace
 
 TEST(LanguageFilePath, CodeTwiceUnderLanguage) {
-    EXPECT_EQ(LanguageFilePath("/opt/darvex/", "ru"), QDir::toNativeSeparators("/opt/darvex/Language/ru-RU.ini"));
-    EXPECT_EQ(LanguageFilePath("/opt/darvex", "en"), QDir::toNativeSeparators("/opt/darvex/Language/en-EN.ini"));
-    EXPECT_EQ(LanguageFilePath("/opt/darvex/", ""), QDir::toNativeSeparators("/opt/darvex/Language/-.ini"));
+    EXPECT_EQ(LanguageFilePath("/opt/darvex/", "ru"),
+              QDir::toNativeSeparators("/opt/darvex/Language/ru-RU.ini"));
+    EXPECT_EQ(LanguageFilePath("/opt/darvex", "en"),
+              QDir::toNativeSeparators("/opt/darvex/Language/en-EN.ini"));
+    EXPECT_EQ(LanguageFilePath("/opt/darvex/", ""),
+              QDir::toNativeSeparators("/opt/darvex/Language/-.ini"));
 }
 
 TEST(ReplaceStr, FirstOccurrenceOnly) {
@@ -44,31 +47,32 @@ TEST(TRANSWORD, LinesAndLookUps) {
         const char* expected;
     } cases[] = {
         {"Options=Настройки\n", "Options", "Настройки"},
-        {"Options = Настройки\n", "Options", "Options"},          // the key ends in a blank
-        {"Options = Настройки\n", "Options ", " Настройки"},      // nothing is trimmed
-        {"Options=\n", "Options", ""},                            // empty value: caller keeps its text
-        {"Options=a\nOptions=b\n", "Options", "a"},               // the first of equal keys wins
-        {"OPTIONS=Настройки\n", "options", "Настройки"},          // any letter case
-        {"Файл=File\n", "ФАЙЛ", "File"},                          // Cyrillic case too
-        {"Two=one\\ntwo\\nthree\n", "Two", "one\ntwo\\nthree"},   // first marker only
-        {"Eq=a=b=c\n", "Eq", "a=b=c"},                            // the first "=" splits
-        {"=only value\n", "", ""},                                // an empty key is not looked up
-        {"#Options=x\nOptions=y\n", "Options", "y"},              // comments are not keys
-        {"#Options=x\n", "#Options=x", ""},                       // ...but whole-line entries
-        {"[Section]\nOptions=y\n", "[Section]", "[Section]"},     // no "=": empty key, line as value
-        {"\xEF\xBB\xBFOptions=Настройки\n", "Options", "Настройки"},    // BOM skipped
-        {"A=1\rOptions=Настройки\rB=2", "Options", "Настройки"},        // CR line ends
+        {"Options = Настройки\n", "Options", "Options"},      // the key ends in a blank
+        {"Options = Настройки\n", "Options ", " Настройки"},  // nothing is trimmed
+        {"Options=\n", "Options", ""},                        // empty value: caller keeps its text
+        {"Options=a\nOptions=b\n", "Options", "a"},           // the first of equal keys wins
+        {"OPTIONS=Настройки\n", "options", "Настройки"},      // any letter case
+        {"Файл=File\n", "ФАЙЛ", "File"},                      // Cyrillic case too
+        {"Two=one\\ntwo\\nthree\n", "Two", "one\ntwo\\nthree"},  // first marker only
+        {"Eq=a=b=c\n", "Eq", "a=b=c"},                           // the first "=" splits
+        {"=only value\n", "", ""},                               // an empty key is not looked up
+        {"#Options=x\nOptions=y\n", "Options", "y"},             // comments are not keys
+        {"#Options=x\n", "#Options=x", ""},                      // ...but whole-line entries
+        {"[Section]\nOptions=y\n", "[Section]", "[Section]"},    // no "=": empty key, line as value
+        {"\xEF\xBB\xBFOptions=Настройки\n", "Options", "Настройки"},      // BOM skipped
+        {"A=1\rOptions=Настройки\rB=2", "Options", "Настройки"},          // CR line ends
         {"A=1\r\nOptions=Настройки\r\nB=2\r\n", "Options", "Настройки"},  // CR LF
         {"A=1\r\n\r\nB=2\n", "B", "2"},
-        {"", "Options", "Options"},                               // empty file
-        {"Missing=x\n", "Options", "Options"},                    // key absent
+        {"", "Options", "Options"},             // empty file
+        {"Missing=x\n", "Options", "Options"},  // key absent
         {"Options=\\n", "Options", "\n"},
     };
     QTemporaryDir dir;
     for (const auto& c : cases) {
         LanguageCache cache;
         const QString path = Write(dir, "ru-RU.ini", c.file);
-        EXPECT_EQ(cache.TRANSWORD(path, QString::fromUtf8(c.key)), QString::fromUtf8(c.expected)) << c.file;
+        EXPECT_EQ(cache.TRANSWORD(path, QString::fromUtf8(c.key)), QString::fromUtf8(c.expected))
+            << c.file;
     }
 }
 
@@ -125,17 +129,22 @@ TEST(TRANSWORD, HostileFilesAreRefusedAndNamed) {
     big.fill('\n', 1024 * 1024 + 1);
     big.replace(0, 12, "Options=Big\n");
     Write(dir, "big.ini", big);
-    Write(dir, "utf16.ini", QByteArray("\xFF\xFE", 2) + QByteArray::fromRawData(
-                                reinterpret_cast<const char*>(QStringLiteral("Options=x\n").utf16()), 20));
+    Write(dir, "utf16.ini",
+          QByteArray("\xFF\xFE", 2) +
+              QByteArray::fromRawData(
+                  reinterpret_cast<const char*>(QStringLiteral("Options=x\n").utf16()), 20));
     const struct {
         const char* name;
         const char* why;
-    } cases[] = {{"fifo.ini", "not a regular file"}, {"big.ini", "larger than 1024 kB"}, {"utf16.ini", "UTF-16"}};
+    } cases[] = {{"fifo.ini", "not a regular file"},
+                 {"big.ini", "larger than 1024 kB"},
+                 {"utf16.ini", "UTF-16"}};
     for (const auto& c : cases) {
         LanguageCache cache;
         const QString path = dir.filePath(c.name);
         EXPECT_EQ(cache.TRANSWORD(path, "Options"), "Options") << c.name;
-        EXPECT_TRUE(cache.problem().contains("The language file is not read: " + path)) << cache.problem().toStdString();
+        EXPECT_TRUE(cache.problem().contains("The language file is not read: " + path))
+            << cache.problem().toStdString();
         EXPECT_TRUE(cache.problem().contains(c.why)) << cache.problem().toStdString();
     }
     big.resize(1024 * 1024);

@@ -18,9 +18,10 @@ namespace {
 const QString kSource = QStringLiteral(DARVEX_SOURCE_DIR);
 
 // The kind prefixes in the pass's order (lower case).
-const char* const kPrefixes[] = {"mainmenu_", "menuitem_", "label_",     "navpanpg_", "bitbtnhint_", "tabsheet_",
-                                 "groupbox_", "checkbox_", "dbchckbx_",  "toolbutton_", "taction_",  "radiogroup_",
-                                 "button_",   "radiobtn_", "bitbttn_",   "spdbtn_",   "panel_"};
+const char* const kPrefixes[] = {
+    "mainmenu_", "menuitem_", "label_",    "navpanpg_",   "bitbtnhint_", "tabsheet_",
+    "groupbox_", "checkbox_", "dbchckbx_", "toolbutton_", "taction_",    "radiogroup_",
+    "button_",   "radiobtn_", "bitbttn_",  "spdbtn_",     "panel_"};
 
 QString PrefixOf(const QString& name) {
     const QString lower = name.toLower();
@@ -31,7 +32,8 @@ QString PrefixOf(const QString& name) {
 
 struct Component {
     QString name;
-    QMap<QString, QString> props;  // text, title, toolTip, designHint, windowTitle, and the tab's title
+    QMap<QString, QString>
+        props;  // text, title, toolTip, designHint, windowTitle, and the tab's title
 };
 
 // Every widget and action of a form with the string properties set directly on it (not those of
@@ -49,15 +51,19 @@ QList<Component> ReadForm(const QByteArray& xml, QString* error) {
         r.readNext();
         if (r.isStartElement()) {
             const QString tag = r.name().toString();
-            const bool underComponent = !open.isEmpty() && open.last().index >= 0 && !open.last().property;
+            const bool underComponent =
+                !open.isEmpty() && open.last().index >= 0 && !open.last().property;
             if (tag == "widget" || tag == "action") {
                 out.append({r.attributes().value("name").toString(), {}});
                 open.append({static_cast<int>(out.size() - 1), false});
             } else if ((tag == "property" || tag == "attribute") && underComponent) {
-                pending = (tag == "attribute" ? "tab:" : "") + r.attributes().value("name").toString();
+                pending =
+                    (tag == "attribute" ? "tab:" : "") + r.attributes().value("name").toString();
                 open.append({open.last().index, true});
-            } else if (tag == "string" && !open.isEmpty() && open.last().property && !pending.isEmpty()) {
-                out[open.last().index].props[pending] = r.readElementText();  // consumes its end tag
+            } else if (tag == "string" && !open.isEmpty() && open.last().property &&
+                       !pending.isEmpty()) {
+                out[open.last().index].props[pending] =
+                    r.readElementText();  // consumes its end tag
             } else {
                 open.append({-1, false});
             }
@@ -73,7 +79,9 @@ QList<Component> ReadForm(const QByteArray& xml, QString* error) {
 // The key the translation pass looks up for a component; empty when it looks up nothing.
 QString LookupKey(const Component& c, bool isWindow) {
     if (!c.props.value("designHint").isEmpty()) return c.props.value("designHint");
-    if (isWindow) return c.name.contains("fvex_", Qt::CaseInsensitive) ? c.props.value("windowTitle") : QString();
+    if (isWindow)
+        return c.name.contains("fvex_", Qt::CaseInsensitive) ? c.props.value("windowTitle")
+                                                             : QString();
     const QString p = PrefixOf(c.name);
     if (p.isEmpty()) return {};
     if (p == "bitbtnhint_") return c.props.value("toolTip");
@@ -123,13 +131,18 @@ QStringList TranswordKeys(const QString& code) {
         R"re(TRANSWORD\(\s*(?:QStringLiteral\(|QString\(|tr\()?\s*"((?:[^"\\]|\\.)*)")re");
     static const QRegularExpression named(R"re(TRANSWORD\(\s*(k[A-Z]\w*)\s*\))re");
     QStringList keys;
-    for (auto it = literal.globalMatch(code); it.hasNext();) keys << Unescape(it.next().captured(1));
+    for (auto it = literal.globalMatch(code); it.hasNext();)
+        keys << Unescape(it.next().captured(1));
     for (auto it = named.globalMatch(code); it.hasNext();) {
         const QString constant = it.next().captured(1);
-        const QRegularExpression def("\\b" + constant + R"re(\s*(?:\[\])?\s*=\s*(?:QStringLiteral\()?"((?:[^"\\]|\\.)*)")re");
+        const QRegularExpression def(
+            "\\b" + constant +
+            R"re(\s*(?:\[\])?\s*=\s*(?:QStringLiteral\()?"((?:[^"\\]|\\.)*)")re");
         const QRegularExpressionMatch m = def.match(code);
-        if (m.hasMatch()) keys << Unescape(m.captured(1));
-        else keys << "<constant " + constant + " not found>";
+        if (m.hasMatch())
+            keys << Unescape(m.captured(1));
+        else
+            keys << "<constant " + constant + " not found>";
     }
     return keys;
 }
@@ -159,10 +172,13 @@ TEST(LanguageKeys, CheckerFindsMissingKeys) {
     </widget></ui>)";
     QString error;
     EXPECT_EQ(MissingFormKeys(form, {}, &error),
-              (QStringList{"fVEX_Demo: Demo", "tabsheet_One: One", "Label_a: Alpha", "SpdBtn_New: Добавить",
-                           "BitBtnHint_R: Read", "menuitem_File: &File", "menuitem_Exit: Exit"}));
+              (QStringList{"fVEX_Demo: Demo", "tabsheet_One: One", "Label_a: Alpha",
+                           "SpdBtn_New: Добавить", "BitBtnHint_R: Read", "menuitem_File: &File",
+                           "menuitem_Exit: Exit"}));
     EXPECT_TRUE(error.isEmpty()) << error.toStdString();
-    EXPECT_TRUE(MissingFormKeys(form, {"demo", "ONE", "Alpha", "Добавить", "Read", "&File", "Exit"}, &error).isEmpty());
+    EXPECT_TRUE(
+        MissingFormKeys(form, {"demo", "ONE", "Alpha", "Добавить", "Read", "&File", "Exit"}, &error)
+            .isEmpty());
 
     EXPECT_EQ(TranswordKeys("a = TRANSWORD(\"Darvex demo ver.%s\"); b = TRANSWORD(kCaption);\n"
                             "constexpr const char* kCaption = \"Say \\\"hi\\\"\";"),
@@ -176,7 +192,8 @@ TEST(LanguageKeys, FormsAndCodeLookUpsAreInBothFiles) {
         ASSERT_FALSE(keys[l].isEmpty()) << l.toStdString();
     }
     int forms = 0;
-    for (QDirIterator it(kSource + "/src", {"*.ui"}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+    for (QDirIterator it(kSource + "/src", {"*.ui"}, QDir::Files, QDirIterator::Subdirectories);
+         it.hasNext();) {
         const QString path = it.next();
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
@@ -186,18 +203,22 @@ TEST(LanguageKeys, FormsAndCodeLookUpsAreInBothFiles) {
             QString error;
             const QStringList missing = MissingFormKeys(xml, keys[l], &error);
             EXPECT_TRUE(error.isEmpty()) << path.toStdString() << ": " << error.toStdString();
-            EXPECT_TRUE(missing.isEmpty()) << path.toStdString() << " needs in " << l.toStdString() << ":\n"
-                                           << missing.join('\n').toStdString();
+            EXPECT_TRUE(missing.isEmpty())
+                << path.toStdString() << " needs in " << l.toStdString() << ":\n"
+                << missing.join('\n').toStdString();
         }
     }
-    for (QDirIterator it(kSource + "/src", {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+    for (QDirIterator it(kSource + "/src", {"*.cpp", "*.h"}, QDir::Files,
+                         QDirIterator::Subdirectories);
+         it.hasNext();) {
         const QString path = it.next();
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         for (const QString& key : TranswordKeys(QString::fromUtf8(f.readAll())))
             for (const QString& l : kLanguages)
-                EXPECT_TRUE(Holds(keys[l], key)) << path.toStdString() << " looks up \"" << key.toStdString()
-                                                 << "\", missing in " << l.toStdString();
+                EXPECT_TRUE(Holds(keys[l], key))
+                    << path.toStdString() << " looks up \"" << key.toStdString()
+                    << "\", missing in " << l.toStdString();
     }
     RecordProperty("forms", forms);
 }

@@ -11,8 +11,10 @@ TEST(StringTranslate, PicksByLanguageInAnyCase) {
     const struct {
         const char* language;
         const char* expected;
-    } cases[] = {{"en", "Error"}, {"ru", "Ошибка"}, {"RU", "Ошибка"}, {"Ru", "Ошибка"}, {"de", "Error"}, {"", "Error"}};
-    for (const auto& c : cases) EXPECT_EQ(StringTranslate(c.language, msg::Error), c.expected) << c.language;
+    } cases[] = {{"en", "Error"},  {"ru", "Ошибка"}, {"RU", "Ошибка"},
+                 {"Ru", "Ошибка"}, {"de", "Error"},  {"", "Error"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(StringTranslate(c.language, msg::Error), c.expected) << c.language;
 }
 
 TEST(Format, FillsOnePlaceholder) {
@@ -26,15 +28,19 @@ TEST(TerminalMessages, ConfirmAnswersAndDefaults) {
         const char* input;
         uint16_t button;
         bool expected;
-    } cases[] = {
-        {"y\n", 1, true}, {"n\n", 1, false}, {"\n", 1, true}, {"", 1, true},  // Enter or no input: default
-        {"\n", 2, false}, {"", 2, false}, {"да\n", 2, true}, {"\n", 3, true}, {"\n", 7, true},
-    };
+    } cases[] =
+        {
+            {"y\n", 1, true}, {"n\n", 1, false}, {"\n", 1, true},
+            {"", 1, true},  // Enter or no input: default
+            {"\n", 2, false}, {"", 2, false},    {"да\n", 2, true},
+            {"\n", 3, true},  {"\n", 7, true},
+        };
     for (const auto& c : cases) {
         std::istringstream in(c.input);
         std::ostringstream out;
         TerminalMessages m("en", "Darvex", out, in);
-        EXPECT_EQ(m.ConfirmMsgEx("Delete", "Sure?", c.button), c.expected) << c.input << " " << c.button;
+        EXPECT_EQ(m.ConfirmMsgEx("Delete", "Sure?", c.button), c.expected)
+            << c.input << " " << c.button;
     }
 }
 

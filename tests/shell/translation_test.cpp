@@ -88,12 +88,14 @@ struct Options {
 };
 
 const char* kEn =
-    "System=System\nGraphics=Graphics\nLanguage=Language\nCaption=Caption\nBackground:=Background:\n"
+    "System=System\nGraphics=Graphics\nLanguage=Language\nCaption=Caption\nBackground:=Background:"
+    "\n"
     "Show points=Show points\nДобавить=Add\nУдалить=Delete\nПереименовать=Rename\nDark=Dark\n"
     "Read=Read codes\n";
 const char* kRu =
     "System=Система\nGraphics=График\nLanguage=Язык\nCaption=Заголовок\nBackground:=Фон:\n"
-    "Show points=Показывать точки\nДобавить=Добавить\nУдалить=Удалить\nПереименовать=Переименовать\n"
+    "Show points=Показывать "
+    "точки\nДобавить=Добавить\nУдалить=Удалить\nПереименовать=Переименовать\n"
     "Dark=Тёмный\nRead=Прочесть коды\n";
 
 struct Files {
@@ -110,7 +112,9 @@ struct Files {
         }
     }
     std::function<QString(const QString&)> transword() {
-        return [this](const QString& key) { return cache.TRANSWORD(LanguageFilePath(dir.path() + "/", lang), key); };
+        return [this](const QString& key) {
+            return cache.TRANSWORD(LanguageFilePath(dir.path() + "/", lang), key);
+        };
     }
 };
 

@@ -55,10 +55,17 @@ TEST(EcuResponderTest, RecordedAnswersFollowTheirMoments) {
         Answer answer;
     };
     const Case cases[] = {
-        {0x21, 9999999, std::nullopt}, {0x21, 10000000, Bytes{0x14}}, {0x21, 20499999, Bytes{0x14}},
-        {0x21, 20500000, std::nullopt}, {0x21, 29999999, std::nullopt}, {0x21, 30000000, Bytes{0x16}},
-        {0x21, 999000000000, Bytes{0x16}}, {0x07, 0, Bytes{0x87}}, {0x07, 0, Bytes{0x86}},
-        {0x07, 0, std::nullopt}, {0x07, 0, std::nullopt},
+        {0x21, 9999999, std::nullopt},
+        {0x21, 10000000, Bytes{0x14}},
+        {0x21, 20499999, Bytes{0x14}},
+        {0x21, 20500000, std::nullopt},
+        {0x21, 29999999, std::nullopt},
+        {0x21, 30000000, Bytes{0x16}},
+        {0x21, 999000000000, Bytes{0x16}},
+        {0x07, 0, Bytes{0x87}},
+        {0x07, 0, Bytes{0x86}},
+        {0x07, 0, std::nullopt},
+        {0x07, 0, std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(unit.answer(Bytes{c.request}, c.atNs / 1000000, c.atNs), c.answer)

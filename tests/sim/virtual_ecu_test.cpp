@@ -25,7 +25,9 @@ public:
     std::vector<int> errors;
     std::vector<std::string> events;
 
-    void portReadyRead() override { receptions.push_back({ecu->now(), ecu->readAll(), ecu->nowNs()}); }
+    void portReadyRead() override {
+        receptions.push_back({ecu->now(), ecu->readAll(), ecu->nowNs()});
+    }
     void portError(const PortFailure& failure) override {
         errors.push_back(failure.code());
         events.push_back("error");
@@ -146,7 +148,8 @@ TEST_F(VirtualEcuTest, WakeUpTimingAndChunks) {
     runTo(start + 3000);
     // One byte is 0.64 ms at 15625 bit/s; each chunk arrives with its last byte.
     constexpr int64_t kMs = 1000000, kByte = 640000;
-    EXPECT_EQ(receivedAtNs((start + 1800) * kMs + kByte), Bytes{0x00});  // the break's own zero byte
+    EXPECT_EQ(receivedAtNs((start + 1800) * kMs + kByte),
+              Bytes{0x00});  // the break's own zero byte
     const int64_t answerAt = (start + 2000 + 20) * kMs;
     EXPECT_EQ(rec.receptions.size(), 4u);
     EXPECT_EQ(receivedAtNs(answerAt + kByte), Bytes{0x55});
@@ -246,7 +249,8 @@ TEST_F(VirtualEcuTest, ManyFaultsEachAtItsTime) {
     std::string json = R"({"id": ["E4", "3A"], "faults": [)";
     constexpr int kFaults = 100000;
     for (int i = 1; i <= kFaults; ++i)
-        json += std::string(i > 1 ? "," : "") + R"({"at_ms": )" + std::to_string(i * 2) + R"(, "noise": "A5"})";
+        json += std::string(i > 1 ? "," : "") + R"({"at_ms": )" + std::to_string(i * 2) +
+                R"(, "noise": "A5"})";
     json += R"(, {"at_ms": 1000, "silence_ms": 10}]})";
     make(json, 15625);
     runTo(2 * kFaults + 100);
@@ -267,7 +271,8 @@ TEST_F(VirtualEcuTest, AdapterOffTheCarHearsNothingAtAll) {
 
     t = 0;
     rec = Recorder();
-    make(R"({"id": ["E4", "3A"], "requests": {"21": "14"}, "faults": [{"at_ms": 3000, "disconnect_ms": 1000}]})");
+    make(
+        R"({"id": ["E4", "3A"], "requests": {"21": "14"}, "faults": [{"at_ms": 3000, "disconnect_ms": 1000}]})");
     wake({1800});
     runTo(3000);
     rec.receptions.clear();
@@ -289,12 +294,14 @@ TEST_F(VirtualEcuTest, AnswersSpoiledForAWhile) {
         {R"({"at_ms": 3000, "wrong_ms": 500})", {0x21, 0xEB}},
         {R"({"at_ms": 3000, "long_ms": 500})", {0x21, 0x14, 0x00}},
         {R"({"at_ms": 2990, "rate_ms": 500})", {0x21}},  // the request falls in it
-        {R"({"at_ms": 3000, "noise": "A5", "repeat_ms": 3})", {0x21, 0xA5, 0xA5, 0xA5, 0x14}},  // answer at 3002.28
+        {R"({"at_ms": 3000, "noise": "A5", "repeat_ms": 3})",
+         {0x21, 0xA5, 0xA5, 0xA5, 0x14}},  // answer at 3002.28
     };
     for (const Case& c : cases) {
         t = 0;
         rec = Recorder();
-        make(std::string(R"({"id": ["E4", "3A"], "requests": {"21": "14"}, "faults": [)") + c.fault + "]}");
+        make(std::string(R"({"id": ["E4", "3A"], "requests": {"21": "14"}, "faults": [)") +
+             c.fault + "]}");
         wake({1800});
         runTo(2999);
         rec.receptions.clear();

@@ -20,13 +20,17 @@ struct RecordedBoxes : UserMessages {
     bool answer = true;                  // to every question
 
     void MErr(const std::string&, const std::string& m) override { boxes.push_back({"error", m}); }
-    void MWarn(const std::string&, const std::string& m) override { boxes.push_back({"warning", m}); }
+    void MWarn(const std::string&, const std::string& m) override {
+        boxes.push_back({"warning", m});
+    }
     void MInfo(const std::string& m) override { boxes.push_back({"info", m}); }
     bool ConfirmMsg(const std::string& title, const std::string&) override {
         questions.push_back(title);
         return answer;
     }
-    bool ConfirmMsgEx(const std::string& t, const std::string& m, uint16_t) override { return ConfirmMsg(t, m); }
+    bool ConfirmMsgEx(const std::string& t, const std::string& m, uint16_t) override {
+        return ConfirmMsg(t, m);
+    }
     void ShowInfo(const std::string& m) override { boxes.push_back({"window", m}); }
 
     // The texts of the errors and warnings, and of the informations and information windows.
@@ -35,11 +39,12 @@ struct RecordedBoxes : UserMessages {
     // Every box's text, in order; all but an error's headed by its kind ("warning: ...").
     std::vector<std::string> shown() const {
         std::vector<std::string> out;
-        for (const Box& b : boxes) out.push_back(b.kind == "error" ? b.text : b.kind + ": " + b.text);
+        for (const Box& b : boxes)
+            out.push_back(b.kind == "error" ? b.text : b.kind + ": " + b.text);
         return out;
     }
 
-  private:
+private:
     std::vector<std::string> texts(const std::string& kind, const std::string& other) const {
         std::vector<std::string> out;
         for (const Box& b : boxes) {
