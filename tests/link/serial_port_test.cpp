@@ -176,7 +176,10 @@ TEST_F(SerialPortTest, FailedOpenReportsOnceAndStaysClosed) {
 }
 
 TEST_F(SerialPortTest, AMissingDeviceIsNotFoundWithTheSystemsReason) {
-    port_.setDeviceName("/dev/darvex-no-such-port");
+    // A name of its own: Qt locks the device's name, and a test running beside this one that
+    // holds the same lock would make the open fail as refused.
+    port_.setDeviceName("/dev/darvex-missing-" +
+                        std::to_string(QCoreApplication::applicationPid()));
     EXPECT_FALSE(port_.open());
     EXPECT_EQ(rec_.codes, std::vector<int>{QSerialPort::DeviceNotFoundError});
     EXPECT_EQ(rec_.errnos, std::vector<int>{ENOENT});

@@ -16,10 +16,15 @@ TEST(GraphGeometry, RowsOfTheScale) {
         double v;
         int live, redraw;
     } cases[] = {
-        {100, 0, 0, 128, 128}, {100, 0, 100, 33, 32}, {100, 0, 45, 85, 84}, {10, 0, 5, 80, 80},
-        {31, 0, 5, 113, 112},  {5, -5, -5, 128, 128}, {5, 5, 5, 128, 128},  // Max equal to Min:
-                                                                            // drawn as if Max were
-                                                                            // Min + 1
+        {100, 0, 0, 128, 128},
+        {100, 0, 100, 33, 32},
+        {100, 0, 45, 85, 84},
+        {10, 0, 5, 80, 80},
+        {31, 0, 5, 113, 112},
+        {5, -5, -5, 128, 128},
+        {5, 5, 5, 128, 128},  // Max equal to Min:
+                              // drawn as if Max were
+                              // Min + 1
         {5, 5, 6, 32, 32},
     };
     for (const Case& c : cases) {

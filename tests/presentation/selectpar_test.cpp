@@ -148,7 +148,7 @@ TEST_F(OptionsTest, AnAddedSchemeIsACopyOfTheOneInUseAndNothingChangesOnScreen) 
 
     nextName = "Night";
     dlg->SpdBtn_NewClick();
-    ASSERT_TRUE(boxes.errors.empty()) << boxes.errors.front();
+    ASSERT_TRUE(boxes.errors().empty()) << boxes.errors().front();
     const std::string id = Query(file, "SELECT sch_id FROM colors_scheme WHERE sch_name = 'Night'");
     EXPECT_EQ(Query(file, ("SELECT count(*) FROM colors_data WHERE id_master = " + id).c_str()),
               "1");
@@ -181,8 +181,8 @@ TEST_F(OptionsTest, AnAddedSchemeIsStoredWholeOrNotAtAll) {
     open();
     nextName = "Night";
     dlg->SpdBtn_NewClick();
-    ASSERT_EQ(boxes.errors.size(), 1u);
-    EXPECT_NE(boxes.errors[0].find("refused"), std::string::npos) << boxes.errors[0];
+    ASSERT_EQ(boxes.errors().size(), 1u);
+    EXPECT_NE(boxes.errors()[0].find("refused"), std::string::npos) << boxes.errors()[0];
     EXPECT_EQ(Query(file, "SELECT count(*) FROM colors_scheme"), "2");
     EXPECT_EQ(dlg->list_color->count(), 2);
     EXPECT_EQ(dlg->list_color->currentText(), "Classic");
@@ -245,26 +245,26 @@ TEST_F(OptionsTest, ASamplingRateThatIsNotAWholeNumberIsRefusedAndTheOldValueKep
     };
     open();
     for (const auto& c : cases) {
-        boxes.errors.clear();
+        boxes.boxes.clear();
         dlg->dbLang->setCurrentIndex(c.language);
         dlg->DBEdit1->setText(c.typed);
         Q_EMIT dlg->DBEdit1->textEdited(c.typed);
         Q_EMIT dlg->DBEdit1->editingFinished();
         if (c.refused) {
-            ASSERT_EQ(boxes.errors.size(), 1u) << c.typed;
-            EXPECT_EQ(boxes.errors[0], c.refused);
+            ASSERT_EQ(boxes.errors().size(), 1u) << c.typed;
+            EXPECT_EQ(boxes.errors()[0], c.refused);
         } else {
-            EXPECT_TRUE(boxes.errors.empty()) << c.typed;
+            EXPECT_TRUE(boxes.errors().empty()) << c.typed;
         }
         EXPECT_EQ(dlg->DBEdit1->text(), c.kept) << c.typed;
     }
-    boxes.errors.clear();
+    boxes.boxes.clear();
     dlg->dbLang->setCurrentIndex(0);
     dlg->DBEdit1->setText("7 Hz");
     Q_EMIT dlg->DBEdit1->textEdited("7 Hz");
     dlg->bCloseClick();  // closed straight from the edit
-    ASSERT_EQ(boxes.errors.size(), 1u);
-    EXPECT_EQ(boxes.errors[0], "Not a whole number: 7 Hz");
+    ASSERT_EQ(boxes.errors().size(), 1u);
+    EXPECT_EQ(boxes.errors()[0], "Not a whole number: 7 Hz");
     EXPECT_EQ(Query(file, "SELECT OscRate FROM setup"), "30");
 }
 

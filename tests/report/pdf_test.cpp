@@ -113,7 +113,7 @@ TEST(PdfReport, TroubleCodeReportHasTheLineAndTheCodeOnly) {
     for (const auto& c : cases) {
         QTemporaryDir dir;
         const QString file = dir.filePath("dtc.pdf");
-        RecordingMessages boxes;
+        RecordedBoxes boxes;
         std::string error;
         bool written = false;
         ReportPrinter printer(boxes, c.lang, QStringLiteral(DARVEX_SOURCE_DIR "/data/Reports"));

@@ -222,7 +222,7 @@ TEST(PrintData, AWorkshopsTemplatesComeFirstInEitherLanguage) {
         {{"Reports/dtc.fr3", "templates/params.fr3"}, "Reports/dtc.fr3", "Reports/dtc.fr3"},
         {{}, "Reports/dtc.fr3", "Reports/dtc.fr3"},  // none: the shipped path, for the message
     };
-    RecordingMessages boxes;
+    RecordedBoxes boxes;
     for (const auto& c : cases) {
         QTemporaryDir folder;
         QDir(folder.path()).mkpath("Reports/en");
@@ -246,7 +246,7 @@ TEST(PrintData, AWorkshopsTemplatesComeFirstInEitherLanguage) {
         << "<html><body><p>Workshop</p><table><tr "
            "data-band=\"data\"><td>[frxDBDataset.\"DTC_Name\"]</td></tr>"
            "</table></body></html>";
-    RecordingMessages shownBoxes;
+    RecordedBoxes shownBoxes;
     ReportPrinter printer(shownBoxes, "en", kShipped,
                           ReportPrinter::UserTemplatesFolder(folder.path()));
     QString body;
