@@ -64,7 +64,7 @@ struct PortState {     // the port was opened or closed (or named anew)
     bool open;
 };
 struct FamilyChosen {  // the unit family list's entry
-    int family;        // FamilyEntry (kEngine ... kSci), -1 for none
+    int family;        // UnitFamily (kEngine ... kSci), -1 for none
     bool sciRates;     // the SCI rate list applies
 };
 struct Restarts {  // the data stream's restart counter, after a driver step that sent no request

@@ -46,7 +46,7 @@ public:
     // --- commands from the front ends ---
     bool openPort(const std::string& name);  // open the port by this device name
     void closePort();                        // close the port (a running session ends)
-    void selectFamily(int index);            // FamilyEntry (kEngine ... kSci); -1: none
+    void selectFamily(int index);            // UnitFamily (kEngine ... kSci); -1: none
     void selectSciRate(int index);           // index into kSciBauds
     void start();                            // wake the unit up and identify it
     void stop();                             // end the session at once

@@ -17,7 +17,7 @@ struct SessionFacts {
     SessionPhase phase = SessionPhase::Idle;
     std::string port;  // the device named in the status bar
     bool portOpen = false;
-    int family = 0;             // FamilyEntry, -1 for none
+    int family = 0;             // UnitFamily, -1 for none
     bool sciRates = false;      // the family's SCI rate list applies
     bool testsOffered = false;  // the set-up found a test list for the family
     std::optional<int32_t> restarts;
