@@ -89,7 +89,10 @@ int32_t Session::SendHex(const std::string& shex) {
     return n;
 }
 
+// Every edit of the poll list starts a fresh pass: a pass finished before the edit would
+// otherwise be drawn with the new rows' values, which were never read.
 void Session::DriverInitiate() {
+    s_.CycleDone = false;
     if (s_.PollCount > 0) {
         s_.PollIndex = 1;
         s_.DriverState = kDataRequest;

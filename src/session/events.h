@@ -41,7 +41,7 @@ enum class SessionPhase {
 // (MessageCode), and darvex-cli prints them as "code". docs/ARCHITECTURE.md has the table.
 enum class Outcome : uint16_t {
     None = 0,
-    ListsSetUp = 1,           // the set-up's second run, in a running session
+    ListsSetUp = 1,           // set-up complete, in a running session
     TestAccepted = 2,         // the unit took a one-request test: the progress window opens
     TestRefused = 3,          // "Block denied the request"
     AdapterNotConnected = 4,  // nothing answered the wake-up, not even the adapter's echo

@@ -30,9 +30,6 @@ bool Session::ECU_request() const {
 bool Session::Setup_EngineMUT() {
     // A clear requested before the set-up can never be judged by a read of this session.
     s_.ClearRequested = false;
-    // The set-up runs twice (the second time from the outcome procedure); what it has to say
-    // about the database is said once.
-    const bool quiet = setupMessagesShown_;
     // A parameter list that cannot be read leaves the session without its lists and without
     // keep-alive: it ends here, with the reason, instead of by a time-out saying "No
     // Communication" later.
@@ -68,7 +65,7 @@ bool Session::Setup_EngineMUT() {
         if (!d) continue;
         // Cut, a formula would compute something else: the parameter is left out.
         if (d->CALC.size() > kCalcMax) {
-            if (!quiet) MErr(Format(tr(msg::CalcTooLong), d->name(s_.CurrentLanguage)));
+            MErr(Format(tr(msg::CalcTooLong), d->name(s_.CurrentLanguage)));
             continue;
         }
         if (s_.ParamCount == kSourceCapacity) {
@@ -89,7 +86,7 @@ bool Session::Setup_EngineMUT() {
     }
     emitSourceRows();
     emitPollRows();
-    if (full && !quiet) MWarn(tr(msg::Warning), tr(msg::TooManyParams));
+    if (full) MWarn(tr(msg::Warning), tr(msg::TooManyParams));
 
     testItems_.clear();
     selectedTest_ = -1;
@@ -100,7 +97,6 @@ bool Session::Setup_EngineMUT() {
     check(port_.clearInput());
     s_.DriverState = kKeepAlive;
     s_.FlowActive = true;
-    setupMessagesShown_ = true;
     return true;
 }
 

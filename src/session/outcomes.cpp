@@ -17,9 +17,10 @@ void Session::LongTimeProcedure() {
     };
     switch (code) {
         case Outcome::ListsSetUp:
-            // The set-up's second run belongs to a running session only.
+            // Only the fact is published: the lists were loaded with the identification, and a
+            // read or a parameter asked for since then is already under way.
             if (!timerRunning() || !s_.FlowActive) break;
-            if (Setup_EngineMUT()) done("");
+            done("");
             break;
         case Outcome::TestAccepted:
             if (!testProgressVisible_) {

@@ -219,7 +219,6 @@ void Session::startAfterRts() {
     s_.EchoCount = 0;
     answerAwaitedSince_ = -1;
     askDeveloperShown_ = false;
-    setupMessagesShown_ = false;
     s_.IdleTicks = 0;
     s_.FlowActive = true;
     emit(ev::IdentifierText{"", IdColour::Plain});
@@ -313,7 +312,7 @@ void Session::stopSession() {
     s_.FlowActive = false;
     s_.TimerHandle = 0;
     // What was pending belongs to the ended session: an outcome posted a moment ago (the
-    // set-up's second run) and a clear that will never be judged.
+    // set-up's "complete") and a clear that will never be judged.
     s_.MessageCode = 0;
     s_.ClearRequested = false;
     answerAwaitedSince_ = -1;

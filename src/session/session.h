@@ -222,7 +222,6 @@ private:
     bool discardReceptions_ = false;   // the clear command's echo and answers are dropped
     int64_t answerAwaitedSince_ = -1;  // end of the wake-up's address byte, -1 before it
     bool askDeveloperShown_ = false;   // the immobiliser's box, once per session
-    bool setupMessagesShown_ = false;  // the set-up runs twice; its messages show once
     bool dtcReadComplete_ = true;      // the last trouble-code read decoded every answer
     bool testProgressVisible_ = false;
     bool breakOn_ = false;

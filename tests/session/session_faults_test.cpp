@@ -35,7 +35,7 @@ TEST_F(SessionTest, StartBeginsWithNoEchoPending) {
 }
 
 TEST_F(SessionTest, PendingOutcomeDoesNotOutliveStop) {
-    // Identified a moment ago: the set-up's second run is pending when the session ends.
+    // Identified a moment ago: the set-up's "complete" is pending when the session ends.
     identified();
     st().MessageCode = 1;
     session.stop();

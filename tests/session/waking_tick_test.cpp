@@ -135,7 +135,7 @@ TEST(WakingTick, AnIdleSessionWakesForItsKeepAliveOnly) {
     session.openPort("/dev/ttyVIRTUAL");
     session.start();
     ASSERT_TRUE(clock.runUntil([&] { return session.state().DriverState == kKeepAlive; }, 10000));
-    clock.run(1000);  // past the set-up's second run
+    clock.run(1000);  // past the set-up's "complete"
     const uint64_t before = clock.wakeups();
     clock.run(10000);
     // One keep-alive step every 71 ms, its echo and answer: far from 10,000 ticks.

@@ -48,7 +48,7 @@ protected:
         const auto codes = log.outcomeCodes();
         return std::find(codes.begin(), codes.end(), code) != codes.end();
     }
-    // Started, identified and set up twice (the second time by the outcome procedure).
+    // Started, identified, and the set-up's completion published.
     void identified() {
         session->start();
         ASSERT_TRUE(runUntil([this] { return outcome(1); }));
