@@ -3,11 +3,7 @@
 // symbolic links and a planted temporary-file link; and a CSV on a full disk.
 
 #include <gtest/gtest.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -17,6 +13,7 @@
 #include <vector>
 
 #include "cli_fixture.h"
+#include "support/special_files.h"
 
 namespace {
 
@@ -58,14 +55,8 @@ std::string kind(const std::string& p) {
 }
 
 TEST_F(CliOutputs, HostileTargetsAreRefusedBeforeTheUnitIsWoken) {
-    fs::create_directories(path("folder"));
-    ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
-    const bool device = mknod(path("null").c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
-    const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path("socket").c_str());
-    ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    const darvex::SpecialFiles special(dir_);
+    const bool device = special.hasDevice();
     const struct {
         std::string target, message;
     } cases[] = {
@@ -92,7 +83,6 @@ TEST_F(CliOutputs, HostileTargetsAreRefusedBeforeTheUnitIsWoken) {
             EXPECT_EQ(kind(c.target), before) << writer << " " << c.target;
         }
     }
-    close(sock);
     EXPECT_EQ(run("--data-dir " + path("data") + " --sim " + scenario() + " identify").exit, 0)
         << "the database and its key still work";
 }

@@ -4,10 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +18,7 @@
 
 #include "files/output_target.h"
 #include "files/replacing_file.h"
+#include "support/special_files.h"
 
 namespace darvex {
 namespace {
@@ -76,15 +74,9 @@ TEST_F(OutputFiles, TargetsThatAreNoFileToReplaceOrAreInUseAreRefused) {
     put("vex.key", "key");
     put("old.csv", "old");
     put("victim", "victim");
-    fs::create_directories(path("folder"));
-    ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
     const bool root = geteuid() == 0;
-    const bool device = mknod(path("null").c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
-    const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path("socket").c_str());
-    ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    const SpecialFiles special(dir_);
+    const bool device = special.hasDevice();
     fs::create_hard_link(path("vex.abs"), path("hard.abs"));
     fs::create_symlink(path("victim"), path("link-to-victim"));
     fs::create_symlink(path("vex.abs"), path("link-to-db"));
@@ -144,7 +136,6 @@ TEST_F(OutputFiles, TargetsThatAreNoFileToReplaceOrAreInUseAreRefused) {
         EXPECT_NE(CheckOutputTarget("--out", path("readonly.csv"), inUse).find("cannot write"),
                   std::string::npos);
     }
-    close(sock);
 }
 
 TEST_F(OutputFiles, ReplacingNeverWritesThroughALinkAndReplacesWhole) {
