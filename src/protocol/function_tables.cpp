@@ -1,25 +1,14 @@
 #include "protocol/function_tables.h"
 
-#include <cctype>
+#include "protocol/hex_text.h"
 
 namespace darvex {
-
-namespace {
-bool sameName(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-}  // namespace
 
 std::optional<int32_t> FunctionTables::lookup(const std::string& name, uint8_t b) const {
     std::optional<int32_t> found;
     const std::size_t n = names.size() < kFunctionCount ? names.size() : kFunctionCount;
     for (std::size_t k = 0; k < n; ++k)
-        if (sameName(names[k], name)) found = FunctionTable[k + 1][b];
+        if (SameName(names[k], name)) found = FunctionTable[k + 1][b];
     return found;
 }
 

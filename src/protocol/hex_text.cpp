@@ -1,5 +1,7 @@
 #include "protocol/hex_text.h"
 
+#include <cctype>
+
 namespace darvex {
 
 namespace {
@@ -61,6 +63,15 @@ std::string Trim(const std::string& s) {
     while (b < e && isBlank(s[b])) ++b;
     while (e > b && isBlank(s[e - 1])) --e;
     return s.substr(b, e - b);
+}
+
+bool SameName(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
 }
 
 uint16_t GetSubStrings(const std::string& divs, const std::string& instr,

@@ -44,4 +44,7 @@ uint16_t GetSubStrings(const std::string& divs, const std::string& instr,
 // Blanks (space, tab, CR, LF) removed at both ends.
 std::string Trim(const std::string& s);
 
+// Names compared as the database and the settings files compare them: ASCII letters case-blind.
+bool SameName(const std::string& a, const std::string& b);
+
 }  // namespace darvex

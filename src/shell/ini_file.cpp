@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "protocol/hex_text.h"
 #include "shell/start_file.h"
 #include <QSaveFile>
 
@@ -13,39 +14,31 @@ namespace {
 
 constexpr std::size_t kMaxValue = 2047;  // what the system's profile calls read
 
-std::string Trim(const std::string& s) {
+// Spaces and tabs only (a value keeps any other blank it holds).
+std::string TrimSpaces(const std::string& s) {
     std::size_t b = 0, e = s.size();
     while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
     while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
     return s.substr(b, e - b);
 }
 
-bool SameName(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 // "[name]" (blanks around allowed) gives true and the name.
 bool SectionName(const std::string& body, std::string* name) {
-    const std::string t = Trim(body);
+    const std::string t = TrimSpaces(body);
     if (t.size() < 2 || t[0] != '[') return false;
     const std::size_t close = t.find(']');
     if (close == std::string::npos) return false;
-    *name = Trim(t.substr(1, close - 1));
+    *name = TrimSpaces(t.substr(1, close - 1));
     return true;
 }
 
 // "key=value" gives true with the trimmed key; comments and lines without "=" give false.
 bool KeyName(const std::string& body, std::string* key) {
-    const std::string t = Trim(body);
+    const std::string t = TrimSpaces(body);
     if (t.empty() || t[0] == ';') return false;
     const std::size_t eq = body.find('=');
     if (eq == std::string::npos) return false;
-    *key = Trim(body.substr(0, eq));
+    *key = TrimSpaces(body.substr(0, eq));
     return true;
 }
 
@@ -126,7 +119,7 @@ std::string IniFile::value(const std::string& section, const std::string& key,
     const std::size_t i = findKey(header, end, key);
     if (i == std::string::npos) return def;
     const std::string& body = lines_[i].body;
-    std::string v = Trim(body.substr(body.find('=') + 1));
+    std::string v = TrimSpaces(body.substr(body.find('=') + 1));
     if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
         v = v.substr(1, v.size() - 2);
     if (v.size() > kMaxValue) v.resize(kMaxValue);
