@@ -1,7 +1,6 @@
 #include "shell/main.h"
 
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -28,6 +27,7 @@
 #include "session/session.h"
 #include "shell/about.h"
 #include "shell/formshareinfo.h"
+#include "shell/help_window.h"
 #include "shell/perfomance.h"
 #include "shell/program.h"
 #include "shell/translation.h"
@@ -43,6 +43,9 @@ constexpr Msg RecordCaption{"Record the session into a scenario file",
 constexpr Msg ScenarioFiles{"Scenario files (*.json)", "Файлы сценариев (*.json)"};
 constexpr int kRecentRecordings = 5;
 constexpr Msg HelpNotFound{"HELP is not found: [", "Файл справки не найден: ["};
+constexpr Msg HelpTitle{"Help", "Справка"};
+constexpr Msg HelpBack{"Back", "Назад"};
+constexpr Msg HelpHome{"Contents", "Содержание"};
 constexpr int kStatusWidths[7] = {50, 0, 70, 0, 0, 0, 0};
 constexpr int kDrainIntervalMs = 16;
 constexpr const char* kCaptionFormat = "Darvex demo ver.%s";
@@ -92,6 +95,7 @@ TFormDarvex::TFormDarvex(Program& program, bool virtualTime)
     recording_->setStyleSheet("color: #c00000; font-weight: bold");
     recording_->hide();
     ui->StatusBar1->addPermanentWidget(recording_);
+    openInDesktop = OpenWithDesktop;
     chooseRecordingFile = [this](const QString& suggested) {
         return QFileDialog::getSaveFileName(this, tr2(RecordCaption), suggested,
                                             tr2(ScenarioFiles));
@@ -443,7 +447,12 @@ void TFormDarvex::menuitem_ManualClick() {
     const QString name = CurrentLanguage == "ru" ? "darvex.ru.html" : "darvex.html";
     const QString path = QString::fromStdString(p_.paths.dataDir) + name;
     if (QFileInfo::exists(path)) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+        if (openInDesktop(QUrl::fromLocalFile(path))) return;
+        if (!help_)
+            help_ = new HelpWindow(path, {tr2(HelpTitle), tr2(HelpBack), tr2(HelpHome)}, this);
+        help_->show();
+        help_->raise();
+        help_->activateWindow();
         return;
     }
     p_.formInfo->setWindowTitle(tr2(msg::Error));

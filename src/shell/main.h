@@ -4,9 +4,12 @@
 // keeps no session state of its own beyond what it shows.
 
 #include <QLabel>
+#include <QDialog>
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
+#include <QUrl>
+#include <functional>
 #include <array>
 #include <memory>
 #include <string>
@@ -70,7 +73,11 @@ public:
     // test gives another (before the first use).
     UsbAdapter& usbAdapter();
     void useFtdiLibrary(std::unique_ptr<FtdiLibrary> library);
+    // "?": the manual in the desktop's HTML viewer (`openInDesktop`, which tests replace), or,
+    // where none opens it, in a help window of our own.
     void menuitem_ManualClick();
+    std::function<bool(const QUrl&)> openInDesktop;
+    QDialog* helpWindow() const { return help_; }
     void menuitem_AboutClick();
     void menuitem_HistoryClick();
     void menuitem_ParametersClick();
@@ -155,6 +162,7 @@ private:
     int portErrors_ = 0;
     QTimer drainTimer_;
     QPointer<ReportPreview> lastPreview_;
+    QPointer<QDialog> help_;
     std::unique_ptr<FtdiLibrary> ftdi_;
     std::unique_ptr<AdapterLink> link_;
 };

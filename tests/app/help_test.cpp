@@ -1,0 +1,43 @@
+// The "?" button: the manual in the desktop's viewer, or in our own help window when the desktop
+// has none; never nothing.
+
+#include <QTextBrowser>
+
+#include "gui_fixture.h"
+#include "shell/formshareinfo.h"
+
+namespace darvex {
+namespace {
+
+using Help = GuiFixture;
+
+TEST_F(Help, TheManualOpensInTheDesktopOrElseInOurOwnWindow) {
+    start(true);
+    QList<QUrl> asked;
+    bool desktopOpens = true;
+    w().openInDesktop = [&](const QUrl& url) {
+        asked << url;
+        return desktopOpens;
+    };
+    const QUrl manual = QUrl::fromLocalFile(QString(DARVEX_DATA_DIR) + "darvex.html");
+
+    w().menuitem_ManualClick();
+    EXPECT_EQ(asked, QList<QUrl>{manual});
+    EXPECT_EQ(w().helpWindow(), nullptr);
+
+    desktopOpens = false;
+    w().menuitem_ManualClick();
+    w().menuitem_ManualClick();  // the one window comes forward again
+    ASSERT_NE(w().helpWindow(), nullptr);
+    EXPECT_TRUE(w().helpWindow()->isVisible());
+    EXPECT_EQ(w().helpWindow()->windowTitle(), "Help");
+    auto* browser = w().helpWindow()->findChild<QTextBrowser*>();
+    ASSERT_NE(browser, nullptr);
+    EXPECT_EQ(browser->source(), manual);
+    EXPECT_FALSE(browser->toPlainText().isEmpty());
+    EXPECT_EQ(w().findChildren<QDialog*>("HelpWindow").size(), 1);
+    EXPECT_FALSE(program->formInfo->isVisible());  // no error said
+}
+
+}  // namespace
+}  // namespace darvex
