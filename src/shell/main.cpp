@@ -278,9 +278,7 @@ void TFormDarvex::FormShow() {
     // 4. The status bar, still in the language of the design.
     StatPanelInfo();
     // 5.-6. Fonts, and the language from the setup record.
-    CurrentLanguage = GetLanguagePrefix().toStdString();
-    const std::string code = CurrentLanguage;
-    post([code](Session& s) { s.setLanguage(code); });
+    setLanguage(GetLanguagePrefix());
     // 7. The unit family list as it stands.
     ComboSelECUChange(ui->ComboSelECU->currentIndex());
     // 8. The window's own texts.
@@ -300,6 +298,13 @@ QString TFormDarvex::TRANSWORD(const QString& strName) {
 
 void TFormDarvex::TranslateWindow(QWidget* window) {
     TranslateAllInterface(window, [this](const QString& key) { return TRANSWORD(key); });
+}
+
+void TFormDarvex::setLanguage(const QString& code) {
+    CurrentLanguage = code.toStdString();
+    qtTexts_.use(code);
+    const std::string c = CurrentLanguage;
+    post([c](Session& s) { s.setLanguage(c); });
 }
 
 QString TFormDarvex::tr2(const Msg& m) const {
@@ -335,11 +340,7 @@ void TFormDarvex::attachOptionsAndGraph() {
     connect(&o, &TformParameters::fontsChanged, this, [this] {
         SetFontInterface(p_.formParameters->fontSmall(), p_.formParameters->fontBig());
     });
-    connect(&o, &TformParameters::languageChanged, this, [this](const QString& code) {
-        CurrentLanguage = code.toStdString();
-        const std::string c = CurrentLanguage;
-        post([c](Session& s) { s.setLanguage(c); });
-    });
+    connect(&o, &TformParameters::languageChanged, this, &TFormDarvex::setLanguage);
     o.translate = [this](QWidget* w) { TranslateWindow(w); };
     o.lookup = [this](const QString& key) { return TRANSWORD(key); };
 }

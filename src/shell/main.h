@@ -23,6 +23,7 @@
 #include "shell/gui_messages.h"
 #include "shell/language_file.h"
 #include "shell/main_look.h"
+#include "shell/qt_translations.h"
 #include "messages/messages.h"
 
 class QTableWidget;
@@ -62,6 +63,8 @@ public:
     // The translation pass over `window` in the current language.
     void TranslateWindow(QWidget* window);
     QString tr2(const Msg& m) const;  // StringTranslate in the current language
+    // The interface's language ("en", "ru"): messages, the engine's texts and Qt's own dialogs.
+    void setLanguage(const QString& code);
 
     // Menu commands, also used by the tests.
     bool OpenComPort();
@@ -152,6 +155,7 @@ private:
     QtMessages boxes_;
     LanguageCache lang_;
     std::string CurrentLanguage;
+    QtTranslations qtTexts_;
     std::array<QLabel*, 7> status_{};
     QLabel* recording_ = nullptr;  // "Recording: car.json" while the session is recorded
     bool shown_ = false;

@@ -1,5 +1,6 @@
-// The "?" button: the manual in the desktop's viewer, or in our own help window when the desktop
-// has none; never nothing.
+// Help for a newcomer: the "?" button gives the manual in the desktop's viewer, or in our own
+// help window when the desktop has none, never nothing; Qt's own dialogs speak the interface's
+// language.
 
 #include <QTextBrowser>
 
@@ -37,6 +38,17 @@ TEST_F(Help, TheManualOpensInTheDesktopOrElseInOurOwnWindow) {
     EXPECT_FALSE(browser->toPlainText().isEmpty());
     EXPECT_EQ(w().findChildren<QDialog*>("HelpWindow").size(), 1);
     EXPECT_FALSE(program->formInfo->isVisible());  // no error said
+}
+
+TEST_F(Help, QtsOwnDialogsSpeakTheInterfacesLanguage) {
+    const auto cancel = [] { return QCoreApplication::translate("QPlatformTheme", "Cancel"); };
+    start(true);
+    EXPECT_EQ(cancel(), "Cancel");
+    w().setLanguage("ru");
+    if (cancel() == "Cancel") GTEST_SKIP() << "Qt's Russian translations are not installed";
+    EXPECT_EQ(cancel(), QString::fromUtf8("Отмена"));
+    w().setLanguage("en");
+    EXPECT_EQ(cancel(), "Cancel");
 }
 
 }  // namespace
