@@ -9,7 +9,8 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("darvex");
-    QApplication::setApplicationDisplayName(darvex::kAppTitle);
+    // No display name: on X11 Qt would append it to every caption ("Information — Darvex
+    // prototype demo"), and the windows' captions are their own.
     darvex::Program program(QApplication::applicationDirPath().toStdString());
     program.FormDarvex->show();
     return app.exec();
