@@ -8,10 +8,12 @@
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QScreen>
 #include <QSpinBox>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 #include <functional>
 
 #include "report/report_messages.h"
@@ -19,6 +21,11 @@
 #include "messages/messages.h"
 
 namespace darvex {
+
+namespace {
+// Room left on the screen for the window manager's frame around the window.
+constexpr int kFrameRoom = 48;
+}  // namespace
 
 ReportPreview::ReportPreview(const Report& report, std::string language, QWidget* parent)
     : QMainWindow(parent),
@@ -52,6 +59,8 @@ ReportPreview::ReportPreview(const Report& report, std::string language, QWidget
         a->setToolTip(text);
         if (!key.isEmpty()) a->setShortcut(key);
         connect(a, &QAction::triggered, this, [slot] { slot(); });
+        // A tool bar keeps its buttons out of the Tab chain; here they are the window's controls.
+        if (QWidget* button = bar->widgetForAction(a)) button->setFocusPolicy(Qt::TabFocus);
         return a;
     };
     // The three commands that leave the window carry their names beside their icons.
@@ -65,7 +74,10 @@ ReportPreview::ReportPreview(const Report& report, std::string language, QWidget
                        add(
                            "aPreviewExportPdf", QStyle::SP_DialogSaveButton,
                            tr2("Export to PDF...", "Экспорт в PDF..."), QKeySequence::Save,
-                           [this] { exportWithDialog(); }, "document-save-as")})
+                           [this] { exportWithDialog(); }, "document-save-as"),
+                       add(
+                           "aPreviewClose", QStyle::SP_DialogCloseButton, tr2("Close", "Закрыть"),
+                           QKeySequence(Qt::Key_Escape), [this] { close(); }, "window-close")})
         if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(a)))
             button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     bar->addSeparator();
@@ -106,7 +118,9 @@ ReportPreview::ReportPreview(const Report& report, std::string language, QWidget
         QKeySequence(Qt::CTRL | Qt::Key_End), [this] { setCurrentPage(pageCount()); }, "go-last");
 
     view_->setZoomMode(QPrintPreviewWidget::FitToWidth);
-    resize(820, 1000);
+    // A page's height where the screen has room; never more than the screen, its frame included.
+    const QRect room = screen()->availableGeometry();
+    resize(std::min(820, room.width() - kFrameRoom), std::min(1000, room.height() - kFrameRoom));
 }
 
 ReportPreview::~ReportPreview() {
@@ -118,6 +132,16 @@ ReportPreview* ReportPreview::Open(const Report& report, const std::string& lang
     auto* preview = new ReportPreview(report, language, parent);
     preview->setWindowFlag(Qt::Window);
     preview->setAttribute(Qt::WA_DeleteOnClose);
+    if (parent) {  // over the window it came from, inside the screen
+        const QRect room = preview->screen()->availableGeometry();
+        QRect r(QPoint(), preview->size());
+        r.moveCenter(parent->window()->frameGeometry().center());
+        r.moveTop(std::clamp(r.top(), room.top(),
+                             std::max(room.top(), room.bottom() - r.height() - kFrameRoom)));
+        r.moveLeft(
+            std::clamp(r.left(), room.left(), std::max(room.left(), room.right() - r.width())));
+        preview->move(r.topLeft());
+    }
     preview->show();
     return preview;
 }

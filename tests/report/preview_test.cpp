@@ -8,6 +8,10 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QPrinter>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTest>
+#include <QToolBar>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -104,13 +108,25 @@ TEST(ReportPreview, PrintThatFailsSaysSoAndLeavesNoFile) {
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
 }
 
-TEST(ReportPreview, OpensWithoutWaitingAndGoesWhenClosed) {
+TEST(ReportPreview, OpensWithoutWaitingOnTheScreenAndGoesOnEsc) {
     QWidget owner;
+    owner.setGeometry(100, 100, 300, 200);
     QPointer<ReportPreview> preview = ReportPreview::Open(LongReport(3), "en", &owner);
     ASSERT_TRUE(preview);
     EXPECT_TRUE(preview->isVisible());
     EXPECT_FALSE(preview->isModal());
-    preview->close();
+    // The offscreen screen is far lower than a page: the window still fits in it.
+    const QRect room = preview->screen()->availableGeometry();
+    EXPECT_TRUE(room.contains(preview->geometry())) << room.height() << " " << preview->height();
+    // Every command of the tool bar is in the Tab chain.
+    for (QAction* a : preview->findChildren<QAction*>(QRegularExpression("^aPreview"))) {
+        QWidget* button = preview->findChild<QToolBar*>()->widgetForAction(a);
+        ASSERT_NE(button, nullptr) << a->objectName().toStdString();
+        EXPECT_TRUE(button->focusPolicy() & Qt::TabFocus) << a->objectName().toStdString();
+    }
+    preview->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(preview));
+    QTest::keyClick(preview, Qt::Key_Escape);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(preview);
 }
