@@ -15,8 +15,9 @@ inline constexpr Msg ZoomTitle{"Zoom factor by X", "Коэффициент ув�
 inline constexpr Msg ResetDefault{"Reset to default?", "Установить значение по умолчанию?"};
 inline constexpr Msg FrequencyTitle{"Frequency of the discretization", "Частота опроса канала"};
 inline constexpr Msg Example{"Example", "Пример"};
-inline constexpr Msg LanguageNotice{"In the next session will  displayed data in english",
-                                    "В следующей сессии данные будут отображены на русском языке"};
+inline constexpr Msg LanguageNotice{
+    "The interface is now in English. Names from the database change with the next session.",
+    "Интерфейс переключён на русский. Названия из базы данных сменятся со следующего сеанса."};
 // Our own: a write the database refused, and a cell that is not a whole number.
 inline constexpr Msg NotSaved{
     "The change was not saved in the database (%s). Check that the file is "

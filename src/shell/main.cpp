@@ -1,5 +1,6 @@
 #include "shell/main.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
@@ -113,8 +114,7 @@ TFormDarvex::TFormDarvex(Program& program, bool virtualTime)
     ui->ComboSelECU->setCurrentIndex(0);
     ui->MemoID->clear();
     ui->menuitem_History->setVisible(false);
-    setWindowTitle(
-        QString::fromStdString(Format(TRANSWORD(kCaptionFormat).toStdString(), kProgramVersion)));
+    showCaption();
 
     // The look of a closed port, before the engine has said anything.
     ui->menuitem_ClosePort->setEnabled(true);
@@ -292,8 +292,9 @@ QString TFormDarvex::GetLanguagePrefix() const {
 }
 
 QString TFormDarvex::TRANSWORD(const QString& strName) {
-    return lang_.TRANSWORD(
-        LanguageFilePath(QString::fromStdString(p_.paths.dataDir), GetLanguagePrefix()), strName);
+    return lang_.TRANSWORD(LanguageFilePath(QString::fromStdString(p_.paths.dataDir),
+                                            QString::fromStdString(CurrentLanguage)),
+                           strName);
 }
 
 void TFormDarvex::TranslateWindow(QWidget* window) {
@@ -305,6 +306,20 @@ void TFormDarvex::setLanguage(const QString& code) {
     qtTexts_.use(code);
     const std::string c = CurrentLanguage;
     post([c](Session& s) { s.setLanguage(c); });
+}
+
+void TFormDarvex::showCaption() {
+    setWindowTitle(
+        QString::fromStdString(Format(TRANSWORD(kCaptionFormat).toStdString(), kProgramVersion)));
+}
+
+// The windows' own texts follow a change of language at once; names from the database (the
+// lists, codes and tests the engine loaded) follow at the next Start.
+void TFormDarvex::retranslateOpenWindows() {
+    showCaption();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible()) TranslateWindow(w);
+    applyLook();
 }
 
 QString TFormDarvex::tr2(const Msg& m) const {
@@ -340,7 +355,10 @@ void TFormDarvex::attachOptionsAndGraph() {
     connect(&o, &TformParameters::fontsChanged, this, [this] {
         SetFontInterface(p_.formParameters->fontSmall(), p_.formParameters->fontBig());
     });
-    connect(&o, &TformParameters::languageChanged, this, &TFormDarvex::setLanguage);
+    connect(&o, &TformParameters::languageChanged, this, [this](const QString& code) {
+        setLanguage(code);
+        retranslateOpenWindows();
+    });
     o.translate = [this](QWidget* w) { TranslateWindow(w); };
     o.lookup = [this](const QString& key) { return TRANSWORD(key); };
 }

@@ -65,6 +65,7 @@ public:
     QString tr2(const Msg& m) const;  // StringTranslate in the current language
     // The interface's language ("en", "ru"): messages, the engine's texts and Qt's own dialogs.
     void setLanguage(const QString& code);
+    void retranslateOpenWindows();
 
     // Menu commands, also used by the tests.
     bool OpenComPort();
@@ -127,6 +128,7 @@ private:
     // Shows LookFor(facts_) where it differs from the look shown last (`force`: all of it).
     void applyLook(bool force = false);
     void StatPanelInfo();
+    void showCaption();  // the main caption with the version, in the current language
     void SetFontInterface(const QFont& small, const QFont& big);
     void readScheme();
     void fitGraphWidth();

@@ -6,6 +6,7 @@
 
 #include "gui_fixture.h"
 #include "shell/formshareinfo.h"
+#include "ui_main.h"
 
 namespace darvex {
 namespace {
@@ -49,6 +50,18 @@ TEST_F(Help, QtsOwnDialogsSpeakTheInterfacesLanguage) {
     EXPECT_EQ(cancel(), QString::fromUtf8("Отмена"));
     w().setLanguage("en");
     EXPECT_EQ(cancel(), "Cancel");
+}
+
+TEST_F(Help, AChangeOfLanguageShowsInTheOpenWindowsAtOnce) {
+    start(true);
+    ASSERT_EQ(f().menuitem_OpenPort->text(), "Open Port");
+    w().setLanguage("ru");
+    w().retranslateOpenWindows();
+    EXPECT_EQ(f().menuitem_OpenPort->text(), QString::fromUtf8("Открыть порт"));
+    EXPECT_EQ(w().statusPanel(2)->text(), QString::fromUtf8("Закрыт"));
+    w().setLanguage("en");
+    w().retranslateOpenWindows();
+    EXPECT_EQ(f().menuitem_OpenPort->text(), "Open Port");
 }
 
 }  // namespace
