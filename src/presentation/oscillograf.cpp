@@ -1,6 +1,7 @@
 #include "presentation/oscillograf.h"
 
 #include <QPainter>
+#include <QStringList>
 #include <algorithm>
 #include <cmath>
 
@@ -307,6 +308,21 @@ void TformGR::DrawCh(int i) {
     y += textHeight(RoleSmall);
     y += rightAligned(QString("Y=%1 ").arg(dy), y, RoleSmall, colours_.digits);
     rightAligned(QString("X=%1 ").arg(dx), y, RoleSmall, colours_.digits);
+}
+
+QString TformGR::textAlternative() const {
+    QStringList lines;
+    for (int i = 1; i <= PollCount; ++i) {
+        const GraphTrace& r = PollParams[i];
+        QString line = q(r.NameCh) + ": " + q(r.Result);
+        if (!r.Measure.empty()) line += " " + q(r.Measure);
+        // Min. and Max. as drawn: only for a measured channel that has a value.
+        if (r.Bit_param.empty() && r.MinPrn <= r.MaxPrn)
+            line += ", Min. " + q(FormatDigits(r.Digits, r.MinPrn)) + ", Max. " +
+                    q(FormatDigits(r.Digits, r.MaxPrn));
+        lines << line;
+    }
+    return lines.join('\n');
 }
 
 QString TformGR::PrintMin(int i, int y, double n) {

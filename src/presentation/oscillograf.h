@@ -80,6 +80,9 @@ public:
 
     // The engine's events that concern the graph; all others are ignored.
     void onEvent(const GraphEvent& e);
+    // What the graph shows, for a screen reader: one line per channel with its name, value,
+    // unit and the Min. and Max. drawn beside it.
+    QString textAlternative() const;
 
     // Settings read on every drawing.
     // New colours redraw every channel's frame and current sweep at once.

@@ -124,6 +124,7 @@ QWidget* TformParameters::buildSystemPage() {
     dbLang = named(new QComboBox, "dbLang");
     dbLang->addItems({"English", QString::fromUtf8("Русский")});
     dbLang->setMinimumWidth(160);
+    dbLang->setAccessibleName("Language");
     l->addWidget(dbLang);
     l->addStretch();
     page->addWidget(lang);
@@ -154,6 +155,7 @@ QWidget* TformParameters::buildInterfacePage() {
     auto* s = new QHBoxLayout(scheme);
     list_color = named(new QComboBox, "list_color");
     list_color->setMinimumWidth(220);
+    list_color->setAccessibleName("Interface scheme");
     s->addWidget(list_color);
     SpdBtn_New = named(new QToolButton, "SpdBtn_New");
     SpdBtn_Delete = named(new QToolButton, "SpdBtn_Delete");
@@ -247,7 +249,9 @@ QWidget* TformParameters::buildGraphPage() {
                  {&colorBorder, "colorBorder", "label_Border", "Border:"}};
     for (int k = 0; k < 6; ++k) {
         *rows[k].box = named(new ColourBox, rows[k].name);
-        p->addWidget(named(new QLabel(rows[k].caption), rows[k].label), k, 0);
+        auto* label = named(new QLabel(rows[k].caption), rows[k].label);
+        label->setBuddy(*rows[k].box);
+        p->addWidget(label, k, 0);
         p->addWidget(*rows[k].box, k, 1);
         connect(*rows[k].box, &ColourBox::changed, this, [this] {
             bSave->setEnabled(true);  // colorBGChange
@@ -275,6 +279,7 @@ QWidget* TformParameters::buildFunctionPage() {
     auto* formulas = named(new QGroupBox(QString::fromUtf8("Формулы")), "GroupBox6");
     auto* f = new QVBoxLayout(formulas);
     listFunctions = named(new QListWidget, "listFunctions");
+    listFunctions->setAccessibleName("Formulas");
     chInterpol = named(new QCheckBox(QString::fromUtf8("Интерполяция")), "chInterpol");
     chInterpol->setChecked(true);
     f->addWidget(listFunctions);
@@ -288,6 +293,7 @@ QWidget* TformParameters::buildFunctionPage() {
     imageFNLabel->setPixmap(QPixmap::fromImage(imageFN_));
     grdHEX = named(new QTableWidget(0, 2), "grdHEX");
     grdHEX->setHorizontalHeaderLabels({"HEX", QString::fromUtf8("Значение")});
+    grdHEX->setAccessibleName("Function values");
     grdHEX->setColumnWidth(0, 35);
     grdHEX->setColumnWidth(1, 76);
     grdHEX->verticalHeader()->setVisible(false);

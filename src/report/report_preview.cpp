@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QFileDialog>
+#include <QGraphicsView>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPageSetupDialog>
@@ -43,6 +44,10 @@ ReportPreview::ReportPreview(const Report& report, std::string language, QWidget
             [this](QPrinter* p) { report_.Paint(*p); });
     connect(view_, &QPrintPreviewWidget::previewChanged, this, [this] { updatePageControls(); });
     setCentralWidget(view_);
+    // The pages are drawn in a graphics view inside the preview widget: that is what takes the
+    // focus and what a screen reader names.
+    for (QWidget* pages : view_->findChildren<QGraphicsView*>())
+        pages->setAccessibleName(tr2("Report pages", "Страницы отчета"));
 
     QToolBar* bar = addToolBar(tr2("Report", "Отчет"));
     bar->setObjectName(QStringLiteral("PreviewToolBar"));
@@ -104,6 +109,7 @@ ReportPreview::ReportPreview(const Report& report, std::string language, QWidget
     pageBox_ = new QSpinBox(this);
     pageBox_->setObjectName(QStringLiteral("PreviewPageNumber"));
     pageBox_->setMinimum(1);
+    pageBox_->setAccessibleName(tr2("Page", "Страница"));
     pagesLabel_ = new QLabel(this);
     bar->addWidget(pageBox_);
     bar->addWidget(pagesLabel_);

@@ -45,6 +45,7 @@ HelpWindow::HelpWindow(const QString& manualPath, const Texts& texts, QWidget* p
     auto* bar = new QToolBar(this);
     QAction* back = bar->addAction(texts.back);
     QAction* home = bar->addAction(texts.home);
+    for (QAction* a : {back, home}) bar->widgetForAction(a)->setFocusPolicy(Qt::TabFocus);
     back->setShortcut(QKeySequence::Back);
     back->setEnabled(false);
     connect(back, &QAction::triggered, browser_, &QTextBrowser::backward);

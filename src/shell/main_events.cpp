@@ -122,8 +122,14 @@ void TFormDarvex::render(const Event& event) {
                 else if (cell->text() != text)
                     cell->setText(text);
             },
-            [&](const ev::CycleDone& e) { p_.formGR->onEvent(e); },
-            [&](const ev::GraphChannels& e) { p_.formGR->onEvent(e); },
+            [&](const ev::CycleDone& e) {
+                p_.formGR->onEvent(e);
+                f.ScrollBox1->setAccessibleDescription(p_.formGR->textAlternative());
+            },
+            [&](const ev::GraphChannels& e) {
+                p_.formGR->onEvent(e);
+                f.ScrollBox1->setAccessibleDescription(p_.formGR->textAlternative());
+            },
             [&](const ev::ParamsSetUp& e) { p_.formGR->onEvent(e); },
             [&](const ev::SynchZero& e) { p_.formGR->onEvent(e); },
             [&](const ev::DtcCleared&) { f.lwCodeError->setRowCount(0); },

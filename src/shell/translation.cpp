@@ -17,6 +17,7 @@
 namespace darvex {
 
 const char* const kHintProperty = "designHint";
+const char* const kNameHintProperty = "accessibleNameHint";
 
 namespace {
 
@@ -166,7 +167,8 @@ const TextSlot* SlotFor(const QString& objectName) {
 // The five steps on one element: read its text, keep it as the key unless a key is stored,
 // look the key up, write a non-empty result.
 void TranslateOne(QObject* o, const TextSlot& slot,
-                  const std::function<QString(const QString&)>& transword) {
+                  const std::function<QString(const QString&)>& transword,
+                  const char* keyProperty = kHintProperty) {
     QString text;
     if (!slot.get(o, &text)) {
         // A name whose prefix states another kind is a design error; the rest of the window is
@@ -175,14 +177,21 @@ void TranslateOne(QObject* o, const TextSlot& slot,
                  qPrintable(o->objectName()));
         return;
     }
-    QString key = o->property(kHintProperty).toString();
+    QString key = o->property(keyProperty).toString();
     if (key.isEmpty()) {
         key = text;
-        o->setProperty(kHintProperty, key);
+        o->setProperty(keyProperty, key);
     }
     if (key.isEmpty()) return;
     const QString result = transword(key);
     if (!result.isEmpty()) slot.set(o, result);
+}
+
+bool GetAccessibleName(QObject* o, QString* t) {
+    return *t = As<QWidget>(o)->accessibleName(), true;
+}
+void SetAccessibleName(QObject* o, const QString& t) {
+    As<QWidget>(o)->setAccessibleName(t);
 }
 
 void Visit(QObject* parent, const std::function<QString(const QString&)>& transword) {
@@ -193,6 +202,9 @@ void Visit(QObject* parent, const std::function<QString(const QString&)>& transw
         if (w && w->isWindow() && !As<QMenu>(w)) continue;
         if (const TextSlot* slot = SlotFor(child->objectName()))
             TranslateOne(child, *slot, transword);
+        // What a screen reader calls a control without a caption of its own, whatever its name.
+        if (w && (!w->accessibleName().isEmpty() || w->property(kNameHintProperty).isValid()))
+            TranslateOne(w, {GetAccessibleName, SetAccessibleName}, transword, kNameHintProperty);
         Visit(child, transword);
     }
 }

@@ -42,7 +42,6 @@ TEST_P(GraphWalkthrough, FourChannelsAndAnotherScheme) {
     u.ButtonGO->click();
     ASSERT_TRUE(waitFor([&] { return u.PCmain->isTabVisible(1); }, 10000))
         << boxes.join("\n").toStdString();
-    pump(400);  // the set-up is made again by the outcome that follows the identification
 
     // Four channels from the top of the offered list, then the graph page: every channel
     // sweeps, level with the first.

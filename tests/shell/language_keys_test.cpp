@@ -108,6 +108,9 @@ QStringList MissingFormKeys(const QByteArray& xml, const QStringList& keys, QStr
     for (int i = 0; i < form.size(); ++i) {
         const QString key = LookupKey(form[i], i == 0);
         if (!key.isEmpty() && !Holds(keys, key)) missing << form[i].name + ": " + key;
+        // Every accessible name is looked up too, whatever the component's name.
+        const QString name = form[i].props.value("accessibleName");
+        if (!name.isEmpty() && !Holds(keys, name)) missing << form[i].name + ": " + name;
     }
     return missing;
 }
@@ -125,10 +128,11 @@ QString Unescape(const QString& s) {
     return out;
 }
 
-// Texts passed to TRANSWORD: literals at the call, or a k-named constant of the same file.
+// Texts passed to TRANSWORD or set as an accessible name (which the translation pass looks up):
+// literals at the call, or a k-named constant of the same file.
 QStringList TranswordKeys(const QString& code) {
     static const QRegularExpression literal(
-        R"re(TRANSWORD\(\s*(?:QStringLiteral\(|QString\(|tr\()?\s*"((?:[^"\\]|\\.)*)")re");
+        R"re((?:TRANSWORD|setAccessibleName)\(\s*(?:QStringLiteral\(|QString\(|tr\()?\s*"((?:[^"\\]|\\.)*)")re");
     static const QRegularExpression named(R"re(TRANSWORD\(\s*(k[A-Z]\w*)\s*\))re");
     QStringList keys;
     for (auto it = literal.globalMatch(code); it.hasNext();)
@@ -158,6 +162,7 @@ TEST(LanguageKeys, CheckerFindsMissingKeys) {
         <attribute name="title"><string>One</string></attribute>
         <widget class="QLabel" name="Label_a"><property name="text"><string>Alpha</string></property></widget>
         <widget class="QLabel" name="plain"><property name="text"><string>Unprefixed</string></property></widget>
+        <widget class="QListWidget" name="list"><property name="accessibleName"><string>Codes</string></property></widget>
         <widget class="QComboBox" name="Label_combo"><item><property name="text"><string>Item</string></property></item></widget>
         <widget class="QToolButton" name="SpdBtn_New">
           <property name="text"><string>Add</string></property>
@@ -172,17 +177,19 @@ TEST(LanguageKeys, CheckerFindsMissingKeys) {
     </widget></ui>)";
     QString error;
     EXPECT_EQ(MissingFormKeys(form, {}, &error),
-              (QStringList{"fVEX_Demo: Demo", "tabsheet_One: One", "Label_a: Alpha",
+              (QStringList{"fVEX_Demo: Demo", "tabsheet_One: One", "Label_a: Alpha", "list: Codes",
                            "SpdBtn_New: Добавить", "BitBtnHint_R: Read", "menuitem_File: &File",
                            "menuitem_Exit: Exit"}));
     EXPECT_TRUE(error.isEmpty()) << error.toStdString();
     EXPECT_TRUE(
-        MissingFormKeys(form, {"demo", "ONE", "Alpha", "Добавить", "Read", "&File", "Exit"}, &error)
+        MissingFormKeys(
+            form, {"demo", "ONE", "Alpha", "Codes", "Добавить", "Read", "&File", "Exit"}, &error)
             .isEmpty());
 
     EXPECT_EQ(TranswordKeys("a = TRANSWORD(\"Darvex demo ver.%s\"); b = TRANSWORD(kCaption);\n"
+                            "list->setAccessibleName(\"Codes\");\n"
                             "constexpr const char* kCaption = \"Say \\\"hi\\\"\";"),
-              (QStringList{"Darvex demo ver.%s", "Say \"hi\""}));
+              (QStringList{"Darvex demo ver.%s", "Codes", "Say \"hi\""}));
 }
 
 TEST(LanguageKeys, FormsAndCodeLookUpsAreInBothFiles) {
