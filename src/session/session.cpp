@@ -215,8 +215,11 @@ void Session::startAfterRts() {
     s_.TimerHandle = 1;
     s_.DividerCount = Setup_Divider();
     s_.SyncReply.clear();
-    // An echo the last session waited for in vain must not eat the wake-up answer.
-    s_.EchoCount = 0;
+    // An echo the last session waited for in vain must not eat the wake-up answer, nor its
+    // line faults count against this one.
+    s_.EchoAwaited.clear();
+    s_.EchoSpoiled = false;
+    s_.LineFaults = 0;
     answerAwaitedSince_ = -1;
     askDeveloperShown_ = false;
     s_.IdleTicks = 0;

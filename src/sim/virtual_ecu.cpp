@@ -118,7 +118,8 @@ bool VirtualEcu::writeByte(uint8_t byte) {
     // Bytes written together leave back to back, each when the one before it has gone.
     requestEndNs_ = std::max(nowNs_, txFreeNs_) + byteNs(baud_);
     txFreeNs_ = requestEndNs_;
-    if (sc_.echo && hearsLine(nowNs_)) echo_.push_back(byte);
+    // A noise flood holds the line: the tester's byte collides with it and is not heard back.
+    if (sc_.echo && hearsLine(nowNs_) && !during(Fault::Kind::Noise, nowNs_)) echo_.push_back(byte);
     return true;
 }
 
@@ -256,7 +257,10 @@ void VirtualEcu::handleRequest() {
 
     const bool listening = isSci() ? requestBaud_ == sc_.sciBaud
                                    : (awake_ && at >= awakeFromNs_ && requestBaud_ == sc_.baud);
-    if (!listening || silentAt(at) || !hearsLine(at) || during(Fault::Kind::Rate, at)) return;
+    // Under a noise flood the unit cannot read the request either.
+    if (!listening || silentAt(at) || !hearsLine(at) || during(Fault::Kind::Rate, at) ||
+        during(Fault::Kind::Noise, at))
+        return;
     const auto answer = responder_.answer(request, (at - originNs_) / kNsPerMs, at - originNs_);
     // The turnaround counts from the end of the request's last byte.
     const int64_t turnaround = int64_t(sc_.replyDelayMs * double(kNsPerMs) + 0.5);
