@@ -141,6 +141,9 @@ void Session::ComPortAfterOpen() {
 }
 
 void Session::ComPortBeforeClose() {
+    // A port that closes by itself (the serial port closes a dead handle before it reports the
+    // loss) is an input like any other: the ticks that have come due run first.
+    const Entry entry(*this);
     s_.PortClosing = true;
     // The port closes under a running session: the adapter went away (a port reports the loss
     // before or after closing). The session ends here, without touching the dying port, so
