@@ -103,6 +103,7 @@ void Recording::opened(int64_t ns, int baud) {
     closeWake();
     closeExchange();
     open_ = true;
+    closedNs_.reset();
     baud_ = baud;
     decoder_.reset();
     breakOn_ = false;
@@ -121,6 +122,7 @@ void Recording::closed(int64_t ns) {
     closeExchange(true);
     commitUnanswered();
     open_ = false;
+    closedNs_ = nowNs_;
     decoder_.reset();
     breakOn_ = false;
 }
@@ -424,11 +426,13 @@ void Recording::noise(int64_t ns, const Bytes& bytes) {
 
 void Recording::failed(int64_t ns, bool unplug) {
     rel(ns);
-    if (!unplug || !open_ || unplugged_) return;
+    // The serial port closes a dead handle before it reports the loss: a loss reported while
+    // closed since then is the same one, at the moment of the close.
+    if (!unplug || unplugged_ || (!open_ && !closedNs_)) return;
     unplugged_ = true;
     Fault f;
     f.kind = Fault::Kind::Unplug;
-    f.atMs = nowNs_ / kNsPerMs;
+    f.atMs = (open_ ? nowNs_ : *closedNs_) / kNsPerMs;
     faults_.push_back(f);
 }
 

@@ -9,7 +9,8 @@
 // - a request is what the tester writes at one moment (bytes within kGroupNs of each other,
 //   no reception between them); what comes back first is its echo (when the adapter hears the
 //   tester), then its answer: the next reception and any that follow it back to back;
-// - receptions outside an exchange are noise; a port that fails while open is an unplug;
+// - receptions outside an exchange are noise; a port that fails while open, or closes its
+//   dead handle and then reports the loss (as the serial port does), is an unplug;
 // - a run of stimuli (wake-ups, requests the unit has answered before) without answer that
 //   lasts longer than the session's time-out, or holds a wake-up, is a silence; a request it
 //   has never answered is one it does not know.
@@ -101,6 +102,7 @@ private:
     bool anyReceived_ = false;
     bool sentSomething_ = false;  // a byte or a released break
     bool unplugged_ = false;
+    std::optional<int64_t> closedNs_;  // the port's last close, while it stays closed
 
     AddressDecoder decoder_;
     bool breakOn_ = false;

@@ -204,14 +204,15 @@ void VirtualEcu::fireFaults() {
     }
 }
 
-// Like a USB-serial adapter pulled out: one error, then the port is gone for good.
+// Like a USB-serial adapter pulled out: the port is gone for good. As the serial port does,
+// the dead handle is closed first and the loss reported once after it.
 void VirtualEcu::unplug() {
     if (unplugged_) return;
     unplugged_ = true;
     if (!open_) return;
+    close();
     reportError({Kind::Resource, "Resource error: the adapter " + device_ +
                                      " was removed or is no longer available"});
-    close();
 }
 
 void VirtualEcu::readAddressFrames() {

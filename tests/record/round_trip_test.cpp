@@ -267,6 +267,56 @@ TEST_F(RoundTrip, PlantedLinksBesideTheRecordingAreNeverWrittenThrough) {
     EXPECT_EQ(entries, 5) << "the recording, the victim and the three links";
 }
 
+// How a port's failure is recorded: a loss of the line while open, or reported right after the
+// port closed its dead handle (the serial port's order), is the unplug at that moment; any other
+// failure, or one after a close that was no loss, is not.
+TEST(RecordingFaults, PortFailuresAreUnplugsWhereTheLineWasLost) {
+    constexpr int64_t ms = 1000000;
+    struct Case {
+        const char* what;
+        std::function<void(Recording&)> feed;
+        int64_t unplugMs;  // -1: none
+    };
+    const Case cases[] = {
+        {"lost while open", [](Recording& r) { r.failed(3000 * ms, true); }, 3000},
+        {"closed, then the loss reported",
+         [](Recording& r) {
+             r.closed(3000 * ms);
+             r.failed(3000 * ms + 20000, true);
+         },
+         3000},
+        {"another failure while open", [](Recording& r) { r.failed(3000 * ms, false); }, -1},
+        {"closed, then an open that fails",
+         [](Recording& r) {
+             r.closed(3000 * ms);
+             r.failed(4000 * ms, false);
+         },
+         -1},
+        {"reopened, lost, closed",
+         [](Recording& r) {
+             r.closed(3000 * ms);
+             r.opened(4000 * ms, 15625);
+             r.closed(5000 * ms);
+             r.failed(5000 * ms, true);
+         },
+         5000},
+    };
+    for (const Case& c : cases) {
+        Recording rec;
+        rec.opened(0, 15625);
+        rec.wrote(1000 * ms, 0x21);
+        rec.received(1003 * ms, {0x21, 0x19});
+        c.feed(rec);
+        rec.finish(9000 * ms);
+        const Scenario replay =
+            ParseScenario(rec.scenarioText({"2026-12-13T00:00:00Z", "darvex test"}), "r");
+        int64_t unplug = -1;
+        for (const Fault& f : replay.faults)
+            if (f.kind == Fault::Kind::Unplug) unplug = f.atMs;
+        EXPECT_EQ(unplug, c.unplugMs) << c.what;
+    }
+}
+
 // A flood of random bytes on the line, right after a request: the answer takes a few bytes, the
 // rest is noise, and a noise run of any length is one flood; the scenario stays small and
 // replays. (Before: one fault per reception, and the answer took the whole flood.)

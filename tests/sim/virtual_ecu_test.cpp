@@ -329,9 +329,10 @@ TEST_F(VirtualEcuTest, UnplugReportsOnceAndEveryLaterOperationFails) {
         EXPECT_TRUE(ecu->isOpen());
         runTo(2000);
         EXPECT_FALSE(ecu->isOpen());
-        // A vanished device is a resource error, as QSerialPort reports it.
+        // A vanished device is a resource error, as QSerialPort reports it, and reported after
+        // the dead handle has closed, as the serial port does.
         EXPECT_EQ(rec.errors, std::vector<int>{QSerialPort::ResourceError});
-        EXPECT_EQ(rec.events, (std::vector<std::string>{"open", "error", "close"}));
+        EXPECT_EQ(rec.events, (std::vector<std::string>{"open", "close", "error"}));
 
         rec.errors.clear();
         EXPECT_FALSE(ecu->writeByte(0xFD));
