@@ -119,7 +119,9 @@ bool VirtualEcu::writeByte(uint8_t byte) {
     requestEndNs_ = std::max(nowNs_, txFreeNs_) + byteNs(baud_);
     txFreeNs_ = requestEndNs_;
     // A noise flood holds the line: the tester's byte collides with it and is not heard back.
-    if (sc_.echo && hearsLine(nowNs_) && !during(Fault::Kind::Noise, nowNs_)) echo_.push_back(byte);
+    if (sc_.echo && hearsLine(nowNs_) && !during(Fault::Kind::Noise, nowNs_) &&
+        !during(Fault::Kind::EchoOff, nowNs_))
+        echo_.push_back(byte);
     return true;
 }
 

@@ -293,7 +293,8 @@ TEST_F(VirtualEcuTest, AnswersSpoiledForAWhile) {
     const Case cases[] = {
         {R"({"at_ms": 3000, "wrong_ms": 500})", {0x21, 0xEB}},
         {R"({"at_ms": 3000, "long_ms": 500})", {0x21, 0x14, 0x00}},
-        {R"({"at_ms": 2990, "rate_ms": 500})", {0x21}},  // the request falls in it
+        {R"({"at_ms": 2990, "rate_ms": 500})", {0x21}},      // the request falls in it
+        {R"({"at_ms": 2990, "echo_off_ms": 500})", {0x14}},  // answered, its echo not heard
         {R"({"at_ms": 3000, "noise": "A5", "repeat_ms": 3})",
          {0x21, 0xA5, 0xA5, 0xA5, 0x14}},  // answer at 3002.28
     };
