@@ -28,8 +28,8 @@ bool EngineWiring::useScenario(const std::string& path, std::string& error) {
         port_.use(std::move(ecu), raw);
         return true;
     } catch (const std::exception& e) {
-        port_.use(nullptr);
         error = e.what();
+        port_.useNothing(kSimPrefix + path, error);
         return false;
     }
 }

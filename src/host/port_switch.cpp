@@ -10,10 +10,17 @@ void PortSwitch::use(std::unique_ptr<Port> device, VirtualEcu* ecu) {
     if (device_) device_->close();
     device_ = std::move(device);
     ecu_ = ecu;
+    why_.clear();
     if (device_) {
         device_->setListener(listener_);
         if (!name_.empty()) device_->setDeviceName(name_);
     }
+}
+
+void PortSwitch::useNothing(const std::string& device, const std::string& why) {
+    use(nullptr);
+    name_ = device;
+    why_ = why;
 }
 
 void PortSwitch::advance(int64_t nowMs) {
@@ -31,7 +38,8 @@ int64_t PortSwitch::nextDueNs() {
 // Without a device every operation fails the way a port that is not there fails.
 bool PortSwitch::missing() {
     if (device_) return false;
-    reportError({PortFailure::Kind::DeviceNotFound, "No device is chosen: " + name_});
+    reportError({PortFailure::Kind::DeviceNotFound,
+                 "No device is chosen: " + name_ + (why_.empty() ? "" : " (" + why_ + ")")});
     return true;
 }
 

@@ -16,6 +16,9 @@ public:
     // Puts `device` behind the switch (the old one is dropped); only while closed. `ecu` is
     // the same object when it is a virtual ECU, which the clock advances.
     void use(std::unique_ptr<Port> device, VirtualEcu* ecu = nullptr);
+    // Nothing behind the switch because `device` could not be used (a scenario that failed to
+    // load): every operation fails naming it and why, not an empty or an earlier name.
+    void useNothing(const std::string& device, const std::string& why);
     VirtualEcu* virtualEcu() const { return ecu_; }
     // The virtual ECU's clock, when one is behind the switch: advance it to a moment (in ms or
     // ns of the session's time), and the moment of its next reception (INT64_MAX: none, as
@@ -46,6 +49,7 @@ private:
     std::unique_ptr<Port> device_;
     VirtualEcu* ecu_ = nullptr;
     std::string name_;
+    std::string why_;  // why nothing stands behind the switch, when it is known
     int baud_ = 15625;
 };
 

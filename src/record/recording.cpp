@@ -103,6 +103,7 @@ void Recording::opened(int64_t ns, int baud) {
     closeWake();
     closeExchange();
     open_ = true;
+    closedNs_.reset();
     baud_ = baud;
     decoder_.reset();
     breakOn_ = false;
@@ -121,6 +122,7 @@ void Recording::closed(int64_t ns) {
     closeExchange(true);
     commitUnanswered();
     open_ = false;
+    closedNs_ = nowNs_;
     decoder_.reset();
     breakOn_ = false;
 }
@@ -211,13 +213,12 @@ void Recording::received(int64_t ns, const Bytes& bytes) {
     if (!echoChecked_) {
         echoChecked_ = true;
         const std::size_t n = std::min(b.size(), echoLeft_.size());
-        if (startsWith(b, echoLeft_, n)) {
-            ++echoHeard_;
+        const bool heard = startsWith(b, echoLeft_, n);
+        echoChecked(heard, requestNs_);
+        if (heard)
             k = n;
-        } else {
-            ++echoMissed_;
+        else
             echoLeft_.clear();
-        }
     } else {
         while (k < b.size() && k < echoLeft_.size() && b[k] == echoLeft_[k]) ++k;
     }
@@ -422,13 +423,31 @@ void Recording::noise(int64_t ns, const Bytes& bytes) {
     faults_.push_back(f);
 }
 
+void Recording::echoChecked(bool heard, int64_t requestNs) {
+    if (!heard) {
+        ++echoMissed_;
+        if (!echoOffFromNs_) echoOffFromNs_ = requestNs;
+        return;
+    }
+    ++echoHeard_;
+    if (!echoOffFromNs_) return;
+    Fault f;
+    f.kind = Fault::Kind::EchoOff;
+    f.atMs = *echoOffFromNs_ / kNsPerMs;
+    f.forMs = std::max<int64_t>(1, requestNs / kNsPerMs - f.atMs);
+    faults_.push_back(f);
+    echoOffFromNs_.reset();
+}
+
 void Recording::failed(int64_t ns, bool unplug) {
     rel(ns);
-    if (!unplug || !open_ || unplugged_) return;
+    // The serial port closes a dead handle before it reports the loss: a loss reported while
+    // closed since then is the same one, at the moment of the close.
+    if (!unplug || unplugged_ || (!open_ && !closedNs_)) return;
     unplugged_ = true;
     Fault f;
     f.kind = Fault::Kind::Unplug;
-    f.atMs = nowNs_ / kNsPerMs;
+    f.atMs = (open_ ? nowNs_ : *closedNs_) / kNsPerMs;
     faults_.push_back(f);
 }
 
@@ -475,7 +494,10 @@ std::string Recording::scenarioText(const RecordingMeta& meta) const {
     // anyway when it never answered anything).
     s += "  \"id\": [" + hexText(id1_.empty() ? kZero : id1_) + ", " +
          hexText(id2_.empty() ? kZero : id2_) + "],\n";
-    s += "  \"echo\": " + std::string(echoHeard_ >= echoMissed_ ? "true" : "false") + ",\n";
+    // An adapter that never heard the tester has no echo; one that did has it from the start,
+    // and the stretches it missed are faults.
+    const bool echo = echoHeard_ > 0 || echoMissed_ == 0;
+    s += "  \"echo\": " + std::string(echo ? "true" : "false") + ",\n";
     const bool connected = anyReceived_ || !sentSomething_;
     s += "  \"connected\": " + std::string(connected ? "true" : "false") + ",\n";
     if (!turnarounds_.empty()) {
@@ -554,6 +576,13 @@ std::string Recording::scenarioText(const RecordingMeta& meta) const {
     if (sci && baudHeard_) s += "  \"sci\": {\"baud\": " + std::to_string(baudHeard_) + "},\n";
 
     std::vector<Fault> faults = faults_;
+    if (echo && echoOffFromNs_) {  // a stretch without echo still going on lasts for good
+        Fault f;
+        f.kind = Fault::Kind::EchoOff;
+        f.atMs = *echoOffFromNs_ / kNsPerMs;
+        f.forMs = kForeverMs;
+        faults.push_back(f);
+    }
     if (!everAnswered_ && connected && sentSomething_) {
         Fault f;  // a unit that never answered: silent for good
         f.kind = Fault::Kind::Silence;
@@ -575,6 +604,9 @@ std::string Recording::scenarioText(const RecordingMeta& meta) const {
                 break;
             case Fault::Kind::Unplug:
                 s += "\"unplug\": true";
+                break;
+            case Fault::Kind::EchoOff:
+                s += "\"echo_off_ms\": " + std::to_string(f.forMs);
                 break;
             default:
                 s += "\"silence_ms\": " + std::to_string(f.forMs);

@@ -9,7 +9,10 @@
 // - a request is what the tester writes at one moment (bytes within kGroupNs of each other,
 //   no reception between them); what comes back first is its echo (when the adapter hears the
 //   tester), then its answer: the next reception and any that follow it back to back;
-// - receptions outside an exchange are noise; a port that fails while open is an unplug;
+// - receptions outside an exchange are noise; a port that fails while open, or closes its
+//   dead handle and then reports the loss (as the serial port does), is an unplug;
+// - the echo is the adapter's from the start; each run of requests whose echo did not come
+//   back as sent, up to the next one that did, is a stretch without it (`echo_off_ms`);
 // - a run of stimuli (wake-ups, requests the unit has answered before) without answer that
 //   lasts longer than the session's time-out, or holds a wake-up, is a silence; a request it
 //   has never answered is one it does not know.
@@ -85,6 +88,8 @@ private:
     // A request or wake-up at `ns`; `answerEndNs`: when its answer had arrived, if it had one.
     void stimulus(int64_t ns, std::optional<int64_t> answerEndNs, bool wake);
     void noise(int64_t ns, const Bytes& bytes);
+    // The first reception after the request at `requestNs` began with its echo, or not.
+    void echoChecked(bool heard, int64_t requestNs);
     void addSilence(int64_t fromNs, int64_t toNs);
     // A silence from `fromNs` to the next answered stimulus (nothing: for ever).
     Fault silence(int64_t fromNs, std::optional<int64_t> toNs) const;
@@ -101,6 +106,7 @@ private:
     bool anyReceived_ = false;
     bool sentSomething_ = false;  // a byte or a released break
     bool unplugged_ = false;
+    std::optional<int64_t> closedNs_;  // the port's last close, while it stays closed
 
     AddressDecoder decoder_;
     bool breakOn_ = false;
@@ -146,7 +152,8 @@ private:
 
     int echoHeard_ = 0;
     int echoMissed_ = 0;
-    std::vector<int64_t> turnarounds_;  // the first ones, for the unit's reply delay
+    std::optional<int64_t> echoOffFromNs_;  // the first request of a stretch without echo
+    std::vector<int64_t> turnarounds_;      // the first ones, for the unit's reply delay
 
     Bytes id1_, id2_;
     bool identifiedSinceWake_ = false;

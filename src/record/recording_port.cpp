@@ -173,7 +173,11 @@ void RecordingPort::portError(const PortFailure& failure) {
     if (rec_) {
         // A device that vanished, or one that fails to read or write: the adapter is gone.
         rec_->failed(now_(), failure.lineLost());
-        changed();
+        // A lost adapter ends the session: kept at once, like the port's closing.
+        if (failure.lineLost())
+            writeOrStop();
+        else
+            changed();
     }
     reportError(failure);
 }

@@ -8,9 +8,7 @@ void Session::CallDriver() {
     bool sentData = false;
     switch (s_.DriverState) {
         case kKeepAlive:
-            s_.EchoCount = 1;
-            check(port_.writeByte(0xFD));
-            emit(ev::Line{true, {0xFD}});
+            transmit({0xFD});
             break;
         case kDtcRequest:
             if (!sendCurrentSlot(kDtcReply)) DecodeAndFinishDtc();
@@ -43,9 +41,7 @@ void Session::CallDriver() {
                 TwoByteTest();
             break;
         case kTestContinue:
-            s_.EchoCount = 1;
-            check(port_.writeByte(0xF9));
-            emit(ev::Line{true, {0xF9}});
+            transmit({0xF9});
             s_.DriverState = kTestContinueReply;
             if (s_.TestParts == 1) OneByteTestContinue();
             break;
@@ -59,16 +55,23 @@ bool Session::sendCurrentSlot(uint16_t replyState) {
     const TECU& slot = s_.RequestSlots[s_.SlotIndex];
     if (slot.theend != 0) return false;
     SendHex(slot.txbyte);
-    s_.EchoCount = 1;  // one echo byte, whatever the request's length
+    // The queue's answers are taken after one echo byte, whatever the request's length: the
+    // decoders expect the rest of a longer request's echo in front of the answer.
+    if (s_.EchoAwaited.size() > 1) s_.EchoAwaited.resize(1);
     s_.DriverState = replyState;
     return true;
 }
 
 void Session::WriteBytes(const Bytes& bytes) {
     s_.SyncReply.clear();
-    s_.EchoCount = static_cast<uint16_t>(bytes.size());
-    for (uint8_t b : bytes) check(port_.writeByte(b));
-    emit(ev::Line{true, bytes});
+    transmit(bytes);
+}
+
+void Session::transmit(const Bytes& line) {
+    s_.EchoAwaited = line;
+    s_.EchoSpoiled = false;
+    for (uint8_t b : line) check(port_.writeByte(b));
+    emit(ev::Line{true, line});
 }
 
 int32_t Session::SendHex(const std::string& shex) {
@@ -79,13 +82,8 @@ int32_t Session::SendHex(const std::string& shex) {
     if (!bytes) return -1;
     const int32_t n = static_cast<int32_t>(bytes->size());
     if (n == 0) return 0;
-    s_.EchoCount = static_cast<uint16_t>(n);
-    Bytes line;
-    for (int32_t k = n - 1; k >= 0; --k) {  // last pair first: "2102" goes out as 02 21
-        check(port_.writeByte((*bytes)[static_cast<std::size_t>(k)]));
-        line.push_back((*bytes)[static_cast<std::size_t>(k)]);
-    }
-    emit(ev::Line{true, line});
+    // Last pair first: "2102" goes out as 02 21.
+    transmit(Bytes(bytes->rbegin(), bytes->rend()));
     return n;
 }
 

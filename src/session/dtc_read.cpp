@@ -111,14 +111,12 @@ void Session::clearCodes() {
     discardReceptions_ = true;
     schedule(kClearPauseMs, Group::Clear, [this] {
         s_.ClearRequested = true;
-        check(port_.writeByte(0xFE));
-        emit(ev::Line{true, {0xFE}});
+        transmit({0xFE});
         schedule(kClearPauseMs, Group::Clear, [this] {
-            check(port_.writeByte(0xFF));
-            emit(ev::Line{true, {0xFF}});
+            transmit({0xFF});
             schedule(kClearSettleMs, Group::Clear, [this] {
                 discardReceptions_ = false;
-                s_.EchoCount = 0;
+                s_.EchoAwaited.clear();
                 s_.DriverState = kKeepAlive;
                 readCodes();
             });

@@ -113,9 +113,7 @@ void Session::InitATError() {
 bool Session::OneByteTest() {
     const TECU& answered = s_.RequestSlots[s_.SlotIndex > 0 ? s_.SlotIndex - 1 : 0];
     if (answered.rxbyte == Bytes{0x00}) {
-        s_.EchoCount = 1;
-        check(port_.writeByte(0xF9));
-        emit(ev::Line{true, {0xF9}});
+        transmit({0xF9});
         s_.DriverState = kTestContinueReply;
         postOutcome(Outcome::TestAccepted);
         return true;

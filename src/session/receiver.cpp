@@ -31,17 +31,52 @@ void Session::ComPortRxChar() {
         s_.IdleTicks = 0;
         return;
     }
-    if (s_.EchoCount > 0) {
-        if (rx.size() >= s_.EchoCount) rx.erase(rx.begin(), rx.begin() + s_.EchoCount);
-        s_.EchoCount = 0;
-        if (rx.empty()) return;
-    }
+    if (!takeEcho(rx)) return;
     s_.IdleTicks = 0;
     if (comboSelEcu_ == kSci) {
         SciAnswer(rx);
         return;
     }
     handleReception(std::move(rx));
+}
+
+// The adapter hears the tester's own bytes before the unit's answer. What has arrived of them
+// must be what was sent; the rest may still come in the next reception. Anything else on the
+// line (noise, bytes the unit did not send in answer) makes the exchange worthless: taken as
+// the answer it would be logged as a value.
+bool Session::takeEcho(Bytes& rx) {
+    if (s_.EchoSpoiled) return false;  // nothing is an answer until the next request
+    Bytes& awaited = s_.EchoAwaited;
+    if (awaited.empty()) return true;
+    const std::size_t n = std::min(rx.size(), awaited.size());
+    if (!std::equal(rx.begin(), rx.begin() + std::ptrdiff_t(n), awaited.begin())) {
+        lineFault();
+        return false;
+    }
+    awaited.erase(awaited.begin(), awaited.begin() + std::ptrdiff_t(n));
+    rx.erase(rx.begin(), rx.begin() + std::ptrdiff_t(n));
+    if (awaited.empty()) s_.LineFaults = 0;
+    return !rx.empty();
+}
+
+// Counted as a restart. A data request goes out again at the next step; every other request
+// waits as for an answer that never came, so a line that stays bad falls silent for the session.
+// A run of them is a line that carries no communication.
+void Session::lineFault() {
+    s_.EchoAwaited.clear();
+    s_.EchoSpoiled = true;
+    ++s_.RestartCount;
+    emit(ev::Restarts{s_.RestartCount});
+    if (s_.DriverState == kDataReply) {
+        s_.WaitSteps = 0;
+        s_.DriverState = kDataRequest;
+    }
+    if (++s_.LineFaults < kLineFaultLimit) return;
+    s_.LineFaults = 0;
+    s_.IdleTicks = 0;
+    s_.DriverState = kIdle;
+    s_.FlowActive = false;
+    postOutcome(Outcome::NoCommunication);
 }
 
 void Session::handleReception(Bytes rx) {
@@ -59,9 +94,7 @@ void Session::handleReception(Bytes rx) {
             }
             if (s_.SyncReply.size() == expected) {
                 s_.DriverState = kFirstIdHalf;
-                s_.EchoCount = 1;
-                check(port_.writeByte(0xFE));
-                emit(ev::Line{true, {0xFE}});
+                transmit({0xFE});
                 emit(ev::Stage{WakeStage::IdentifierRequested});
             }
             break;
@@ -101,9 +134,7 @@ void Session::handleReception(Bytes rx) {
 void Session::receiveIdentifierHalf1(const Bytes& rx) {
     s_.EcuId1 = StringToHex(rx);
     s_.DriverState = kSecondIdHalf;
-    s_.EchoCount = 1;
-    check(port_.writeByte(0xFF));
-    emit(ev::Line{true, {0xFF}});
+    transmit({0xFF});
     emit(ev::IdentifierText{s_.EcuId1 + s_.EcuId2, IdColour::Plain});
 }
 

@@ -141,6 +141,9 @@ void Session::ComPortAfterOpen() {
 }
 
 void Session::ComPortBeforeClose() {
+    // A port that closes by itself (the serial port closes a dead handle before it reports the
+    // loss) is an input like any other: the ticks that have come due run first.
+    const Entry entry(*this);
     s_.PortClosing = true;
     // The port closes under a running session: the adapter went away (a port reports the loss
     // before or after closing). The session ends here, without touching the dying port, so
@@ -215,8 +218,11 @@ void Session::startAfterRts() {
     s_.TimerHandle = 1;
     s_.DividerCount = Setup_Divider();
     s_.SyncReply.clear();
-    // An echo the last session waited for in vain must not eat the wake-up answer.
-    s_.EchoCount = 0;
+    // An echo the last session waited for in vain must not eat the wake-up answer, nor its
+    // line faults count against this one.
+    s_.EchoAwaited.clear();
+    s_.EchoSpoiled = false;
+    s_.LineFaults = 0;
     answerAwaitedSince_ = -1;
     askDeveloperShown_ = false;
     s_.IdleTicks = 0;

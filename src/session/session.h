@@ -68,6 +68,11 @@ public:
     void setFastPolling(bool on);
     bool fastPolling() const { return fastPolling_; }
     static constexpr int kFastRetryMs = 25;
+    // Echoes in a row that are not what was sent (noise on the line, a line that carries
+    // something else) before the session ends with No Communication. Each counts as a restart
+    // and its request's answer is not used; at the slowest schedule (one request every 70 ms)
+    // ten take about 0.7 s, well inside the silence limit.
+    static constexpr int kLineFaultLimit = 10;
 
     // --- read-only views for tests and benchmarks (front ends use the events) ---
     const SessionState& state() const { return s_; }
@@ -163,7 +168,15 @@ private:
     }
     void stopSession();
 
+    // The way every request goes out: written in this order, shown on the line, its echo awaited.
+    void transmit(const Bytes& line);
+
     // receiver
+    // Takes the awaited echo off the front of `rx`; false when nothing of `rx` is left to handle
+    // (all echo, or an echo that is not what was sent).
+    bool takeEcho(Bytes& rx);
+    // An echo that is not what was sent: the request's answer is not used.
+    void lineFault();
     void handleReception(Bytes rx);
     void SciAnswer(const Bytes& rx);
     void ComPortAfterRead();

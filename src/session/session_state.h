@@ -47,7 +47,14 @@ struct SessionState {
     int32_t DividerBase = 0;
     int32_t DividerCount = 0;
     int64_t DelayCount = 0;
-    uint16_t EchoCount = 0;
+    // The echo the adapter is still to hear back of the bytes last written, in line order:
+    // what arrives of it is checked and removed. Set only where bytes are sent (Transmit).
+    Bytes EchoAwaited;
+    // The last echo heard was not what was sent: the line is faulty, and nothing heard is an
+    // answer until the next request goes out.
+    bool EchoSpoiled = false;
+    // Spoiled echoes in a row; kLineFaultLimit of them end the session (Session::lineFault).
+    int32_t LineFaults = 0;
     uint16_t MessageCode = 0;
     Bytes SyncReply;
     std::string EcuId1, EcuId2;

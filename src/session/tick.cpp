@@ -114,7 +114,6 @@ void Session::SciStep() {
             break;
         case kSciPause:
             if (s_.DelayCount <= 0) {
-                s_.EchoCount = 1;
                 s_.DriverState = kSecondIdHalf;
                 WriteBytes({0xFF});
             }

@@ -6,7 +6,7 @@ namespace darvex {
 
 namespace {
 constexpr int64_t kNsPerMs = 1000000;
-constexpr std::size_t kKinds = std::size_t(Fault::Kind::Rate) + 1;
+constexpr std::size_t kKinds = std::size_t(Fault::Kind::EchoOff) + 1;
 
 bool beginsBefore(const Fault& a, const Fault& b) {
     return a.atMs < b.atMs;

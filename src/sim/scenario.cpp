@@ -334,7 +334,7 @@ private:
             const QJsonObject o = object(a[i], path);
             checkKeys(o, path,
                       {"at_ms", "silence_ms", "noise", "repeat_ms", "unplug", "disconnect_ms",
-                       "wrong_ms", "long_ms", "rate_ms"});
+                       "wrong_ms", "long_ms", "rate_ms", "echo_off_ms"});
             Fault f;
             if (!o.contains("at_ms")) fail(join(path, "at_ms"), "missing");
             f.atMs = number(o["at_ms"], join(path, "at_ms"), 0, kMaxMs);
@@ -344,13 +344,14 @@ private:
                 {"disconnect_ms", Fault::Kind::Disconnect},
                 {"wrong_ms", Fault::Kind::Wrong},
                 {"long_ms", Fault::Kind::Long},
-                {"rate_ms", Fault::Kind::Rate}};
+                {"rate_ms", Fault::Kind::Rate},
+                {"echo_off_ms", Fault::Kind::EchoOff}};  // no echo of the tester
             int kinds = int(o.contains("noise")) + int(o.contains("unplug"));
             for (const auto& [key, kind] : spans) kinds += int(o.contains(key));
             if (kinds != 1)
                 fail(path,
                      "give exactly one of silence_ms, noise, unplug, disconnect_ms, wrong_ms, "
-                     "long_ms, rate_ms");
+                     "long_ms, rate_ms, echo_off_ms");
             if (o.contains("repeat_ms") && !o.contains("noise"))
                 fail(join(path, "repeat_ms"), "only with noise");
             for (const auto& [key, kind] : spans) {

@@ -60,6 +60,7 @@ struct Fault {
         Wrong,       // every byte the unit sends arrives inverted
         Long,        // every answer of the unit carries one byte more (00)
         Rate,        // the unit talks at another rate: it takes nothing the tester sends
+        EchoOff,     // the adapter does not hear the tester's bytes: no echo comes back
     };
     Kind kind = Kind::Silence;
     int64_t atMs = 0;   // from the moment the port was first opened

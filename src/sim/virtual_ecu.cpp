@@ -118,7 +118,10 @@ bool VirtualEcu::writeByte(uint8_t byte) {
     // Bytes written together leave back to back, each when the one before it has gone.
     requestEndNs_ = std::max(nowNs_, txFreeNs_) + byteNs(baud_);
     txFreeNs_ = requestEndNs_;
-    if (sc_.echo && hearsLine(nowNs_)) echo_.push_back(byte);
+    // A noise flood holds the line: the tester's byte collides with it and is not heard back.
+    if (sc_.echo && hearsLine(nowNs_) && !during(Fault::Kind::Noise, nowNs_) &&
+        !during(Fault::Kind::EchoOff, nowNs_))
+        echo_.push_back(byte);
     return true;
 }
 
@@ -203,14 +206,15 @@ void VirtualEcu::fireFaults() {
     }
 }
 
-// Like a USB-serial adapter pulled out: one error, then the port is gone for good.
+// Like a USB-serial adapter pulled out: the port is gone for good. As the serial port does,
+// the dead handle is closed first and the loss reported once after it.
 void VirtualEcu::unplug() {
     if (unplugged_) return;
     unplugged_ = true;
     if (!open_) return;
+    close();
     reportError({Kind::Resource, "Resource error: the adapter " + device_ +
                                      " was removed or is no longer available"});
-    close();
 }
 
 void VirtualEcu::readAddressFrames() {
@@ -256,7 +260,10 @@ void VirtualEcu::handleRequest() {
 
     const bool listening = isSci() ? requestBaud_ == sc_.sciBaud
                                    : (awake_ && at >= awakeFromNs_ && requestBaud_ == sc_.baud);
-    if (!listening || silentAt(at) || !hearsLine(at) || during(Fault::Kind::Rate, at)) return;
+    // Under a noise flood the unit cannot read the request either.
+    if (!listening || silentAt(at) || !hearsLine(at) || during(Fault::Kind::Rate, at) ||
+        during(Fault::Kind::Noise, at))
+        return;
     const auto answer = responder_.answer(request, (at - originNs_) / kNsPerMs, at - originNs_);
     // The turnaround counts from the end of the request's last byte.
     const int64_t turnaround = int64_t(sc_.replyDelayMs * double(kNsPerMs) + 0.5);

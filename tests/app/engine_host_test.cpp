@@ -3,6 +3,8 @@
 // under ThreadSanitizer, with a plain thread in the window's place.
 
 #include <QCoreApplication>
+#include <QTemporaryDir>
+#include <fstream>
 #include <chrono>
 #include <condition_variable>
 #include <gtest/gtest.h>
@@ -106,17 +108,51 @@ TEST(EngineHost, RealTimeSessionThroughTheQueues) {
     EXPECT_FALSE(w.host.running());
 }
 
-TEST(EngineHost, ScenarioThatCannotBeLoadedIsOneError) {
+TEST(EngineHost, ScenarioThatCannotBeLoadedIsOneErrorAndNamedAtStart) {
     int argc = 1;
     char name[] = "engine_host_tests";
     char* argv[] = {name, nullptr};
     QCoreApplication app(argc, argv);
-    Window w;
-    w.host.start();
-    w.host.openPort(std::string(kSimPrefix) + "/nonexistent/unit.json");
-    ASSERT_TRUE(w.waitFor([](const Event& e) { return Is<ev::MessageBox>(e); }, 10000));
-    EXPECT_NE(std::get<ev::MessageBox>(w.seen.back()).text.find("unit.json"), std::string::npos);
-    w.host.stop();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string broken = dir.filePath("broken.json").toStdString();
+    std::ofstream(broken) << R"({"id": ["E4", "3A"], "silense_ms": 1})";
+    const std::string good = std::string(kSimPrefix) + DARVEX_SCENARIO_DIR + "/engine.json";
+    struct Case {
+        std::string before;  // a device opened and closed first, or none
+        std::string failing;
+    };
+    const Case cases[] = {
+        {"", "/nonexistent/unit.json"},
+        {"", broken},
+        {good, broken},  // the earlier, good scenario is not the one named
+    };
+    for (const Case& c : cases) {
+        Window w;
+        w.host.start();
+        w.host.post([](Session& s) { s.setLanguage("en"); });
+        if (!c.before.empty()) {
+            w.host.openPort(c.before);
+            ASSERT_TRUE(w.waitFor(
+                [](const Event& e) {
+                    return Is<ev::PortState>(e) && std::get<ev::PortState>(e).open;
+                },
+                10000));
+            w.host.post([](Session& s) { s.closePort(); });
+        }
+        const std::string device = std::string(kSimPrefix) + c.failing;
+        w.host.openPort(device);
+        ASSERT_TRUE(w.waitFor([](const Event& e) { return Is<ev::MessageBox>(e); }, 10000));
+        const std::string file = c.failing.substr(c.failing.rfind('/') + 1);
+        EXPECT_NE(std::get<ev::MessageBox>(w.seen.back()).text.find(file), std::string::npos);
+        // Start on it fails once, naming the scenario that failed and why.
+        w.host.post([](Session& s) { s.start(); });
+        ASSERT_TRUE(w.waitFor([](const Event& e) { return Is<ev::PortError>(e); }, 10000));
+        const std::string text = std::get<ev::PortError>(w.seen.back()).message;
+        EXPECT_EQ(text.rfind("No device is chosen: " + device + " (", 0), 0u) << text;
+        EXPECT_NE(text.find(file + ":"), std::string::npos) << text;  // the load's error
+        w.host.stop();
+    }
 }
 
 }  // namespace

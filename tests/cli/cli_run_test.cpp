@@ -114,6 +114,13 @@ TEST_F(CliRun, CommandsAndTheirExitStatus) {
          "log 1 --duration 20",
          1,
          {"No Communication"}},
+        // The line turns to noise while values are logged: no value from it, and the run of
+        // requests without their echo ends the log (before: logged on, exit 0).
+        {"line of noise",
+         R"({"unit": "ENGINE", "id": ["E4", "3A"], "requests": {"FD": "20", "21": "14"}, "faults": [{"at_ms": 3500, "noise": "A55AC30F9E", "repeat_ms": 600000}]})",
+         "log 1 --duration 20",
+         1,
+         {"No Communication"}},
         {"unplugged",
          R"({"unit": "ENGINE", "id": ["E4", "3A"], "requests": {"FD": "20"}, "faults": [{"at_ms": 3500, "unplug": true}]})",
          "log 1 --duration 20",

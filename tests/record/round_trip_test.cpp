@@ -226,6 +226,29 @@ TEST_F(RoundTrip, ARecordingCutShortIsAScenario) {
     expectSame(recorded, run(replay, FullSession), "unplugged");
 }
 
+// The adapter's echo gone for a stretch (noise where it belonged, a line that carried something
+// else): each request in it was a line fault for the session, and the replay has the same
+// stretch, not a vote over the whole session that gives the replay no echo (or no fault) at all.
+TEST_F(RoundTrip, EchoMissedForAStretchReplaysAsRecorded) {
+    for (const char* stretch : {"250", "600"}) {
+        SCOPED_TRACE(stretch);
+        const Scenario car =
+            ParseScenario(std::string(R"({"id": ["E4", "3A"], "requests": {"FD": "20", "21": "19"},
+                "faults": [{"at_ms": 8000, "echo_off_ms": )") +
+                              stretch + "}]}",
+                          "car");
+        const std::string file = dir_ + "/echo.json";
+        const auto recorded = run(car, PollSession, file);
+        const Scenario replay = LoadScenarioFile(file);
+        EXPECT_TRUE(replay.echo);
+        ASSERT_EQ(replay.faults.size(), 1u) << std::ifstream(file).rdbuf();
+        EXPECT_EQ(replay.faults[0].kind, Fault::Kind::EchoOff);
+        EXPECT_GE(replay.faults[0].atMs, 8000);
+        EXPECT_LT(replay.faults[0].atMs, 8100);
+        expectSame(recorded, run(replay, PollSession), "echo stretch");
+    }
+}
+
 // Asked for what the car never answered, the replay stays silent; asked later than the
 // recording lasted, it keeps the last answers.
 TEST_F(RoundTrip, UnansweredRequestsStaySilent) {
@@ -265,6 +288,92 @@ TEST_F(RoundTrip, PlantedLinksBesideTheRecordingAreNeverWrittenThrough) {
     int entries = 0;
     for (const auto& e : fs::directory_iterator(dir_)) entries += !e.path().empty();
     EXPECT_EQ(entries, 5) << "the recording, the victim and the three links";
+}
+
+// How a port's failure is recorded: a loss of the line while open, or reported right after the
+// port closed its dead handle (the serial port's order), is the unplug at that moment; any other
+// failure, or one after a close that was no loss, is not.
+TEST(RecordingFaults, PortFailuresAreUnplugsWhereTheLineWasLost) {
+    constexpr int64_t ms = 1000000;
+    struct Case {
+        const char* what;
+        std::function<void(Recording&)> feed;
+        int64_t unplugMs;  // -1: none
+    };
+    const Case cases[] = {
+        {"lost while open", [](Recording& r) { r.failed(3000 * ms, true); }, 3000},
+        {"closed, then the loss reported",
+         [](Recording& r) {
+             r.closed(3000 * ms);
+             r.failed(3000 * ms + 20000, true);
+         },
+         3000},
+        {"another failure while open", [](Recording& r) { r.failed(3000 * ms, false); }, -1},
+        {"closed, then an open that fails",
+         [](Recording& r) {
+             r.closed(3000 * ms);
+             r.failed(4000 * ms, false);
+         },
+         -1},
+        {"reopened, lost, closed",
+         [](Recording& r) {
+             r.closed(3000 * ms);
+             r.opened(4000 * ms, 15625);
+             r.closed(5000 * ms);
+             r.failed(5000 * ms, true);
+         },
+         5000},
+    };
+    for (const Case& c : cases) {
+        Recording rec;
+        rec.opened(0, 15625);
+        rec.wrote(1000 * ms, 0x21);
+        rec.received(1003 * ms, {0x21, 0x19});
+        c.feed(rec);
+        rec.finish(9000 * ms);
+        const Scenario replay =
+            ParseScenario(rec.scenarioText({"2026-12-13T00:00:00Z", "darvex test"}), "r");
+        int64_t unplug = -1;
+        for (const Fault& f : replay.faults)
+            if (f.kind == Fault::Kind::Unplug) unplug = f.atMs;
+        EXPECT_EQ(unplug, c.unplugMs) << c.what;
+    }
+}
+
+// The echo as the recorder reads it: the adapter's from the start, stretches without it as
+// faults; no echo at all only when it never came. Before: the majority of requests decided one
+// "echo" for the whole session.
+TEST(RecordingFaults, EchoIsRecordedPerStretch) {
+    constexpr int64_t ms = 1000000;
+    struct Case {
+        const char* heard;  // per request, 70 ms apart: + echo heard, - not
+        bool echo;
+        std::vector<std::pair<int64_t, int64_t>> off;  // echo_off_ms faults: at, for
+    };
+    const Case cases[] = {
+        {"++++", true, {}},
+        {"----", false, {}},
+        {"+---+", true, {{70, 210}}},  // mostly without, yet the echo is there
+        {"++--", true, {{140, Recording::kForeverMs}}},
+        {"+-+-+", true, {{70, 70}, {210, 70}}},
+    };
+    for (const Case& c : cases) {
+        Recording rec;
+        rec.opened(0, 15625);
+        int64_t t = 0;
+        for (const char* h = c.heard; *h; ++h, t += 70 * ms) {
+            rec.wrote(t, 0x21);
+            rec.received(t + 3 * ms, *h == '+' ? Bytes{0x21, 0x19} : Bytes{0xA5, 0x19});
+        }
+        rec.finish(t + 1000 * ms);
+        const Scenario replay =
+            ParseScenario(rec.scenarioText({"2026-12-13T00:00:00Z", "darvex test"}), "r");
+        EXPECT_EQ(replay.echo, c.echo) << c.heard;
+        std::vector<std::pair<int64_t, int64_t>> off;
+        for (const Fault& f : replay.faults)
+            if (f.kind == Fault::Kind::EchoOff) off.push_back({f.atMs, f.forMs});
+        EXPECT_EQ(off, c.off) << c.heard;
+    }
 }
 
 // A flood of random bytes on the line, right after a request: the answer takes a few bytes, the

@@ -18,7 +18,7 @@ protected:
     void step(const Bytes& answer = {}) {
         session.CallDriver();
         if (!answer.empty()) {
-            st().EchoCount = 0;
+            st().EchoAwaited.clear();
             port.receive(answer);
         }
     }
@@ -29,26 +29,29 @@ TEST_F(DriverTest, SendHexSendsPairsLastFirst) {
         const char* text;
         int32_t result;
         Bytes line;
-        uint16_t echo;
+        Bytes echo;
     };
+    const Bytes before{0x77};
     const Case cases[] = {
-        {"21", 1, {0x21}, 1},  {"2102", 2, {0x02, 0x21}, 2},
-        {"215", 1, {0x21}, 1},                  // a trailing odd digit is ignored
-        {"a1", 1, {0xA1}, 1},  {"", 0, {}, 7},  // nothing sent, the echo count untouched
-        {"2G", -1, {}, 7},                      // not hexadecimal: nothing at all goes out
-        {"21G0", -1, {}, 7},
+        {"21", 1, {0x21}, {0x21}},
+        {"2102", 2, {0x02, 0x21}, {0x02, 0x21}},
+        {"215", 1, {0x21}, {0x21}},  // a trailing odd digit is ignored
+        {"a1", 1, {0xA1}, {0xA1}},
+        {"", 0, {}, before},     // nothing sent, the awaited echo untouched
+        {"2G", -1, {}, before},  // not hexadecimal: nothing at all goes out
+        {"21G0", -1, {}, before},
     };
     for (const Case& c : cases) {
         port.forget();
-        st().EchoCount = 7;
+        st().EchoAwaited = before;
         EXPECT_EQ(session.SendHex(c.text), c.result) << c.text;
         EXPECT_EQ(port.written(), c.line) << c.text;
-        EXPECT_EQ(st().EchoCount, c.echo) << c.text;
+        EXPECT_EQ(st().EchoAwaited, c.echo) << c.text;
     }
     port.close();
-    st().EchoCount = 7;
+    st().EchoAwaited = before;
     EXPECT_EQ(session.SendHex("21"), -1);
-    EXPECT_EQ(st().EchoCount, 7);
+    EXPECT_EQ(st().EchoAwaited, before);
     EXPECT_TRUE(log.boxTexts(MsgKind::Error).empty());  // a closed port is not reported here
 }
 
@@ -62,7 +65,7 @@ TEST_F(DriverTest, QueueStatesLeaveEchoAtOneByte) {
         port.forget();
         session.CallDriver();
         EXPECT_EQ(port.written(), (Bytes{0x02, 0x21}));
-        EXPECT_EQ(st().EchoCount, 1);
+        EXPECT_EQ(st().EchoAwaited, Bytes{0x02});
         EXPECT_EQ(st().DriverState, state + 1);
     }
 }

@@ -144,10 +144,13 @@ TEST_F(FaultMatrix, EveryFaultInEveryPhase) {
     // What the protocol makes of each: a wake-up answer is complete by its length alone and
     // judged by its key byte and length only when it does not complete in time (an inverted
     // answer of the right length is taken, and the inverted identifier is not found); silence
-    // ends a session after ReplyTimeout + 500 ms; a reception of any content keeps it alive and
-    // is taken as the answer it stands in for, or ignored in a state that waits for no answer
-    // (a stray byte between two continuation requests of a test); an SCI quiet wait ends on
-    // any byte, and its ten attempts outlast a fault of 4 s.
+    // ends a session after ReplyTimeout + 500 ms; a reception after a sound echo keeps it alive
+    // and is taken as the answer it stands in for, or ignored in a state that waits for no
+    // answer (a stray byte between two continuation requests of a test); bytes where a request's
+    // echo belongs spoil the exchange (a stray byte in the identification leaves it without an
+    // answer; a flood holds the line, so every request's echo is lost and the run of line faults
+    // ends the session); an SCI quiet wait ends on any byte, and its ten attempts outlast a fault
+    // of 4 s.
     const Row rows[] = {
         {F::NoAdapter, P::Wakeup, 4, 1},
         {F::NoAdapter, P::Identifier, 8, 1},
@@ -168,7 +171,7 @@ TEST_F(FaultMatrix, EveryFaultInEveryPhase) {
         {F::Silence, P::SciAttempts, 12, 1},
 
         {F::Noise, P::Wakeup, 6, 1},
-        {F::Noise, P::Identifier, kIdNotFound, 0},
+        {F::Noise, P::Identifier, 8, 1},
         {F::Noise, P::KeepAlive, kGoesOn, 0},
         {F::Noise, P::DtcRead, kGoesOn, 0},
         {F::Noise, P::Clear, 7, 1},
@@ -177,12 +180,12 @@ TEST_F(FaultMatrix, EveryFaultInEveryPhase) {
         {F::Noise, P::SciAttempts, 13, 1},
 
         {F::Flood, P::Wakeup, 6, 1},
-        {F::Flood, P::Identifier, kIdNotFound, 0},
-        {F::Flood, P::KeepAlive, kGoesOn, 0},
-        {F::Flood, P::DtcRead, kGoesOn, 0},
-        {F::Flood, P::Clear, 7, 1},
-        {F::Flood, P::Polling, kGoesOn, 0},
-        {F::Flood, P::RunningTest, 10, 1},
+        {F::Flood, P::Identifier, 8, 1},
+        {F::Flood, P::KeepAlive, 8, 1},
+        {F::Flood, P::DtcRead, 8, 1},
+        {F::Flood, P::Clear, 8, 1},
+        {F::Flood, P::Polling, 8, 1},
+        {F::Flood, P::RunningTest, 8, 1},
         {F::Flood, P::SciAttempts, 13, 1},
 
         {F::Unplug, P::Wakeup, kPortError, 1},

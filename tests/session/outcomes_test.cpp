@@ -169,12 +169,12 @@ TEST_F(SessionTest, OneRequestTestAcceptedOrRefused) {
         st().RequestSlots[0] = TECU{"D8", c.reply, 0, 0};
         st().RequestSlots[1] = TECU{"", {}, 1, 1};
         st().SlotIndex = 1;
-        st().EchoCount = 0;
+        st().EchoAwaited.clear();
         EXPECT_EQ(session.OneByteTest(), c.accepted);
         EXPECT_EQ(port.written(), c.accepted ? Bytes{0xF9} : Bytes{});
         EXPECT_EQ(st().DriverState, c.accepted ? kTestContinueReply : kDataRequest);
         EXPECT_EQ(st().MessageCode, c.accepted ? 2 : 3);
-        EXPECT_EQ(st().EchoCount, c.accepted ? 1 : 0);
+        EXPECT_EQ(st().EchoAwaited, c.accepted ? Bytes{0xF9} : Bytes{});
     }
     identified();
     st().SavedState = kKeepAlive;

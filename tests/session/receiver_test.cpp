@@ -16,26 +16,128 @@ protected:
 
 TEST_F(ReceiverTest, EchoIsStrippedFromTheFrontOfAReception) {
     st().DriverState = kWakeupAnswer;
-    st().EchoCount = 1;
+    st().EchoAwaited = {0xFD};
     st().IdleTicks = 77;
     port.receive({0xFD, 0x00, 0x55});
     EXPECT_EQ(st().SyncReply, (Bytes{0x00, 0x55}));
     EXPECT_EQ(st().IdleTicks, 0);
-    EXPECT_EQ(st().EchoCount, 0);
+    EXPECT_TRUE(st().EchoAwaited.empty());
 
     // Pure echo: nothing handled, and not a sign of life.
-    st().EchoCount = 1;
+    st().EchoAwaited = {0x00};
     st().IdleTicks = 77;
     port.receive({0x00});
     EXPECT_EQ(st().SyncReply, (Bytes{0x00, 0x55}));
     EXPECT_EQ(st().IdleTicks, 77);
-    EXPECT_EQ(st().EchoCount, 0);
+    EXPECT_TRUE(st().EchoAwaited.empty());
 
-    // Shorter than the pending echo: taken whole as data, the echo forgotten.
-    st().EchoCount = 2;
+    // Shorter than the pending echo: its first part, the rest still awaited.
+    st().EchoAwaited = {0xEF, 0x21};
     port.receive({0xEF});
+    EXPECT_EQ(st().SyncReply, (Bytes{0x00, 0x55}));
+    EXPECT_EQ(st().EchoAwaited, Bytes{0x21});
+    port.receive({0x21, 0xEF});
     EXPECT_EQ(st().SyncReply, (Bytes{0x00, 0x55, 0xEF}));
-    EXPECT_EQ(st().EchoCount, 0);
+    EXPECT_TRUE(st().EchoAwaited.empty());
+}
+
+// What the adapter hears back of a data request, and whether the answer after it is used. An
+// echo that is not what was sent (noise, a line carrying something else) makes the exchange a
+// line fault: its answer is not logged, it counts as a restart and the request goes out again.
+TEST_F(ReceiverTest, AnswerIsUsedOnlyAfterTheEchoOfWhatWasSent) {
+    struct Case {
+        const char* request;
+        std::vector<Bytes> heard;  // receptions, in order
+        bool used;
+    };
+    const Case cases[] = {
+        {"21", {{0x21, 0x19}}, true},
+        {"21", {{0x21}, {0x19}}, true},          // echo and answer apart
+        {"2102", {{0x02}, {0x21, 0x19}}, true},  // the echo itself in two pieces
+        {"2102", {{0x02}, {0x21}, {0x19}}, true},
+        {"21", {{0xA5, 0x19}}, false},            // noise where the echo belongs
+        {"21", {{0x19}}, false},                  // no echo at all: the answer is taken for it
+        {"2102", {{0x02}, {0xA5, 0x19}}, false},  // the second half spoiled
+        {"2102", {{0x02, 0x20}, {0x19}}, false},
+        {"21", {{0xA5}, {0x21, 0x19}}, false},  // noise first: what follows is not trusted
+        {"21", {{0x21, 0x00}, {0x19}}, true},   // the first byte after the echo is the answer
+    };
+    for (const Case& c : cases) {
+        log.clear();
+        st().PollCount = 1;
+        st().PollIndex = 1;
+        st().PollParams[1] = PollChannel{};
+        st().PollParams[1].Id = 21;
+        st().PollParams[1].Calc = "[value]*31.25";
+        st().RestartCount = 0;
+        st().LineFaults = 0;
+        st().DriverState = kDataReply;
+        ASSERT_GT(session.SendHex(c.request), 0);
+        for (const Bytes& r : c.heard) port.receive(r);
+        const std::string what = std::string(c.request) + "/" + std::to_string(c.heard.size()) +
+                                 "/" + std::to_string(c.heard.back().back());
+        EXPECT_EQ(log.count<ev::Value>(), c.used ? 1 : 0) << what;
+        EXPECT_EQ(st().RestartCount, c.used ? 0 : 1) << what;
+        EXPECT_EQ(st().LineFaults, c.used ? 0 : 1) << what;
+        // Used or not, the next request is due: the next parameter, or the same one again.
+        EXPECT_EQ(st().DriverState, kDataRequest) << what;
+        EXPECT_EQ(st().PollIndex, c.used ? 2 : 1) << what;
+        if (!c.used) {
+            ASSERT_GT(log.count<ev::Restarts>(), 0) << what;
+            EXPECT_EQ(log.all<ev::Restarts>().back().count, 1) << what;
+        }
+    }
+}
+
+// Requests whose answer has no second chance wait as for a unit that did not answer: nothing
+// heard is their answer until a request goes out again.
+TEST_F(ReceiverTest, SpoiledEchoLeavesEveryRequestUnanswered) {
+    for (uint16_t state : {kDtcReply, kTestReply, kTestContinueReply, kKeepAlive, kFirstIdHalf}) {
+        st().DriverState = state;
+        st().SlotIndex = 0;
+        st().RequestSlots[0].rxbyte.clear();
+        st().EcuId1.clear();
+        st().RestartCount = 0;
+        st().LineFaults = 0;
+        st().IdleTicks = 40;
+        session.WriteBytes({0x40});
+        port.receive({0xA5, 0x05});
+        port.receive({0x40, 0x05});  // late, or a copy: not an answer either
+        tick(200);
+        EXPECT_EQ(st().DriverState, state) << state;
+        EXPECT_TRUE(st().RequestSlots[0].rxbyte.empty()) << state;
+        EXPECT_TRUE(st().EcuId1.empty()) << state;
+        EXPECT_EQ(st().RestartCount, 1) << state;
+        EXPECT_EQ(st().IdleTicks, 240) << state;  // the line's bytes are no sign of the unit
+        // The next request is heard again.
+        session.WriteBytes({0x40});
+        port.receive({0x40, 0x05});
+        EXPECT_EQ(st().LineFaults, 0) << state;
+        EXPECT_EQ(st().IdleTicks, 0) << state;
+    }
+}
+
+TEST_F(ReceiverTest, RunOfSpoiledEchoesEndsInNoCommunication) {
+    st().DriverState = kKeepAlive;
+    for (int i = 1; i < Session::kLineFaultLimit; ++i) {
+        session.WriteBytes({0xFD});
+        port.receive({0x5A});
+    }
+    // A sound echo in between starts the count again.
+    session.WriteBytes({0xFD});
+    port.receive({0xFD});
+    for (int i = 1; i < Session::kLineFaultLimit; ++i) {
+        session.WriteBytes({0xFD});
+        port.receive({0x5A});
+    }
+    EXPECT_TRUE(st().FlowActive);
+    EXPECT_EQ(st().MessageCode, 0);
+    EXPECT_EQ(st().RestartCount, 2 * (Session::kLineFaultLimit - 1));
+    session.WriteBytes({0xFD});
+    port.receive({0x5A});
+    EXPECT_FALSE(st().FlowActive);
+    EXPECT_EQ(st().DriverState, kIdle);
+    EXPECT_EQ(st().MessageCode, int(Outcome::NoCommunication));
 }
 
 TEST_F(ReceiverTest, WakeupAnswerCompletesByLengthPerFamily) {
@@ -57,14 +159,14 @@ TEST_F(ReceiverTest, WakeupAnswerCompletesByLengthPerFamily) {
         session.selectFamily(c.family);
         st().DriverState = kWakeupAnswer;
         st().SyncReply.clear();
-        st().EchoCount = 0;
+        st().EchoAwaited.clear();
         port.forget();
         for (const Bytes& r : c.receptions) port.receive(r);
         EXPECT_EQ(port.written() == Bytes{0xFE}, c.requested)
             << c.family << "/" << c.receptions.size();
         EXPECT_EQ(st().DriverState, c.requested ? kFirstIdHalf : kWakeupAnswer);
         if (c.requested) {
-            EXPECT_EQ(st().EchoCount, 1);
+            EXPECT_EQ(st().EchoAwaited, Bytes{0xFE});
         }
     }
 }
@@ -88,7 +190,7 @@ TEST_F(ReceiverTest, IdentifierHalvesArePausedForAndIdentified) {
     tick(1);
     EXPECT_EQ(st().EcuId1, "E4");
     EXPECT_EQ(port.written(), Bytes{0xFF});
-    EXPECT_EQ(st().EchoCount, 1);
+    EXPECT_EQ(st().EchoAwaited, Bytes{0xFF});
     EXPECT_EQ(st().DriverState, kSecondIdHalf);
 
     port.receive({0xFF, 0x3A});

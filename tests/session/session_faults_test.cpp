@@ -25,13 +25,16 @@ void startToWakeup(Session& session) {
 
 TEST_F(SessionTest, StartBeginsWithNoEchoPending) {
     // The last keep-alive of the previous session went unechoed.
-    st().EchoCount = 1;
+    st().EchoAwaited = {0xFD};
+    st().EchoSpoiled = true;
+    st().LineFaults = Session::kLineFaultLimit - 1;
     startToWakeup(session);
     port.forget();
     tick(2200);  // the pattern, to the release of the break
     port.receive({0x00, 0x55, 0xEF, 0x85});
     EXPECT_EQ(st().DriverState, kFirstIdHalf);
     EXPECT_EQ(port.written(), Bytes{0xFE});
+    EXPECT_EQ(st().LineFaults, 0);
 }
 
 TEST_F(SessionTest, PendingOutcomeDoesNotOutliveStop) {

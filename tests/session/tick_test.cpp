@@ -101,7 +101,7 @@ TEST_F(TickTest, KeepAliveByteEveryStep) {
     ASSERT_EQ(port.writes.size(), 3u);
     EXPECT_EQ(port.written(), (Bytes{0xFD, 0xFD, 0xFD}));
     EXPECT_EQ(port.writes[1].atMs - port.writes[0].atMs, 71);
-    EXPECT_EQ(st().EchoCount, 1);
+    EXPECT_EQ(st().EchoAwaited, Bytes{0xFD});
 }
 
 TEST_F(TickTest, SciAttemptsAfterTheQuietWaitThenNoCommunication) {
@@ -120,7 +120,7 @@ TEST_F(TickTest, SciAttemptsAfterTheQuietWaitThenNoCommunication) {
         if (port.writes.size() > sent.size()) {
             sent.push_back(port.writes.back().atMs);
             EXPECT_EQ(port.writes.back().byte, 0xFE);
-            EXPECT_EQ(st().EchoCount, 1);
+            EXPECT_EQ(st().EchoAwaited, Bytes{0xFE});
             // The session halts on the tick of the tenth byte, not a tick later.
             EXPECT_EQ(st().FlowActive, sent.size() < 10) << sent.size();
         }
@@ -143,7 +143,7 @@ TEST_F(TickTest, SciPauseSendsTheSecondRequestWhenItRunsOut) {
     run(1);
     EXPECT_EQ(port.written(), Bytes{0xFF});
     EXPECT_EQ(st().DriverState, kSecondIdHalf);
-    EXPECT_EQ(st().EchoCount, 1);
+    EXPECT_EQ(st().EchoAwaited, Bytes{0xFF});
 }
 
 }  // namespace

@@ -170,6 +170,28 @@ TEST_F(WholeSession, SilentUnitEndsTheSession) {
     EXPECT_LT(session->now(), 6000 + 3600);
 }
 
+// The line turns to noise in the middle of the data stream: the noise holds the line, so the
+// tester hears it instead of the echo of its requests. Not one value comes from the noise, every
+// spoiled request counts as a restart, and the run of them ends the session.
+TEST_F(WholeSession, LineTurnedToNoiseEndsInNoCommunicationWithoutValues) {
+    for (bool fast : {false, true}) {
+        log.clear();
+        make(with(kEngineUnit,
+                  R"("faults": [{"at_ms": 6000, "noise": "A55AC30F9E", "repeat_ms": 600000}])"));
+        session->setFastPolling(fast);
+        identified();
+        session->poll(0);  // rpm: the unit answers 19 every time
+        ASSERT_TRUE(runUntil([this] { return log.count<ev::Outcome>() > 1; })) << fast;
+        EXPECT_EQ(log.infoTexts(), Texts{"No Communication"}) << fast;
+        EXPECT_TRUE(stopped()) << fast;
+        // Ended by the run of line faults, long before the silence limit (2.5 s).
+        EXPECT_LT(session->now(), 6000 + 1000) << fast;
+        EXPECT_GE(session->state().RestartCount, Session::kLineFaultLimit) << fast;
+        ASSERT_GT(log.count<ev::Value>(), 10) << fast;
+        for (const auto& v : log.all<ev::Value>()) EXPECT_EQ(v.raw, 0x19) << fast;
+    }
+}
+
 TEST_F(WholeSession, UnpluggedAdapterStopsTheSessionWithOneMessage) {
     for (bool polling : {false, true}) {
         log.clear();

@@ -293,7 +293,8 @@ TEST_F(VirtualEcuTest, AnswersSpoiledForAWhile) {
     const Case cases[] = {
         {R"({"at_ms": 3000, "wrong_ms": 500})", {0x21, 0xEB}},
         {R"({"at_ms": 3000, "long_ms": 500})", {0x21, 0x14, 0x00}},
-        {R"({"at_ms": 2990, "rate_ms": 500})", {0x21}},  // the request falls in it
+        {R"({"at_ms": 2990, "rate_ms": 500})", {0x21}},      // the request falls in it
+        {R"({"at_ms": 2990, "echo_off_ms": 500})", {0x14}},  // answered, its echo not heard
         {R"({"at_ms": 3000, "noise": "A5", "repeat_ms": 3})",
          {0x21, 0xA5, 0xA5, 0xA5, 0x14}},  // answer at 3002.28
     };
@@ -329,9 +330,10 @@ TEST_F(VirtualEcuTest, UnplugReportsOnceAndEveryLaterOperationFails) {
         EXPECT_TRUE(ecu->isOpen());
         runTo(2000);
         EXPECT_FALSE(ecu->isOpen());
-        // A vanished device is a resource error, as QSerialPort reports it.
+        // A vanished device is a resource error, as QSerialPort reports it, and reported after
+        // the dead handle has closed, as the serial port does.
         EXPECT_EQ(rec.errors, std::vector<int>{QSerialPort::ResourceError});
-        EXPECT_EQ(rec.events, (std::vector<std::string>{"open", "error", "close"}));
+        EXPECT_EQ(rec.events, (std::vector<std::string>{"open", "close", "error"}));
 
         rec.errors.clear();
         EXPECT_FALSE(ecu->writeByte(0xFD));
