@@ -26,6 +26,11 @@ constexpr std::size_t kMaxAnswer = 64;
 constexpr std::size_t kNoiseSample = 64;
 constexpr int64_t kNoiseRunGapMs = 100;
 constexpr int kNoiseRunExact = 32;
+// Upper bounds of what the text spends on one request's key and list, one timed entry besides
+// its time and answer (brackets, separators), one fault besides its noise.
+constexpr std::size_t kTrackText = 48;
+constexpr std::size_t kEntryText = 7;
+constexpr std::size_t kFaultText = 96;
 
 const Bytes kFE{0xFE}, kFF{0xFF}, kF9{0xF9}, kFD{0xFD}, kZero{0x00};
 
@@ -329,6 +334,7 @@ void Recording::noteRequest(const Bytes& request, const std::optional<Bytes>& an
     if (request == kF9) {  // a running test: FF while it runs, then 00
         if (testCandidate_ && answer) {
             if (*answer == kFF) ++testNow_.running;
+            if (!tests_.count(*testCandidate_)) addBound(testText(*testCandidate_));
             tests_[*testCandidate_] = testNow_;
             if (*answer != kFF) testCandidate_.reset();
         }
@@ -338,16 +344,65 @@ void Recording::noteRequest(const Bytes& request, const std::optional<Bytes>& an
         testCandidate_ = request;
         testNow_ = Test{kZero, 0};
     }
-    Track& track = tracks_[request];
+    const auto [it, added] = tracks_.try_emplace(request);
+    Track& track = it->second;
+    if (added) addBound(kTrackText + 4 * request.size());  // its key, and in the clear's list
     if (answer) track.answered = true;
     if (track.entries.empty()) {
-        track.entries.push_back({atNs, 0, answer});
+        addEntry(track, {atNs, 0, answer});
     } else if (track.entries.back().answer != answer) {
         // The answer changed somewhere between the two requests: in the middle, so that a
         // replay in real time, its requests a little early or late, still meets each value.
-        track.entries.push_back({atNs, (track.lastAskedNs + atNs) / 2, answer});
+        addEntry(track, {atNs, (track.lastAskedNs + atNs) / 2, answer});
     }
     track.lastAskedNs = atNs;
+}
+
+void Recording::addEntry(Track& track, Entry entry) {
+    // Its moment as written: whole milliseconds, one more at most (moments are moved a little
+    // later to keep them rising), and a fraction; its answer.
+    const int64_t ms = std::max<int64_t>(entry.fromNs - partStartNs_, 0) / kNsPerMs;
+    addBound(kEntryText + std::to_string(ms + 1).size() + 4 +
+             (entry.answer ? 2 + 2 * entry.answer->size() : 4));
+    track.entries.push_back(std::move(entry));
+}
+
+void Recording::addFault(Fault f) {
+    // A noise fault's bytes may grow to kNoiseSample while its moment lasts.
+    addBound(kFaultText + (f.kind == Fault::Kind::Noise ? 2 * kNoiseSample : 0));
+    faults_.push_back(std::move(f));
+}
+
+void Recording::startPart() {
+    partStartNs_ = nowNs_;
+    sizeBound_ = 0;
+    for (auto& [request, track] : tracks_) {
+        if (track.entries.empty()) continue;
+        // The answer as it stands holds from the part's beginning.
+        Entry last = track.entries.back();
+        last.askedNs = last.fromNs = partStartNs_;
+        track.entries.clear();
+        addBound(kTrackText + 4 * request.size());
+        addEntry(track, std::move(last));
+    }
+    for (const auto& [request, test] : tests_) addBound(testText(request));
+    faults_.clear();
+    noiseRun_ = 0;
+    clearedNs_.reset();  // the answers before it are in the part before
+    partBaseBound_ = sizeBound_;
+}
+
+std::size_t Recording::testText(const Bytes& request) {
+    return kTrackText + 2 * request.size() + 2 * kMaxAnswer;
+}
+
+Fault Recording::inPart(Fault f) const {
+    const int64_t startMs = partStartNs_ / kNsPerMs;
+    const int64_t at = f.atMs - startMs;
+    if (at < 0 && f.kind != Fault::Kind::Noise && f.kind != Fault::Kind::Unplug)
+        f.forMs = std::max<int64_t>(f.forMs + at, 0);
+    f.atMs = std::max<int64_t>(at, 0);
+    return f;
 }
 
 void Recording::stimulus(int64_t ns, std::optional<int64_t> answerEndNs, bool wake) {
@@ -379,7 +434,7 @@ Fault Recording::silence(int64_t fromNs, std::optional<int64_t> toNs) const {
 
 void Recording::addSilence(int64_t fromNs, int64_t toNs) {
     const Fault f = silence(fromNs, toNs);
-    if (f.forMs > 0) faults_.push_back(f);
+    if (f.forMs > 0) addFault(f);
 }
 
 void Recording::noise(int64_t ns, const Bytes& bytes) {
@@ -419,7 +474,7 @@ void Recording::noise(int64_t ns, const Bytes& bytes) {
     f.atMs = at;
     f.noise.assign(bytes.begin(),
                    bytes.begin() + std::ptrdiff_t(std::min(bytes.size(), kNoiseSample)));
-    faults_.push_back(f);
+    addFault(std::move(f));
 }
 
 void Recording::failed(int64_t ns, bool unplug) {
@@ -429,7 +484,7 @@ void Recording::failed(int64_t ns, bool unplug) {
     Fault f;
     f.kind = Fault::Kind::Unplug;
     f.atMs = nowNs_ / kNsPerMs;
-    faults_.push_back(f);
+    addFault(f);
 }
 
 void Recording::finish(int64_t ns) {
@@ -519,7 +574,7 @@ std::string Recording::scenarioText(const RecordingMeta& meta) const {
         s += "{\"timed\": [";
         int64_t lastUs = -1;
         for (std::size_t i = 0; i < entries.size(); ++i) {
-            const int64_t us = std::max(entries[i]->fromNs / 1000, lastUs + 1);
+            const int64_t us = std::max((entries[i]->fromNs - partStartNs_) / 1000, lastUs + 1);
             lastUs = us;
             if (i) s += i % 8 == 0 ? ",\n      " : ", ";
             s += '[';
@@ -553,14 +608,16 @@ std::string Recording::scenarioText(const RecordingMeta& meta) const {
     s += "},\n";
     if (sci && baudHeard_) s += "  \"sci\": {\"baud\": " + std::to_string(baudHeard_) + "},\n";
 
-    std::vector<Fault> faults = faults_;
+    std::vector<Fault> faults;
+    faults.reserve(faults_.size() + 1);
+    for (const Fault& f : faults_) faults.push_back(inPart(f));
     if (!everAnswered_ && connected && sentSomething_) {
         Fault f;  // a unit that never answered: silent for good
         f.kind = Fault::Kind::Silence;
         f.forMs = kForeverMs;
         faults.push_back(f);
     } else if (silentFromNs_ && (silentWake_ || nowNs_ - *silentFromNs_ > silenceLimitNs())) {
-        faults.push_back(silence(*silentFromNs_, std::nullopt));
+        faults.push_back(inPart(silence(*silentFromNs_, std::nullopt)));
     }
     std::stable_sort(faults.begin(), faults.end(),
                      [](const Fault& a, const Fault& b) { return a.atMs < b.atMs; });
