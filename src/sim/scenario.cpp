@@ -16,6 +16,10 @@ namespace {
 
 constexpr int64_t kMaxMs = int64_t(1) << 40;  // far beyond any session, far from overflow
 constexpr std::size_t kQuoteMax = 40;
+// Requests, tests, sequence entries and clear requests together: each costs far more memory
+// than its few bytes of text, and a unit has a few hundred at most. Timed entries and faults,
+// which make recordings long, are kept compactly and not counted.
+constexpr std::size_t kMaxListed = 65536;
 using Kind = JsonReader::Kind;
 
 // A value or key in a message: a short piece of it, not megabytes.
@@ -205,6 +209,16 @@ private:
             text, [&] { return path; }, false);
     }
 
+    void count(const std::string& path) {
+        if (++listed_ > kMaxListed)
+            fail(path, "more than " + std::to_string(kMaxListed) +
+                           " requests, tests, sequence entries and clear requests in all");
+    }
+    Bytes listed(const std::string& path) {
+        count(path);
+        return hex(path);
+    }
+
     UnitFamily unit(const std::string& path) {
         const std::string name = r_.peek() == Kind::String ? r_.string() : std::string();
         if (const std::optional<UnitFamily> u = FindUnitFamily(name)) return *u;
@@ -252,7 +266,7 @@ private:
                 } else if (key == "sequence") {
                     array(at);
                     for (std::size_t i = 0; r_.nextElement(); ++i)
-                        src.sequence.push_back(hex(index(at, i)));
+                        src.sequence.push_back(listed(index(at, i)));
                     if (src.sequence.empty()) fail(at, "must not be empty");
                 } else if (key == "repeat_last") {
                     src.repeatLast = boolean(at);
@@ -312,6 +326,7 @@ private:
         std::string name;
         while (r_.nextKey(name)) {
             const std::string path = join("requests", name);
+            count(path);
             const Bytes request = key(name, path);
             checkFreeKey(request, path, s);
             s.requests[request] = valueSource(path);
@@ -329,7 +344,7 @@ private:
             std::vector<Bytes>& list = key == "command" ? s.clearCommand : s.clearZero;
             list.clear();
             array(path);
-            for (std::size_t i = 0; r_.nextElement(); ++i) list.push_back(hex(index(path, i)));
+            for (std::size_t i = 0; r_.nextElement(); ++i) list.push_back(listed(index(path, i)));
             if (key == "command" && list.empty()) fail(path, "must not be empty");
         }
     }
@@ -339,6 +354,7 @@ private:
         std::string name;
         while (r_.nextKey(name)) {
             const std::string path = join("tests", name);
+            count(path);
             const Bytes request = key(name, path);
             checkFreeKey(request, path, s);
             object(path);
@@ -412,6 +428,7 @@ private:
 
     JsonReader r_;
     std::string file_;
+    std::size_t listed_ = 0;
 };
 
 }  // namespace

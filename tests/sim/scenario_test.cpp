@@ -123,6 +123,25 @@ TEST(ScenarioTest, ReadsTheDocumentedKeysAndDefaults) {
     EXPECT_EQ(s.faults[1].noise, Bytes{0xA5});
 }
 
+// Requests and the like cost far more memory than their text, so their number is bounded (a
+// request's key and its sequence entries count): at the bound read, past it refused.
+TEST(ScenarioTest, ListedByteTextsAreBounded) {
+    const auto withSequence = [](int entries) {
+        std::string text = R"({"id": ["E4", "3A"], "requests": {"07": {"sequence": ["00")";
+        for (int i = 1; i < entries; ++i) text += ", \"00\"";
+        return text + "]}}}";
+    };
+    EXPECT_EQ(ParseScenario(withSequence(65535), "t.json").requests.at(Bytes{7}).sequence.size(),
+              65535u);
+    try {
+        ParseScenario(withSequence(65536), "t.json");
+        ADD_FAILURE() << "accepted";
+    } catch (const ScenarioError& e) {
+        EXPECT_THAT(e.what(), StartsWith("t.json: requests.07.sequence[65535]: more than 65536 "
+                                         "requests, tests, sequence entries and clear requests"));
+    }
+}
+
 // What JSON allows in texts and numbers reads as JSON means it, whatever the locale.
 TEST(ScenarioTest, ReadsJsonTextsAndNumbers) {
     const Scenario s = ParseScenario(
