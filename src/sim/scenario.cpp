@@ -18,7 +18,7 @@ constexpr int64_t kMaxMs = int64_t(1) << 40;  // far beyond any session, far fro
 constexpr std::size_t kQuoteMax = 40;
 // Requests, tests, sequence entries and clear requests together: each costs far more memory
 // than its few bytes of text, and a unit has a few hundred at most. Timed entries and faults,
-// which make recordings long, are kept compactly and not counted.
+// which make recordings long, cost a few times their text and are not counted.
 constexpr std::size_t kMaxListed = 65536;
 using Kind = JsonReader::Kind;
 
