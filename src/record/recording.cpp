@@ -34,13 +34,18 @@ constexpr std::size_t kFaultText = 96;
 
 const Bytes kFE{0xFE}, kFF{0xFF}, kF9{0xF9}, kFD{0xFD}, kZero{0x00};
 
-std::string hex(const Bytes& b) {
+// Appends the bytes as hexadecimal digits.
+void appendHex(std::string& s, const uint8_t* b, std::size_t n) {
     static const char digits[] = "0123456789ABCDEF";
-    std::string s;
-    for (uint8_t x : b) {
-        s += digits[x >> 4];
-        s += digits[x & 15];
+    for (const uint8_t* end = b + n; b != end; ++b) {
+        s += digits[*b >> 4];
+        s += digits[*b & 15];
     }
+}
+
+std::string hex(const Bytes& b) {
+    std::string s;
+    appendHex(s, b.data(), b.size());
     return s;
 }
 
@@ -349,22 +354,40 @@ void Recording::noteRequest(const Bytes& request, const std::optional<Bytes>& an
     if (added) addBound(kTrackText + 4 * request.size());  // its key, and in the clear's list
     if (answer) track.answered = true;
     if (track.entries.empty()) {
-        addEntry(track, {atNs, 0, answer});
-    } else if (track.entries.back().answer != answer) {
+        addEntry(track, atNs, 0, answer);
+    } else if (!track.holds(track.entries.back(), answer)) {
         // The answer changed somewhere between the two requests: in the middle, so that a
         // replay in real time, its requests a little early or late, still meets each value.
-        addEntry(track, {atNs, (track.lastAskedNs + atNs) / 2, answer});
+        addEntry(track, atNs, (track.lastAskedNs + atNs) / 2, answer);
     }
     track.lastAskedNs = atNs;
 }
 
-void Recording::addEntry(Track& track, Entry entry) {
+std::optional<Bytes> Recording::Track::answer(const Entry& e) const {
+    if (e.size == kSilent) return std::nullopt;
+    const auto from = bytes.begin() + std::ptrdiff_t(e.from);
+    return Bytes(from, from + std::ptrdiff_t(e.size));
+}
+
+bool Recording::Track::holds(const Entry& e, const std::optional<Bytes>& answer) const {
+    if (!answer || e.size == kSilent) return !answer && e.size == kSilent;
+    return answer->size() == e.size &&
+           std::equal(answer->begin(), answer->end(), bytes.begin() + std::ptrdiff_t(e.from));
+}
+
+void Recording::addEntry(Track& track, int64_t askedNs, int64_t fromNs,
+                         const std::optional<Bytes>& answer) {
     // Its moment as written: whole milliseconds, one more at most (moments are moved a little
     // later to keep them rising), and a fraction; its answer.
-    const int64_t ms = std::max<int64_t>(entry.fromNs - partStartNs_, 0) / kNsPerMs;
+    const int64_t ms = std::max<int64_t>(fromNs - partStartNs_, 0) / kNsPerMs;
     addBound(kEntryText + std::to_string(ms + 1).size() + 4 +
-             (entry.answer ? 2 + 2 * entry.answer->size() : 4));
-    track.entries.push_back(std::move(entry));
+             (answer ? 2 + 2 * answer->size() : 4));
+    Entry e{askedNs, fromNs, uint32_t(track.bytes.size()), kSilent};
+    if (answer) {
+        e.size = uint32_t(answer->size());
+        track.bytes.insert(track.bytes.end(), answer->begin(), answer->end());
+    }
+    track.entries.push_back(e);
 }
 
 void Recording::addFault(Fault f) {
@@ -379,11 +402,11 @@ void Recording::startPart() {
     for (auto& [request, track] : tracks_) {
         if (track.entries.empty()) continue;
         // The answer as it stands holds from the part's beginning.
-        Entry last = track.entries.back();
-        last.askedNs = last.fromNs = partStartNs_;
+        const std::optional<Bytes> last = track.answer(track.entries.back());
         track.entries.clear();
+        track.bytes.clear();
         addBound(kTrackText + 4 * request.size());
-        addEntry(track, std::move(last));
+        addEntry(track, partStartNs_, partStartNs_, last);
     }
     for (const auto& [request, test] : tests_) addBound(testText(request));
     faults_.clear();
@@ -551,8 +574,8 @@ std::string Recording::scenarioText(const RecordingMeta& meta) const {
                 else if (!after)
                     after = &e;
             }
-            if (before && after && before->answer && *before->answer != kZero &&
-                after->answer == kZero)
+            if (before && after && !track.holds(*before, std::nullopt) &&
+                !track.holds(*before, kZero) && track.holds(*after, kZero))
                 zero.push_back(request);
         }
     }
@@ -567,8 +590,8 @@ std::string Recording::scenarioText(const RecordingMeta& meta) const {
         s += first ? "\n" : ",\n";
         first = false;
         s += "    " + hexText(request) + ": ";
-        if (entries.size() == 1 && entries[0]->answer) {
-            s += hexText(*entries[0]->answer);
+        if (entries.size() == 1 && entries[0]->size != kSilent) {
+            s += hexText(*track.answer(*entries[0]));
             continue;
         }
         s += "{\"timed\": [";
@@ -580,9 +603,9 @@ std::string Recording::scenarioText(const RecordingMeta& meta) const {
             s += '[';
             s += msText(us);
             s += ", ";
-            if (entries[i]->answer) {
+            if (entries[i]->size != kSilent) {
                 s += '"';
-                s += hex(*entries[i]->answer);
+                appendHex(s, track.bytes.data() + entries[i]->from, entries[i]->size);
                 s += '"';
             } else {
                 s += "null";

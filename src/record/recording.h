@@ -69,15 +69,23 @@ public:
     std::string identifier() const;
 
 private:
+    // A change of a request's answer. The answers are kept one after the other in the track's
+    // `bytes`, not each in a heap object of its own, so that millions of changes cost little
+    // more than their text.
+    static constexpr uint32_t kSilent = UINT32_MAX;
     struct Entry {
         int64_t askedNs;  // the request that first got this answer
         int64_t fromNs;   // the answer holds from here (between that request and the one before)
-        std::optional<Bytes> answer;
+        uint32_t from;    // the answer's place in the track's bytes
+        uint32_t size;    // kSilent: no answer
     };
     struct Track {
         std::vector<Entry> entries;  // one per change
+        Bytes bytes;
         int64_t lastAskedNs = 0;
         bool answered = false;
+        std::optional<Bytes> answer(const Entry& e) const;
+        bool holds(const Entry& e, const std::optional<Bytes>& answer) const;
     };
     struct Test {
         Bytes reply;
@@ -102,7 +110,8 @@ private:
     // A silence shorter than the session's time-out is the unit not knowing a request.
     int64_t silenceLimitNs() const { return Profile(unit_).replyTimeoutMs * 1000000LL; }
     void noteRequest(const Bytes& request, const std::optional<Bytes>& answer, int64_t atNs);
-    void addEntry(Track& track, Entry entry);
+    void addEntry(Track& track, int64_t askedNs, int64_t fromNs,
+                  const std::optional<Bytes>& answer);
     void addFault(Fault f);
     static std::size_t testText(const Bytes& request);
 
