@@ -120,6 +120,11 @@ int runSession(const CliOptions& o, const std::string& dir, QCoreApplication& ap
             recordingStopped = true;
             job->fail(why);
         });
+    if (recording)
+        recorder.setPartHandler([](const std::string& part) {
+            std::cerr << "darvex-cli: the recording goes on in " << part
+                      << " (a part holds at most 64 MB, what a replay reads)\n";
+        });
     session.setLanguage(o.lang);
     session.setCatalog(std::make_shared<const Catalog>(catalog));
     session.selectFamily(o.unit);

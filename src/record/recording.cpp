@@ -26,16 +26,26 @@ constexpr std::size_t kMaxAnswer = 64;
 constexpr std::size_t kNoiseSample = 64;
 constexpr int64_t kNoiseRunGapMs = 100;
 constexpr int kNoiseRunExact = 32;
+// Upper bounds of what the text spends on one request's key and list, one timed entry besides
+// its time and answer (brackets, separators), one fault besides its noise.
+constexpr std::size_t kTrackText = 48;
+constexpr std::size_t kEntryText = 7;
+constexpr std::size_t kFaultText = 96;
 
 const Bytes kFE{0xFE}, kFF{0xFF}, kF9{0xF9}, kFD{0xFD}, kZero{0x00};
 
-std::string hex(const Bytes& b) {
+// Appends the bytes as hexadecimal digits.
+void appendHex(std::string& s, const uint8_t* b, std::size_t n) {
     static const char digits[] = "0123456789ABCDEF";
-    std::string s;
-    for (uint8_t x : b) {
-        s += digits[x >> 4];
-        s += digits[x & 15];
+    for (const uint8_t* end = b + n; b != end; ++b) {
+        s += digits[*b >> 4];
+        s += digits[*b & 15];
     }
+}
+
+std::string hex(const Bytes& b) {
+    std::string s;
+    appendHex(s, b.data(), b.size());
     return s;
 }
 
@@ -330,6 +340,7 @@ void Recording::noteRequest(const Bytes& request, const std::optional<Bytes>& an
     if (request == kF9) {  // a running test: FF while it runs, then 00
         if (testCandidate_ && answer) {
             if (*answer == kFF) ++testNow_.running;
+            if (!tests_.count(*testCandidate_)) addBound(testText(*testCandidate_));
             tests_[*testCandidate_] = testNow_;
             if (*answer != kFF) testCandidate_.reset();
         }
@@ -339,16 +350,83 @@ void Recording::noteRequest(const Bytes& request, const std::optional<Bytes>& an
         testCandidate_ = request;
         testNow_ = Test{kZero, 0};
     }
-    Track& track = tracks_[request];
+    const auto [it, added] = tracks_.try_emplace(request);
+    Track& track = it->second;
+    if (added) addBound(kTrackText + 4 * request.size());  // its key, and in the clear's list
     if (answer) track.answered = true;
     if (track.entries.empty()) {
-        track.entries.push_back({atNs, 0, answer});
-    } else if (track.entries.back().answer != answer) {
+        addEntry(track, atNs, 0, answer);
+    } else if (!track.holds(track.entries.back(), answer)) {
         // The answer changed somewhere between the two requests: in the middle, so that a
         // replay in real time, its requests a little early or late, still meets each value.
-        track.entries.push_back({atNs, (track.lastAskedNs + atNs) / 2, answer});
+        addEntry(track, atNs, (track.lastAskedNs + atNs) / 2, answer);
     }
     track.lastAskedNs = atNs;
+}
+
+std::optional<Bytes> Recording::Track::answer(const Entry& e) const {
+    if (e.size == kSilent) return std::nullopt;
+    const auto from = bytes.begin() + std::ptrdiff_t(e.from);
+    return Bytes(from, from + std::ptrdiff_t(e.size));
+}
+
+bool Recording::Track::holds(const Entry& e, const std::optional<Bytes>& answer) const {
+    if (!answer || e.size == kSilent) return !answer && e.size == kSilent;
+    return answer->size() == e.size &&
+           std::equal(answer->begin(), answer->end(), bytes.begin() + std::ptrdiff_t(e.from));
+}
+
+void Recording::addEntry(Track& track, int64_t askedNs, int64_t fromNs,
+                         const std::optional<Bytes>& answer) {
+    // Its moment as written: whole milliseconds, one more at most (moments are moved a little
+    // later to keep them rising), and a fraction; its answer.
+    const int64_t ms = std::max<int64_t>(fromNs - partStartNs_, 0) / kNsPerMs;
+    addBound(kEntryText + std::to_string(ms + 1).size() + 4 +
+             (answer ? 2 + 2 * answer->size() : 4));
+    Entry e{askedNs, fromNs, uint32_t(track.bytes.size()), kSilent};
+    if (answer) {
+        e.size = uint32_t(answer->size());
+        track.bytes.insert(track.bytes.end(), answer->begin(), answer->end());
+    }
+    track.entries.push_back(e);
+}
+
+void Recording::addFault(Fault f) {
+    // A noise fault's bytes may grow to kNoiseSample while its moment lasts.
+    addBound(kFaultText + (f.kind == Fault::Kind::Noise ? 2 * kNoiseSample : 0));
+    faults_.push_back(std::move(f));
+}
+
+void Recording::startPart() {
+    partStartNs_ = nowNs_;
+    sizeBound_ = 0;
+    for (auto& [request, track] : tracks_) {
+        if (track.entries.empty()) continue;
+        // The answer as it stands holds from the part's beginning.
+        const std::optional<Bytes> last = track.answer(track.entries.back());
+        track.entries.clear();
+        track.bytes.clear();
+        addBound(kTrackText + 4 * request.size());
+        addEntry(track, partStartNs_, partStartNs_, last);
+    }
+    for (const auto& [request, test] : tests_) addBound(testText(request));
+    faults_.clear();
+    noiseRun_ = 0;
+    clearedNs_.reset();  // the answers before it are in the part before
+    partBaseBound_ = sizeBound_;
+}
+
+std::size_t Recording::testText(const Bytes& request) {
+    return kTrackText + 2 * request.size() + 2 * kMaxAnswer;
+}
+
+Fault Recording::inPart(Fault f) const {
+    const int64_t startMs = partStartNs_ / kNsPerMs;
+    const int64_t at = f.atMs - startMs;
+    if (at < 0 && f.kind != Fault::Kind::Noise && f.kind != Fault::Kind::Unplug)
+        f.forMs = std::max<int64_t>(f.forMs + at, 0);
+    f.atMs = std::max<int64_t>(at, 0);
+    return f;
 }
 
 void Recording::stimulus(int64_t ns, std::optional<int64_t> answerEndNs, bool wake) {
@@ -380,7 +458,7 @@ Fault Recording::silence(int64_t fromNs, std::optional<int64_t> toNs) const {
 
 void Recording::addSilence(int64_t fromNs, int64_t toNs) {
     const Fault f = silence(fromNs, toNs);
-    if (f.forMs > 0) faults_.push_back(f);
+    if (f.forMs > 0) addFault(f);
 }
 
 void Recording::noise(int64_t ns, const Bytes& bytes) {
@@ -420,7 +498,7 @@ void Recording::noise(int64_t ns, const Bytes& bytes) {
     f.atMs = at;
     f.noise.assign(bytes.begin(),
                    bytes.begin() + std::ptrdiff_t(std::min(bytes.size(), kNoiseSample)));
-    faults_.push_back(f);
+    addFault(std::move(f));
 }
 
 void Recording::echoChecked(bool heard, int64_t requestNs) {
@@ -435,7 +513,7 @@ void Recording::echoChecked(bool heard, int64_t requestNs) {
     f.kind = Fault::Kind::EchoOff;
     f.atMs = *echoOffFromNs_ / kNsPerMs;
     f.forMs = std::max<int64_t>(1, requestNs / kNsPerMs - f.atMs);
-    faults_.push_back(f);
+    addFault(f);
     echoOffFromNs_.reset();
 }
 
@@ -448,7 +526,7 @@ void Recording::failed(int64_t ns, bool unplug) {
     Fault f;
     f.kind = Fault::Kind::Unplug;
     f.atMs = (open_ ? nowNs_ : *closedNs_) / kNsPerMs;
-    faults_.push_back(f);
+    addFault(f);
 }
 
 void Recording::finish(int64_t ns) {
@@ -518,8 +596,8 @@ std::string Recording::scenarioText(const RecordingMeta& meta) const {
                 else if (!after)
                     after = &e;
             }
-            if (before && after && before->answer && *before->answer != kZero &&
-                after->answer == kZero)
+            if (before && after && !track.holds(*before, std::nullopt) &&
+                !track.holds(*before, kZero) && track.holds(*after, kZero))
                 zero.push_back(request);
         }
     }
@@ -534,22 +612,22 @@ std::string Recording::scenarioText(const RecordingMeta& meta) const {
         s += first ? "\n" : ",\n";
         first = false;
         s += "    " + hexText(request) + ": ";
-        if (entries.size() == 1 && entries[0]->answer) {
-            s += hexText(*entries[0]->answer);
+        if (entries.size() == 1 && entries[0]->size != kSilent) {
+            s += hexText(*track.answer(*entries[0]));
             continue;
         }
         s += "{\"timed\": [";
         int64_t lastUs = -1;
         for (std::size_t i = 0; i < entries.size(); ++i) {
-            const int64_t us = std::max(entries[i]->fromNs / 1000, lastUs + 1);
+            const int64_t us = std::max((entries[i]->fromNs - partStartNs_) / 1000, lastUs + 1);
             lastUs = us;
             if (i) s += i % 8 == 0 ? ",\n      " : ", ";
             s += '[';
             s += msText(us);
             s += ", ";
-            if (entries[i]->answer) {
+            if (entries[i]->size != kSilent) {
                 s += '"';
-                s += hex(*entries[i]->answer);
+                appendHex(s, track.bytes.data() + entries[i]->from, entries[i]->size);
                 s += '"';
             } else {
                 s += "null";
@@ -575,13 +653,15 @@ std::string Recording::scenarioText(const RecordingMeta& meta) const {
     s += "},\n";
     if (sci && baudHeard_) s += "  \"sci\": {\"baud\": " + std::to_string(baudHeard_) + "},\n";
 
-    std::vector<Fault> faults = faults_;
+    std::vector<Fault> faults;
+    faults.reserve(faults_.size() + 2);
+    for (const Fault& f : faults_) faults.push_back(inPart(f));
     if (echo && echoOffFromNs_) {  // a stretch without echo still going on lasts for good
         Fault f;
         f.kind = Fault::Kind::EchoOff;
         f.atMs = *echoOffFromNs_ / kNsPerMs;
         f.forMs = kForeverMs;
-        faults.push_back(f);
+        faults.push_back(inPart(f));
     }
     if (!everAnswered_ && connected && sentSomething_) {
         Fault f;  // a unit that never answered: silent for good
@@ -589,7 +669,7 @@ std::string Recording::scenarioText(const RecordingMeta& meta) const {
         f.forMs = kForeverMs;
         faults.push_back(f);
     } else if (silentFromNs_ && (silentWake_ || nowNs_ - *silentFromNs_ > silenceLimitNs())) {
-        faults.push_back(silence(*silentFromNs_, std::nullopt));
+        faults.push_back(inPart(silence(*silentFromNs_, std::nullopt)));
     }
     std::stable_sort(faults.begin(), faults.end(),
                      [](const Fault& a, const Fault& b) { return a.atMs < b.atMs; });

@@ -57,19 +57,38 @@ public:
 
     // The scenario as recorded so far: always a valid one.
     std::string scenarioText(const RecordingMeta& meta) const;
+    // At least the size of scenarioText (with a meta of ordinary length) after one more event
+    // of the port, however much it brings: a recording of any length is cut into parts (of at
+    // most kScenarioMaxBytes) before it grows past one.
+    std::size_t sizeBound() const { return kFixedText + sizeBound_; }
+    // Begins a new part at the current moment: a scenario of its own from here, with what is
+    // known of the unit (wake-up, identifier, tests, each request's answer as it stands now)
+    // and what happens from now on, its times counted from here. Earlier answers and faults
+    // are dropped, so that a part costs the same memory as the last.
+    void startPart();
+    // Whether anything has been recorded since the part began.
+    bool partHasNews() const { return sizeBound_ > partBaseBound_; }
     // The identifier halves as hexadecimal text, empty before identification.
     std::string identifier() const;
 
 private:
+    // A change of a request's answer. The answers are kept one after the other in the track's
+    // `bytes`, not each in a heap object of its own, so that millions of changes cost little
+    // more than their text.
+    static constexpr uint32_t kSilent = UINT32_MAX;
     struct Entry {
         int64_t askedNs;  // the request that first got this answer
         int64_t fromNs;   // the answer holds from here (between that request and the one before)
-        std::optional<Bytes> answer;
+        uint32_t from;    // the answer's place in the track's bytes
+        uint32_t size;    // kSilent: no answer
     };
     struct Track {
         std::vector<Entry> entries;  // one per change
+        Bytes bytes;
         int64_t lastAskedNs = 0;
         bool answered = false;
+        std::optional<Bytes> answer(const Entry& e) const;
+        bool holds(const Entry& e, const std::optional<Bytes>& answer) const;
     };
     struct Test {
         Bytes reply;
@@ -96,6 +115,10 @@ private:
     // A silence shorter than the session's time-out is the unit not knowing a request.
     int64_t silenceLimitNs() const { return Profile(unit_).replyTimeoutMs * 1000000LL; }
     void noteRequest(const Bytes& request, const std::optional<Bytes>& answer, int64_t atNs);
+    void addEntry(Track& track, int64_t askedNs, int64_t fromNs,
+                  const std::optional<Bytes>& answer);
+    void addFault(Fault f);
+    static std::size_t testText(const Bytes& request);
 
     UnitFamily unit_;
     bool everOpened_ = false;
@@ -173,6 +196,18 @@ private:
     std::vector<Fault> faults_;         // noise, silences and the unplug, in the order met
     int noiseRun_ = 0;                  // noise faults in the run the last one belongs to
     mutable std::size_t textSize_ = 0;  // of the last text, to reserve the next one
+
+    // The most the text spends besides its lists of requests, tests and faults (its keys, the
+    // wake-up, the identifier, meta texts of ordinary length), and the most that one event of
+    // the port adds to the lists (a few answers, a noise fault).
+    static constexpr std::size_t kFixedText = 8192 + 4096;
+    void addBound(std::size_t bytes) { sizeBound_ += bytes; }
+    // A fault of this part with its time counted from the part's beginning (a silence begun
+    // before it cut there).
+    Fault inPart(Fault f) const;
+    int64_t partStartNs_ = 0;  // since the first opening
+    std::size_t sizeBound_ = 0;
+    std::size_t partBaseBound_ = 0;
 };
 
 }  // namespace darvex

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 
 #include "files/replacing_file.h"
 
@@ -47,7 +48,8 @@ bool RecordingPort::start(const std::string& path, UnitFamily unit, const std::s
     stop();
     rec_ = std::make_unique<Recording>(unit);
     meta_ = {UtcNow(), program};
-    path_ = path;
+    path_ = partPath_ = path;
+    part_ = 1;
     writeEveryNs_ = kFlushNs;
     identifiedWritten_ = false;
     // Started on an open port: the recording's time counts from here.
@@ -73,8 +75,8 @@ std::string RecordingPort::stop() {
 bool RecordingPort::write(std::string& error) {
     const std::string text = rec_->scenarioText(meta_);
     std::string why;
-    if (!ReplacingFile::Replace(path_, text, why)) {
-        error = "cannot write the recording " + path_ + ": " + why;
+    if (!ReplacingFile::Replace(partPath_, text, why)) {
+        error = "cannot write the recording " + partPath_ + ": " + why;
         return false;
     }
     ++writes_;
@@ -88,7 +90,9 @@ bool RecordingPort::write(std::string& error) {
 // identification (a recording that ends soon after it, or whose next write fails, still
 // identifies the unit; a session in virtual time may reach it within the first real second).
 void RecordingPort::changed() {
-    if (!identifiedWritten_ && !rec_->identifier().empty()) {
+    if (rec_->sizeBound() > partLimit_ && rec_->partHasNews()) {
+        nextPart();
+    } else if (!identifiedWritten_ && !rec_->identifier().empty()) {
         identifiedWritten_ = true;
         writeOrStop();
     } else if (pace_() - lastWriteNs_ >= writeEveryNs_) {
@@ -96,10 +100,39 @@ void RecordingPort::changed() {
     }
 }
 
+// The part as it stands, whole and within the limit (the bound is checked after every event),
+// then a new part from this moment in a file of its own.
+void RecordingPort::nextPart() {
+    std::string error;
+    if (write(error)) {
+        rec_->startPart();
+        partPath_ = PartPath(path_, ++part_);
+        meta_.recordedAt = UtcNow();
+        if (write(error)) {
+            if (onPart_) onPart_(partPath_);
+            return;
+        }
+    }
+    stopWith(error);
+}
+
+std::string RecordingPort::PartPath(const std::string& path, int part) {
+    if (part <= 1) return path;
+    const std::filesystem::path p(path);
+    std::filesystem::path name = p.stem();
+    name += "-" + std::to_string(part);
+    name += p.extension();
+    return (p.parent_path() / name).string();
+}
+
 // A write that fails ends the recording; the file keeps its last whole state.
 void RecordingPort::writeOrStop() {
     std::string error;
     if (write(error)) return;
+    stopWith(error);
+}
+
+void RecordingPort::stopWith(const std::string& error) {
     rec_.reset();
     if (onStopped_)
         onStopped_("the recording stopped: " + error + "; the file keeps what was recorded before");

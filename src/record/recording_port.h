@@ -42,6 +42,14 @@ public:
     std::string stop();
     bool recording() const { return rec_ != nullptr; }
     const std::string& path() const { return path_; }
+    // The file being written: `path`, or the part the recording has gone on in.
+    const std::string& partPath() const { return partPath_; }
+    // A recording that would outgrow what a replay reads (kScenarioMaxBytes) goes on in a new
+    // part, a scenario of its own: car.json, car-2.json, car-3.json, ... The handler hears the
+    // new part's file. `setPartLimit` is for tests, to see parts without megabytes.
+    void setPartHandler(std::function<void(const std::string&)> fn) { onPart_ = std::move(fn); }
+    void setPartLimit(std::size_t bytes) { partLimit_ = bytes; }
+    static std::string PartPath(const std::string& path, int part);
     // The recording stopped by itself: the message says why and that the file keeps what it had.
     void setStoppedHandler(std::function<void(const std::string&)> fn) {
         onStopped_ = std::move(fn);
@@ -79,6 +87,8 @@ private:
     void changed();
     bool write(std::string& error);
     void writeOrStop();
+    void stopWith(const std::string& error);
+    void nextPart();
 
     Port& inner_;
     NowNs now_;
@@ -88,6 +98,10 @@ private:
     std::unique_ptr<Recording> rec_;
     RecordingMeta meta_;
     std::string path_;
+    std::string partPath_;
+    int part_ = 1;
+    std::size_t partLimit_ = kScenarioMaxBytes;
+    std::function<void(const std::string&)> onPart_;
     int64_t lastWriteNs_ = 0;
     int64_t writeEveryNs_ = kFlushNs;
     int writes_ = 0;

@@ -103,14 +103,7 @@ std::optional<Bytes> EcuResponder::valueOf(const Bytes& request, const ValueSour
             return src.sequence[i];
         }
         case ValueSource::Kind::Timed: {
-            // The latest entry at or before this moment; before the first one, silence.
-            const auto after =
-                std::upper_bound(src.timed.begin(), src.timed.end(), atNs,
-                                 [](int64_t t, const std::pair<int64_t, std::optional<Bytes>>& e) {
-                                     return t < e.first;
-                                 });
-            if (after == src.timed.begin()) return std::nullopt;
-            return std::prev(after)->second;
+            return src.timed.at(atNs);
         }
     }
     return std::nullopt;

@@ -1,136 +1,129 @@
 #include "sim/scenario.h"
 
-#include <QByteArray>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QJsonParseError>
-#include <QJsonValue>
-#include <QString>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
-#include <sstream>
 
 #include "protocol/hex_text.h"
+#include "sim/json_reader.h"
 
 namespace darvex {
 
 namespace {
 
-constexpr int64_t kMaxMs = int64_t(1) << 40;        // far beyond any session, far from overflow
-constexpr std::uintmax_t kMaxFileSize = 64u << 20;  // scenarios are a few kilobytes
+constexpr int64_t kMaxMs = int64_t(1) << 40;  // far beyond any session, far from overflow
 constexpr std::size_t kQuoteMax = 40;
+// Requests, tests, sequence entries and clear requests together: each costs far more memory
+// than its few bytes of text, and a unit has a few hundred at most. Timed entries and faults,
+// which make recordings long, cost a few times their text and are not counted.
+constexpr std::size_t kMaxListed = 65536;
+using Kind = JsonReader::Kind;
 
 // A value or key in a message: a short piece of it, not megabytes.
 std::string shortText(const std::string& s, std::size_t max = kQuoteMax) {
     return s.size() > max ? s.substr(0, max) + "..." : s;
 }
 
-// JSON has no comments; ours may carry // line comments. They become blanks so that the
-// parser's offsets still point at the right line and column of the file.
-std::string StripLineComments(const std::string& text) {
-    std::string out = text;
-    bool inString = false;
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        const char c = out[i];
-        if (inString) {
-            if (c == '\\') {
-                ++i;
-            } else if (c == '"') {
-                inString = false;
-            }
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '/' && i + 1 < out.size() && out[i + 1] == '/') {
-            while (i < out.size() && out[i] != '\n') out[i++] = ' ';
-        }
-    }
-    return out;
-}
-
-std::string LineColumn(const std::string& text, std::size_t offset) {
-    int line = 1, column = 1;
-    for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c == '\n') {
-            ++line;
-            column = 1;
-        } else if ((c & 0xC0) != 0x80) {  // count characters, not UTF-8 continuation bytes
-            ++column;
-        }
-    }
-    return std::to_string(line) + ":" + std::to_string(column);
-}
-
+// Walks the text once, checking each value where it stands and keeping only what the unit
+// needs. Checks that concern several keys of an object come at its end.
 class Parser {
 public:
-    explicit Parser(std::string file) : file_(std::move(file)) {}
+    Parser(const std::string& text, std::string file) : r_(text, file), file_(std::move(file)) {}
 
-    Scenario parse(const QJsonObject& root) {
+    Scenario parse() {
         Scenario s;
         s.fileName = file_;
-        checkKeys(root, "",
-                  {"unit", "address", "baud", "wakeup_reply", "wakeup_chunks", "wakeup_delay_ms",
-                   "id", "echo", "connected", "reply_delay_ms", "requests", "clear", "tests", "sci",
-                   "faults", "recorded"});
-        if (root.contains("unit")) s.unit = unit(root["unit"], "unit");
-        s.address = Profile(s.unit).address;
-        if (root.contains("address")) {
-            const Bytes a = hex(root["address"], "address");
-            if (a.size() != 1) fail("address", "must be one byte (two hexadecimal digits)");
-            s.address = a[0];
-        }
-        if (root.contains("baud")) s.baud = int(number(root["baud"], "baud", 1, 10000000));
-        if (root.contains("wakeup_reply"))
-            s.wakeupReply = hex(root["wakeup_reply"], "wakeup_reply", true);
-        if (root.contains("wakeup_chunks")) {
-            const QJsonArray a = array(root["wakeup_chunks"], "wakeup_chunks");
-            for (int i = 0; i < a.size(); ++i)
-                s.wakeupChunks.push_back(int(number(a[i], index("wakeup_chunks", i), 1, 255)));
-        }
-        if (root.contains("wakeup_delay_ms"))
-            s.wakeupDelayMs = number(root["wakeup_delay_ms"], "wakeup_delay_ms", 0, kMaxMs);
-        if (!root.contains("id")) fail("id", "missing: give the two identifier halves");
-        const QJsonArray id = array(root["id"], "id");
-        if (id.size() != 2) fail("id", "must hold exactly two hexadecimal texts");
-        s.id1 = hex(id[0], "id[0]");
-        s.id2 = hex(id[1], "id[1]");
-        if (root.contains("echo")) {
-            if (!root["echo"].isBool()) fail("echo", "must be true or false");
-            s.echo = root["echo"].toBool();
-        }
-        if (root.contains("connected")) {
-            if (!root["connected"].isBool()) fail("connected", "must be true or false");
-            s.connected = root["connected"].toBool();
-        }
-        if (root.contains("reply_delay_ms"))
-            s.replyDelayMs = fraction(root["reply_delay_ms"], "reply_delay_ms", 0, 1e9);
-        if (root.contains("requests")) parseRequests(root["requests"], s);
-        if (root.contains("clear")) parseClear(root["clear"], s);
-        if (root.contains("tests")) parseTests(root["tests"], s);
-        if (root.contains("sci")) {
-            const QJsonObject sci = object(root["sci"], "sci");
-            checkKeys(sci, "sci", {"baud"});
-            if (sci.contains("baud")) s.sciBaud = int(number(sci["baud"], "sci.baud", 1, 10000000));
-        }
-        if (root.contains("faults")) parseFaults(root["faults"], s);
-        if (root.contains("recorded")) {
-            const QJsonObject r = object(root["recorded"], "recorded");
-            checkKeys(r, "recorded", {"at", "program", "id"});
-            for (auto it = r.begin(); it != r.end(); ++it) {
-                if (!it.value().isString())
-                    fail(join("recorded", it.key().toStdString()), "must be a text");
-                s.recorded[it.key().toStdString()] = it.value().toString().toStdString();
+        if (r_.peek() != Kind::Object)
+            throw ScenarioError(file_ + ":1:1: the scenario must be an object");
+        r_.beginObject();
+        std::optional<uint8_t> address;
+        bool haveId = false;
+        Keys keys("", {"unit", "address", "baud", "wakeup_reply", "wakeup_chunks",
+                       "wakeup_delay_ms", "id", "echo", "connected", "reply_delay_ms", "requests",
+                       "clear", "tests", "sci", "faults", "recorded"});
+        std::string key;
+        while (r_.nextKey(key)) {
+            check(keys, key);
+            if (key == "unit") {
+                s.unit = unit("unit");
+            } else if (key == "address") {
+                const Bytes a = hex("address");
+                if (a.size() != 1) fail("address", "must be one byte (two hexadecimal digits)");
+                address = a[0];
+            } else if (key == "baud") {
+                s.baud = int(number("baud", 1, 10000000));
+            } else if (key == "wakeup_reply") {
+                s.wakeupReply = hex("wakeup_reply", true);
+            } else if (key == "wakeup_chunks") {
+                array("wakeup_chunks");
+                for (int i = 0; r_.nextElement(); ++i)
+                    s.wakeupChunks.push_back(int(number(index("wakeup_chunks", i), 1, 255)));
+            } else if (key == "wakeup_delay_ms") {
+                s.wakeupDelayMs = number("wakeup_delay_ms", 0, kMaxMs);
+            } else if (key == "id") {
+                array("id");
+                int n = 0;
+                for (; r_.nextElement(); ++n) {
+                    if (n >= 2) fail("id", "must hold exactly two hexadecimal texts");
+                    (n == 0 ? s.id1 : s.id2) = hex(index("id", n));
+                }
+                if (n != 2) fail("id", "must hold exactly two hexadecimal texts");
+                haveId = true;
+            } else if (key == "echo") {
+                s.echo = boolean("echo");
+            } else if (key == "connected") {
+                s.connected = boolean("connected");
+            } else if (key == "reply_delay_ms") {
+                s.replyDelayMs = fraction("reply_delay_ms", 0, 1e9);
+            } else if (key == "requests") {
+                parseRequests(s);
+            } else if (key == "clear") {
+                parseClear(s);
+            } else if (key == "tests") {
+                parseTests(s);
+            } else if (key == "sci") {
+                object("sci");
+                Keys sciKeys("sci", {"baud"});
+                while (r_.nextKey(key)) {
+                    check(sciKeys, key);
+                    s.sciBaud = int(number("sci.baud", 1, 10000000));
+                }
+            } else if (key == "faults") {
+                parseFaults(s);
+            } else if (key == "recorded") {
+                object("recorded");
+                Keys recordedKeys("recorded", {"at", "program", "id"});
+                while (r_.nextKey(key)) {
+                    check(recordedKeys, key);
+                    if (r_.peek() != Kind::String) fail(join("recorded", key), "must be a text");
+                    s.recorded[key] = r_.string();
+                }
             }
         }
+        r_.finish();
+        if (!haveId) fail("id", "missing: give the two identifier halves");
+        s.address = address ? *address : Profile(s.unit).address;
         return s;
     }
 
 private:
+    // The keys an object may have, and those it had: each at most once.
+    struct Keys {
+        Keys(std::string p, std::initializer_list<const char*> a)
+            : path(std::move(p)), allowed(a) {}
+        bool has(const char* key) const {
+            for (const std::string& k : seen)
+                if (k == key) return true;
+            return false;
+        }
+        std::string path;
+        std::vector<const char*> allowed;
+        std::vector<std::string> seen;
+    };
+
     [[noreturn]] void fail(const std::string& path, const std::string& what) const {
         throw ScenarioError(file_ + ": " + shortText(path, 2 * kQuoteMax) + ": " + what);
     }
@@ -138,36 +131,38 @@ private:
     static std::string join(const std::string& path, const std::string& key) {
         return path.empty() ? key : path + "." + key;
     }
-    static std::string index(const std::string& path, int i) {
+    static std::string index(const std::string& path, std::size_t i) {
         return path + "[" + std::to_string(i) + "]";
     }
 
-    void checkKeys(const QJsonObject& o, const std::string& path,
-                   std::initializer_list<const char*> allowed) const {
-        for (auto it = o.begin(); it != o.end(); ++it) {
-            const std::string key = it.key().toStdString();
-            bool known = false;
-            for (const char* a : allowed) known = known || key == a;
-            if (!known) {
-                std::string list;
-                for (const char* a : allowed) list += std::string(list.empty() ? "" : ", ") + a;
-                fail(join(path, key), "unknown key (known here: " + list + ")");
-            }
+    void check(Keys& keys, const std::string& key) const {
+        bool known = false;
+        for (const char* a : keys.allowed) known = known || key == a;
+        if (!known) {
+            std::string list;
+            for (const char* a : keys.allowed) list += std::string(list.empty() ? "" : ", ") + a;
+            fail(join(keys.path, key), "unknown key (known here: " + list + ")");
         }
+        if (keys.has(key.c_str())) fail(join(keys.path, key), "given twice");
+        keys.seen.push_back(key);
     }
 
-    QJsonObject object(const QJsonValue& v, const std::string& path) const {
-        if (!v.isObject()) fail(path, "must be an object { ... }");
-        return v.toObject();
+    void object(const std::string& path) {
+        if (r_.peek() != Kind::Object) fail(path, "must be an object { ... }");
+        r_.beginObject();
     }
-    QJsonArray array(const QJsonValue& v, const std::string& path) const {
-        if (!v.isArray()) fail(path, "must be a list [ ... ]");
-        return v.toArray();
+    void array(const std::string& path) {
+        if (r_.peek() != Kind::Array) fail(path, "must be a list [ ... ]");
+        r_.beginArray();
+    }
+    bool boolean(const std::string& path) {
+        if (r_.peek() != Kind::Bool) fail(path, "must be true or false");
+        return r_.boolean();
     }
 
-    int64_t number(const QJsonValue& v, const std::string& path, int64_t min, int64_t max) const {
-        if (!v.isDouble()) fail(path, "must be a whole number");
-        const double d = v.toDouble();
+    int64_t number(const std::string& path, int64_t min, int64_t max) {
+        if (r_.peek() != Kind::Number) fail(path, "must be a whole number");
+        const double d = r_.number();
         if (d != std::floor(d)) fail(path, "must be a whole number");
         if (d < double(min)) {
             fail(path,
@@ -177,30 +172,55 @@ private:
         return int64_t(d);
     }
 
-    double fraction(const QJsonValue& v, const std::string& path, double min, double max) const {
-        if (!v.isDouble()) fail(path, "must be a number");
-        const double d = v.toDouble();
-        if (!std::isfinite(d)) fail(path, "must be a number");
-        if (d < min) fail(path, "must not be negative");
-        if (d > max) fail(path, "must be at most " + std::to_string(int64_t(max)));
+    // Failures name the place only when they happen: a timed list may hold millions of values.
+    template <class Path>
+    double fractionAt(const Path& path, double min, double max) {
+        if (r_.peek() != Kind::Number) fail(path(), "must be a number");
+        const double d = r_.number();
+        if (!std::isfinite(d)) fail(path(), "must be a number");
+        if (d < min) fail(path(), "must not be negative");
+        if (d > max) fail(path(), "must be at most " + std::to_string(int64_t(max)));
         return d;
     }
+    double fraction(const std::string& path, double min, double max) {
+        return fractionAt([&] { return path; }, min, max);
+    }
 
-    Bytes hexText(const std::string& text, const std::string& path, bool allowEmpty) const {
-        if (text.empty() && !allowEmpty) fail(path, "empty byte text");
+    template <class Path>
+    Bytes hexText(const std::string& text, const Path& path, bool allowEmpty) const {
+        if (text.empty() && !allowEmpty) fail(path(), "empty byte text");
         if (text.size() % 2 != 0)
-            fail(path, "\"" + shortText(text) + "\" has an odd number of digits");
+            fail(path(), "\"" + shortText(text) + "\" has an odd number of digits");
         const auto bytes = HexToBytes(text);
-        if (!bytes) fail(path, "\"" + shortText(text) + "\" is not hexadecimal byte text");
+        if (!bytes) fail(path(), "\"" + shortText(text) + "\" is not hexadecimal byte text");
         return *bytes;
     }
-    Bytes hex(const QJsonValue& v, const std::string& path, bool allowEmpty = false) const {
-        if (!v.isString()) fail(path, "must be hexadecimal byte text such as \"55EF85\"");
-        return hexText(v.toString().toStdString(), path, allowEmpty);
+    template <class Path>
+    Bytes hexAt(const Path& path, bool allowEmpty = false) {
+        if (r_.peek() != Kind::String)
+            fail(path(), "must be hexadecimal byte text such as \"55EF85\"");
+        return hexText(r_.string(), path, allowEmpty);
+    }
+    Bytes hex(const std::string& path, bool allowEmpty = false) {
+        return hexAt([&] { return path; }, allowEmpty);
+    }
+    Bytes key(const std::string& text, const std::string& path) const {
+        return hexText(
+            text, [&] { return path; }, false);
     }
 
-    UnitFamily unit(const QJsonValue& v, const std::string& path) const {
-        const std::string name = v.toString().toStdString();
+    void count(const std::string& path) {
+        if (++listed_ > kMaxListed)
+            fail(path, "more than " + std::to_string(kMaxListed) +
+                           " requests, tests, sequence entries and clear requests in all");
+    }
+    Bytes listed(const std::string& path) {
+        count(path);
+        return hex(path);
+    }
+
+    UnitFamily unit(const std::string& path) {
+        const std::string name = r_.peek() == Kind::String ? r_.string() : std::string();
         if (const std::optional<UnitFamily> u = FindUnitFamily(name)) return *u;
         fail(path, "unknown unit \"" + shortText(name) + "\" (known: ENGINE, AT, ABS, IMMO, SCI)");
     }
@@ -214,49 +234,60 @@ private:
             fail(path, "this request is listed twice (in requests and tests, or in two spellings)");
     }
 
-    void rangePair(const QJsonValue& v, const std::string& path, ValueSource& src) const {
-        const QJsonArray a = array(v, path);
-        if (a.size() != 2) fail(path, "must be [low, high]");
-        src.lo = int(number(a[0], index(path, 0), 0, 255));
-        src.hi = int(number(a[1], index(path, 1), 0, 255));
+    void rangePair(const std::string& path, ValueSource& src) {
+        array(path);
+        int n = 0;
+        for (; r_.nextElement(); ++n) {
+            if (n >= 2) fail(path, "must be [low, high]");
+            (n == 0 ? src.lo : src.hi) = int(number(index(path, std::size_t(n)), 0, 255));
+        }
+        if (n != 2) fail(path, "must be [low, high]");
     }
 
-    ValueSource valueSource(const QJsonValue& v, const std::string& path) const {
+    ValueSource valueSource(const std::string& path) {
         ValueSource src;
-        if (v.isNull()) {
+        const Kind kind = r_.peek();
+        if (kind == Kind::Null) {
+            r_.null();
             src.kind = ValueSource::Kind::Silent;
-        } else if (v.isString()) {
-            src.constant = hex(v, path);
-        } else if (v.isObject()) {
-            const QJsonObject o = v.toObject();
-            checkKeys(o, path, {"ramp", "sine", "period_ms", "sequence", "repeat_last", "timed"});
-            const int kinds = int(o.contains("ramp")) + int(o.contains("sine")) +
-                              int(o.contains("sequence")) + int(o.contains("timed"));
-            if (kinds != 1) fail(path, "give exactly one of ramp, sine, sequence, timed");
-            if (o.contains("repeat_last") && !o.contains("sequence"))
-                fail(join(path, "repeat_last"), "only with sequence");
-            if (o.contains("timed")) {
-                if (o.contains("period_ms")) fail(join(path, "period_ms"), "not used by timed");
-                src.kind = ValueSource::Kind::Timed;
-                timed(o["timed"], join(path, "timed"), src);
-            } else if (o.contains("sequence")) {
-                if (o.contains("period_ms")) fail(join(path, "period_ms"), "not used by sequence");
-                src.kind = ValueSource::Kind::Sequence;
-                const QJsonArray a = array(o["sequence"], join(path, "sequence"));
-                if (a.isEmpty()) fail(join(path, "sequence"), "must not be empty");
-                for (int i = 0; i < a.size(); ++i)
-                    src.sequence.push_back(hex(a[i], index(join(path, "sequence"), i)));
-                if (o.contains("repeat_last")) {
-                    if (!o["repeat_last"].isBool())
-                        fail(join(path, "repeat_last"), "must be true or false");
-                    src.repeatLast = o["repeat_last"].toBool();
+        } else if (kind == Kind::String) {
+            src.constant = hex(path);
+        } else if (kind == Kind::Object) {
+            r_.beginObject();
+            Keys keys(path, {"ramp", "sine", "period_ms", "sequence", "repeat_last", "timed"});
+            std::string key;
+            while (r_.nextKey(key)) {
+                check(keys, key);
+                const std::string at = join(path, key);
+                if (key == "ramp" || key == "sine") {
+                    rangePair(at, src);
+                } else if (key == "period_ms") {
+                    src.periodMs = number(at, 1, kMaxMs);
+                } else if (key == "sequence") {
+                    array(at);
+                    for (std::size_t i = 0; r_.nextElement(); ++i)
+                        src.sequence.push_back(listed(index(at, i)));
+                    if (src.sequence.empty()) fail(at, "must not be empty");
+                } else if (key == "repeat_last") {
+                    src.repeatLast = boolean(at);
+                } else if (key == "timed") {
+                    timed(at, src);
                 }
+            }
+            const int kinds = int(keys.has("ramp")) + int(keys.has("sine")) +
+                              int(keys.has("sequence")) + int(keys.has("timed"));
+            if (kinds != 1) fail(path, "give exactly one of ramp, sine, sequence, timed");
+            if (keys.has("repeat_last") && !keys.has("sequence"))
+                fail(join(path, "repeat_last"), "only with sequence");
+            if (keys.has("timed")) {
+                if (keys.has("period_ms")) fail(join(path, "period_ms"), "not used by timed");
+                src.kind = ValueSource::Kind::Timed;
+            } else if (keys.has("sequence")) {
+                if (keys.has("period_ms")) fail(join(path, "period_ms"), "not used by sequence");
+                src.kind = ValueSource::Kind::Sequence;
             } else {
-                const bool ramp = o.contains("ramp");
-                src.kind = ramp ? ValueSource::Kind::Ramp : ValueSource::Kind::Sine;
-                rangePair(o[ramp ? "ramp" : "sine"], join(path, ramp ? "ramp" : "sine"), src);
-                if (!o.contains("period_ms")) fail(join(path, "period_ms"), "missing");
-                src.periodMs = number(o["period_ms"], join(path, "period_ms"), 1, kMaxMs);
+                src.kind = keys.has("ramp") ? ValueSource::Kind::Ramp : ValueSource::Kind::Sine;
+                if (!keys.has("period_ms")) fail(join(path, "period_ms"), "missing");
             }
         } else {
             fail(path, "must be byte text, null, or an object with ramp, sine, sequence or timed");
@@ -265,129 +296,146 @@ private:
     }
 
     // [[t_ms, "hex" or null], ...], the moments rising; a moment may have a fraction.
-    void timed(const QJsonValue& v, const std::string& path, ValueSource& src) const {
-        const QJsonArray a = array(v, path);
-        if (a.isEmpty()) fail(path, "must not be empty");
-        for (int i = 0; i < a.size(); ++i) {
-            const std::string at = index(path, i);
-            const QJsonArray e = array(a[i], at);
-            if (e.size() != 2) fail(at, "must be [t_ms, answer]");
-            const double ms = fraction(e[0], index(at, 0), 0, double(kMaxMs));
+    void timed(const std::string& path, ValueSource& src) {
+        array(path);
+        std::size_t i = 0;
+        for (; r_.nextElement(); ++i) {
+            const auto at = [&] { return index(path, i); };
+            const auto part = [&](std::size_t j) { return [&, j] { return index(at(), j); }; };
+            if (r_.peek() != Kind::Array) fail(at(), "must be a list [ ... ]");
+            r_.beginArray();
+            if (!r_.nextElement()) fail(at(), "must be [t_ms, answer]");
+            const double ms = fractionAt(part(0), 0, double(kMaxMs));
             const int64_t ns = int64_t(std::llround(ms * 1e6));
-            if (!src.timed.empty() && ns <= src.timed.back().first)
-                fail(index(at, 0), "must be later than the entry before");
+            if (!src.timed.empty() && ns <= src.timed.lastNs())
+                fail(part(0)(), "must be later than the entry before");
+            if (!r_.nextElement()) fail(at(), "must be [t_ms, answer]");
             std::optional<Bytes> answer;
-            if (!e[1].isNull()) answer = hex(e[1], index(at, 1));
-            src.timed.emplace_back(ns, std::move(answer));
+            if (r_.peek() == Kind::Null)
+                r_.null();
+            else
+                answer = hexAt(part(1));
+            if (r_.nextElement()) fail(at(), "must be [t_ms, answer]");
+            src.timed.add(ns, answer);
+        }
+        if (i == 0) fail(path, "must not be empty");
+    }
+
+    void parseRequests(Scenario& s) {
+        object("requests");
+        std::string name;
+        while (r_.nextKey(name)) {
+            const std::string path = join("requests", name);
+            count(path);
+            const Bytes request = key(name, path);
+            checkFreeKey(request, path, s);
+            s.requests[request] = valueSource(path);
         }
     }
 
-    void parseRequests(const QJsonValue& v, Scenario& s) const {
-        const QJsonObject o = object(v, "requests");
-        for (auto it = o.begin(); it != o.end(); ++it) {
-            const std::string path = join("requests", it.key().toStdString());
-            const Bytes key = hexText(it.key().toStdString(), path, false);
-            checkFreeKey(key, path, s);
-            s.requests[key] = valueSource(it.value(), path);
-        }
-    }
-
-    void parseClear(const QJsonValue& v, Scenario& s) const {
-        const QJsonObject o = object(v, "clear");
-        checkKeys(o, "clear", {"command", "zero"});
+    void parseClear(Scenario& s) {
+        object("clear");
+        Keys keys("clear", {"command", "zero"});
         s.clearCommand = {Bytes{0xFE}, Bytes{0xFF}};
-        if (o.contains("command")) {
-            s.clearCommand.clear();
-            const QJsonArray a = array(o["command"], "clear.command");
-            if (a.isEmpty()) fail("clear.command", "must not be empty");
-            for (int i = 0; i < a.size(); ++i)
-                s.clearCommand.push_back(hex(a[i], index("clear.command", i)));
-        }
-        if (o.contains("zero")) {
-            const QJsonArray a = array(o["zero"], "clear.zero");
-            for (int i = 0; i < a.size(); ++i)
-                s.clearZero.push_back(hex(a[i], index("clear.zero", i)));
+        std::string key;
+        while (r_.nextKey(key)) {
+            check(keys, key);
+            const std::string path = join("clear", key);
+            std::vector<Bytes>& list = key == "command" ? s.clearCommand : s.clearZero;
+            list.clear();
+            array(path);
+            for (std::size_t i = 0; r_.nextElement(); ++i) list.push_back(listed(index(path, i)));
+            if (key == "command" && list.empty()) fail(path, "must not be empty");
         }
     }
 
-    void parseTests(const QJsonValue& v, Scenario& s) const {
-        const QJsonObject o = object(v, "tests");
-        for (auto it = o.begin(); it != o.end(); ++it) {
-            const std::string path = join("tests", it.key().toStdString());
-            const Bytes key = hexText(it.key().toStdString(), path, false);
-            checkFreeKey(key, path, s);
-            const QJsonObject t = object(it.value(), path);
-            checkKeys(t, path, {"reply", "running"});
+    void parseTests(Scenario& s) {
+        object("tests");
+        std::string name;
+        while (r_.nextKey(name)) {
+            const std::string path = join("tests", name);
+            count(path);
+            const Bytes request = key(name, path);
+            checkFreeKey(request, path, s);
+            object(path);
+            Keys keys(path, {"reply", "running"});
             TestBehaviour test;
-            if (!t.contains("reply")) fail(join(path, "reply"), "missing");
-            test.reply = hex(t["reply"], join(path, "reply"));
-            if (t.contains("running"))
-                test.running = int(number(t["running"], join(path, "running"), 0, 1000000));
-            s.tests[key] = test;
+            std::string key;
+            while (r_.nextKey(key)) {
+                check(keys, key);
+                if (key == "reply")
+                    test.reply = hex(join(path, "reply"));
+                else
+                    test.running = int(number(join(path, "running"), 0, 1000000));
+            }
+            if (!keys.has("reply")) fail(join(path, "reply"), "missing");
+            s.tests[request] = test;
         }
     }
 
-    void parseFaults(const QJsonValue& v, Scenario& s) const {
-        const QJsonArray a = array(v, "faults");
-        for (int i = 0; i < a.size(); ++i) {
+    void parseFaults(Scenario& s) {
+        array("faults");
+        // The faults that last a while, by their duration key.
+        const std::pair<const char*, Fault::Kind> spans[] = {
+            {"silence_ms", Fault::Kind::Silence},
+            {"disconnect_ms", Fault::Kind::Disconnect},
+            {"wrong_ms", Fault::Kind::Wrong},
+            {"long_ms", Fault::Kind::Long},
+            {"rate_ms", Fault::Kind::Rate},
+            {"echo_off_ms", Fault::Kind::EchoOff}};  // no echo of the tester
+        for (std::size_t i = 0; r_.nextElement(); ++i) {
             const std::string path = index("faults", i);
-            const QJsonObject o = object(a[i], path);
-            checkKeys(o, path,
-                      {"at_ms", "silence_ms", "noise", "repeat_ms", "unplug", "disconnect_ms",
-                       "wrong_ms", "long_ms", "rate_ms", "echo_off_ms"});
+            object(path);
+            Keys keys(path, {"at_ms", "silence_ms", "noise", "repeat_ms", "unplug", "disconnect_ms",
+                             "wrong_ms", "long_ms", "rate_ms", "echo_off_ms"});
             Fault f;
-            if (!o.contains("at_ms")) fail(join(path, "at_ms"), "missing");
-            f.atMs = number(o["at_ms"], join(path, "at_ms"), 0, kMaxMs);
-            // The faults that last a while, by their duration key.
-            const std::pair<const char*, Fault::Kind> spans[] = {
-                {"silence_ms", Fault::Kind::Silence},
-                {"disconnect_ms", Fault::Kind::Disconnect},
-                {"wrong_ms", Fault::Kind::Wrong},
-                {"long_ms", Fault::Kind::Long},
-                {"rate_ms", Fault::Kind::Rate},
-                {"echo_off_ms", Fault::Kind::EchoOff}};  // no echo of the tester
-            int kinds = int(o.contains("noise")) + int(o.contains("unplug"));
-            for (const auto& [key, kind] : spans) kinds += int(o.contains(key));
+            int64_t repeatMs = 0;
+            std::string key;
+            while (r_.nextKey(key)) {
+                check(keys, key);
+                const std::string at = join(path, key);
+                if (key == "at_ms") {
+                    f.atMs = number(at, 0, kMaxMs);
+                } else if (key == "noise") {
+                    f.kind = Fault::Kind::Noise;
+                    f.noise = hex(at);
+                } else if (key == "repeat_ms") {
+                    repeatMs = number(at, 1, kMaxMs);
+                } else if (key == "unplug") {
+                    if (r_.peek() != Kind::Bool || !r_.boolean()) fail(at, "must be true");
+                    f.kind = Fault::Kind::Unplug;
+                } else {
+                    for (const auto& [name, kind] : spans) {
+                        if (key != name) continue;
+                        f.kind = kind;
+                        f.forMs = number(at, 0, kMaxMs);
+                    }
+                }
+            }
+            if (!keys.has("at_ms")) fail(join(path, "at_ms"), "missing");
+            int kinds = int(keys.has("noise")) + int(keys.has("unplug"));
+            for (const auto& [name, kind] : spans) kinds += int(keys.has(name));
             if (kinds != 1)
                 fail(path,
                      "give exactly one of silence_ms, noise, unplug, disconnect_ms, wrong_ms, "
                      "long_ms, rate_ms, echo_off_ms");
-            if (o.contains("repeat_ms") && !o.contains("noise"))
-                fail(join(path, "repeat_ms"), "only with noise");
-            for (const auto& [key, kind] : spans) {
-                if (!o.contains(key)) continue;
-                f.kind = kind;
-                f.forMs = number(o[key], join(path, key), 0, kMaxMs);
+            if (keys.has("repeat_ms")) {
+                if (f.kind != Fault::Kind::Noise) fail(join(path, "repeat_ms"), "only with noise");
+                f.forMs = repeatMs;
             }
-            if (o.contains("noise")) {
-                f.kind = Fault::Kind::Noise;
-                f.noise = hex(o["noise"], join(path, "noise"));
-                if (o.contains("repeat_ms"))
-                    f.forMs = number(o["repeat_ms"], join(path, "repeat_ms"), 1, kMaxMs);
-            } else if (o.contains("unplug")) {
-                if (o["unplug"] != QJsonValue(true)) fail(join(path, "unplug"), "must be true");
-                f.kind = Fault::Kind::Unplug;
-            }
-            s.faults.push_back(f);
+            s.faults.push_back(std::move(f));
         }
     }
 
+    JsonReader r_;
     std::string file_;
+    std::size_t listed_ = 0;
 };
 
 }  // namespace
 
 Scenario ParseScenario(const std::string& jsonText, const std::string& fileName) {
-    const std::string text = StripLineComments(jsonText);
-    QJsonParseError error{};
-    const QJsonDocument doc =
-        QJsonDocument::fromJson(QByteArray(text.data(), qsizetype(text.size())), &error);
-    if (error.error != QJsonParseError::NoError) {
-        throw ScenarioError(fileName + ":" + LineColumn(text, std::size_t(error.offset)) + ": " +
-                            error.errorString().toStdString());
-    }
-    if (!doc.isObject()) throw ScenarioError(fileName + ":1:1: the scenario must be an object");
-    return Parser(fileName).parse(doc.object());
+    return Parser(jsonText, fileName).parse();
 }
 
 Scenario LoadScenarioFile(const std::string& path) {
@@ -397,13 +445,16 @@ Scenario LoadScenarioFile(const std::string& path) {
     if (fs::is_directory(st)) throw ScenarioError(path + ": a folder, not a scenario file");
     if (fs::exists(st) && !fs::is_regular_file(st))
         throw ScenarioError(path + ": not a file (a device or a pipe?), so not a scenario file");
-    if (fs::exists(st) && fs::file_size(path, ec) > kMaxFileSize)
+    const std::uintmax_t size = fs::exists(st) ? fs::file_size(path, ec) : 0;
+    if (size > kScenarioMaxBytes)
         throw ScenarioError(path + ": larger than 64 MB, so not a scenario file");
     std::ifstream in(path, std::ios::binary);
     if (!in) throw ScenarioError(path + ": cannot read the file: " + std::strerror(errno));
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseScenario(text.str(), path);
+    // Read into one buffer of the file's size: the text is the one copy the reader walks.
+    std::string text(std::size_t(size), '\0');
+    in.read(text.data(), std::streamsize(size));
+    text.resize(std::size_t(in.gcount()));
+    return ParseScenario(text, path);
 }
 
 }  // namespace darvex

@@ -11,6 +11,7 @@
 
 #include "link/port.h"
 #include "protocol/unit_family.h"
+#include "sim/timed_answers.h"
 
 namespace darvex {
 
@@ -39,9 +40,7 @@ struct ValueSource {
     int64_t periodMs = 1;
     std::vector<Bytes> sequence;
     bool repeatLast = true;  // false: silent once the sequence is used up
-    // Moments (ns from the first opening of the port, ascending) and the answer from then on;
-    // nothing: silent from then on. Before the first moment the unit is silent.
-    std::vector<std::pair<int64_t, std::optional<Bytes>>> timed;
+    TimedAnswers timed;
 };
 
 // An actuator test: the answer to its request; an accepted one (00) keeps running for
@@ -92,6 +91,10 @@ struct Scenario {
     // Where a recorded scenario came from: "at", "program", "id"; never read by the unit.
     std::map<std::string, std::string> recorded;
 };
+
+// The largest scenario file read: far beyond any written by hand; a recording starts a new part
+// before it grows past this (docs/scenario-format.md).
+constexpr std::uintmax_t kScenarioMaxBytes = std::uintmax_t(64) << 20;
 
 // Parses scenario text; `fileName` only labels the messages. Throws ScenarioError.
 Scenario ParseScenario(const std::string& jsonText, const std::string& fileName);

@@ -11,7 +11,7 @@ using Kind = PortFailure::Kind;
 }  // namespace
 
 VirtualEcu::VirtualEcu(Scenario scenario)
-    : sc_(std::move(scenario)), responder_(sc_), faults_(sc_.faults) {}
+    : sc_(std::move(scenario)), responder_(sc_), faults_(std::move(sc_.faults)) {}
 
 void VirtualEcu::injectFault(Fault fault) {
     fault.atMs = everOpened_ ? (nowNs_ - originNs_) / kNsPerMs : 0;

@@ -84,6 +84,7 @@ public:
     bool codesCleared() const { return responder_.cleared(); }
     int64_t now() const { return nowNs_ / kNsPerMs; }
     int64_t nowNs() const { return nowNs_; }
+    // The scenario as read, without its faults: the fault timeline holds them.
     const Scenario& scenario() const { return sc_; }
 
 private:
@@ -111,7 +112,7 @@ private:
     void readAddressFrames();
     void handleRequest();
 
-    const Scenario sc_;
+    Scenario sc_;  // never changed once its faults have moved to faults_
     EcuResponder responder_;
     AddressDecoder decoder_;
 

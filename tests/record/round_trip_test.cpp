@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -124,6 +125,8 @@ protected:
         session->setLanguage("en");
         session->setCatalog(MakeCatalog());
         session->selectFamily(FamilyOf(scenario));
+        if (partLimit_) recorder.setPartLimit(partLimit_);
+        recorder.setPartHandler([this](const std::string& part) { parts_.push_back(part); });
         if (!record.empty()) {
             std::string error;
             EXPECT_TRUE(recorder.start(record, scenario.unit, "darvex test", error)) << error;
@@ -154,6 +157,8 @@ protected:
 
     std::string dir_;
     int writes_ = 0;
+    std::size_t partLimit_ = 0;       // the recorder's own when 0
+    std::vector<std::string> parts_;  // the files of the parts after the first
 };
 
 TEST_F(RoundTrip, EveryShippedScenarioReplaysAsRecorded) {
@@ -246,6 +251,52 @@ TEST_F(RoundTrip, EchoMissedForAStretchReplaysAsRecorded) {
         EXPECT_GE(replay.faults[0].atMs, 8000);
         EXPECT_LT(replay.faults[0].atMs, 8100);
         expectSame(recorded, run(replay, PollSession), "echo stretch");
+    }
+}
+
+// A recording that would outgrow what a replay reads goes on in parts (here with a limit of
+// 40 KB instead of 64 MB), each a scenario of its own: within the limit, and replayed alone it
+// wakes and identifies the unit and gives values, first the one the part before ended with.
+// (Before: one file that outgrew the replay's limit.)
+TEST_F(RoundTrip, ALongRecordingGoesOnInPartsThatReplayAlone) {
+    const Scenario car = ParseScenario(
+        R"({"id": ["E4", "3A"], "requests": {"FD": "20", "21": {"ramp": [0, 255], "period_ms": 2560}}})",
+        "car");
+    const auto pollFor = [](int64_t ms) -> Script {
+        return [ms](Session& s, VirtualClock& clock, const std::function<bool()>& id) {
+            s.start();
+            if (!clock.runUntil(id, 20000)) return;
+            s.poll(0);
+            s.showData();
+            clock.run(ms);
+        };
+    };
+    partLimit_ = 40 * 1024;
+    const std::string file = dir_ + "/long.json";
+    run(car, pollFor(600000), file);
+    ASSERT_GE(parts_.size(), 2u);
+    EXPECT_EQ(parts_[0], dir_ + "/long-2.json");
+    std::vector<std::string> files{file};
+    files.insert(files.end(), parts_.begin(), parts_.end());
+    std::optional<Bytes> endedWith;
+    for (const std::string& part : files) {
+        SCOPED_TRACE(part);
+        EXPECT_LE(fs::file_size(part), partLimit_);
+        const Scenario replay = LoadScenarioFile(part);
+        const TimedAnswers& rpm = replay.requests.at(Bytes{0x21}).timed;
+        ASSERT_GT(rpm.size(), 1u);
+        if (endedWith) {
+            EXPECT_EQ(rpm.entry(0).first, 0);
+            EXPECT_TRUE(rpm.entry(0).second == endedWith);
+        }
+        endedWith = rpm.entry(rpm.size() - 1).second;
+        int identified = 0, values = 0;
+        for (const std::string& e : run(replay, pollFor(20000))) {
+            identified += e.find(" E43A") != std::string::npos;
+            values += e.find('=') != std::string::npos;
+        }
+        EXPECT_GT(identified, 0);
+        EXPECT_GT(values, 100);
     }
 }
 

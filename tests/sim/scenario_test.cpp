@@ -17,6 +17,23 @@ TEST(ScenarioTest, BadTextsNameThePlace) {
         {"// engine\n{\"unit\": \"ENGINE\",\n \"id\": [\"E4\" \"3A\"]}", "t.json:3:15: "},
         {"{\"id\": [\"E4\", \"3A\"], // no closing brace\n", "t.json:2:1: "},
         {"[1, 2]", "t.json:1:1: the scenario must be an object"},
+        // the reader's own checks of the text: the place just after what was wrong
+        {R"({"id": ["E4", "3A"]} x)", "t.json:1:23: garbage at the end of the document"},
+        {R"({"id": ["E4", "3A"], "echo": tru})", "t.json:1:31: illegal value"},
+        {R"({"id": ["E4", "3A"], "baud": 01})", "t.json:1:32: illegal number"},
+        {R"({"id": ["E4", "3A"], "baud": 1.})", "t.json:1:33: illegal number"},
+        {R"({"id": ["E4", "3A"], "recorded": {"at": "a\q"}})",
+         "t.json:1:45: illegal escape sequence"},
+        {"{\"id\": [\"E4\", \"3A\"], \"recorded\": {\"at\": \"a\n\"}}",
+         "t.json:2:1: control character in a text"},
+        {R"({"id": ["E4", "3A"], "recorded": {"at": "abc)", "t.json:1:45: unterminated string"},
+        {R"({"id": ["E4", "3A"] "echo": true})", "t.json:1:22: missing value separator"},
+        {R"({"id": ["E4", "3A"], "echo" true})", "t.json:1:30: missing name separator"},
+        {R"({"id": ["E4", "3A"], "requests": {"21": "14",}})", "t.json:1:47: missing name"},
+        {R"({"id": ["E4", "3A"], "wakeup_chunks": [1, 2)", "t.json:1:44: unterminated array"},
+        {R"({"id": ["E4", "3A"], "echo": true, "echo": false})", "t.json: echo: given twice"},
+        {R"({"id": ["E4", "3A"], "faults": [{"at_ms": 1, "at_ms": 2, "unplug": true}]})",
+         "t.json: faults[0].at_ms: given twice"},
         {R"({"unit": "ENGIN", "id": ["E4", "3A"]})", "t.json: unit: unknown unit \"ENGIN\""},
         {R"({"id": ["E4", "3A5"]})", "t.json: id[1]: \"3A5\" has an odd number of digits"},
         {R"({"id": ["E4", "3G"]})", "t.json: id[1]: \"3G\" is not hexadecimal byte text"},
@@ -104,6 +121,37 @@ TEST(ScenarioTest, ReadsTheDocumentedKeysAndDefaults) {
     ASSERT_EQ(s.faults.size(), 3u);
     EXPECT_EQ(s.faults[2].kind, Fault::Kind::Unplug);
     EXPECT_EQ(s.faults[1].noise, Bytes{0xA5});
+}
+
+// Requests and the like cost far more memory than their text, so their number is bounded (a
+// request's key and its sequence entries count): at the bound read, past it refused.
+TEST(ScenarioTest, ListedByteTextsAreBounded) {
+    const auto withSequence = [](int entries) {
+        std::string text = R"({"id": ["E4", "3A"], "requests": {"07": {"sequence": ["00")";
+        for (int i = 1; i < entries; ++i) text += ", \"00\"";
+        return text + "]}}}";
+    };
+    EXPECT_EQ(ParseScenario(withSequence(65535), "t.json").requests.at(Bytes{7}).sequence.size(),
+              65535u);
+    try {
+        ParseScenario(withSequence(65536), "t.json");
+        ADD_FAILURE() << "accepted";
+    } catch (const ScenarioError& e) {
+        EXPECT_THAT(e.what(), StartsWith("t.json: requests.07.sequence[65535]: more than 65536 "
+                                         "requests, tests, sequence entries and clear requests"));
+    }
+}
+
+// What JSON allows in texts and numbers reads as JSON means it, whatever the locale.
+TEST(ScenarioTest, ReadsJsonTextsAndNumbers) {
+    const Scenario s = ParseScenario(
+        R"({"id": ["E4", "3A"], "baud": 1.5625E4, "reply_delay_ms": 5e-1, "wakeup_delay_ms": -0,
+            "recorded": {"program": "d\u00e4rvex \"1\"\t\\ \ud83d\ude97 //"}} // end)",
+        "t.json");
+    EXPECT_EQ(s.baud, 15625);
+    EXPECT_EQ(s.replyDelayMs, 0.5);
+    EXPECT_EQ(s.wakeupDelayMs, 0);
+    EXPECT_EQ(s.recorded.at("program"), "d\xC3\xA4rvex \"1\"\t\\ \xF0\x9F\x9A\x97 //");
 }
 
 TEST(ScenarioTest, ShippedScenariosLoad) {
