@@ -20,6 +20,7 @@
 #include "shell/gui_messages.h"
 #include "shell/language_file.h"
 #include "shell/main_look.h"
+#include "shell/memo_log.h"
 #include "messages/messages.h"
 
 class QTableWidget;
@@ -152,6 +153,7 @@ private:
     bool draining_ = false;
     SessionFacts facts_;
     MainLook look_;
+    MemoLog memo_;  // what Memo1 shows
     int portErrors_ = 0;
     QTimer drainTimer_;
     QPointer<ReportPreview> lastPreview_;

@@ -80,7 +80,16 @@ void TFormDarvex::render(const Event& event) {
                 pal.setColor(QPalette::Text, IdentifierColour(e.colour));
                 f.MemoID->setPalette(pal);
             },
-            [&](const ev::InfoMemo& e) { f.Memo1->setPlainText(QString::fromStdString(e.text)); },
+            // The memo is a log: each text a new line with the time it came; an empty text is
+            // a new session's Start, which clears it.
+            [&](const ev::InfoMemo& e) {
+                if (e.text.empty())
+                    memo_.clear();
+                else
+                    memo_.add(QString::fromStdString(e.text), QTime::currentTime());
+                f.Memo1->setPlainText(memo_.text());
+                f.Memo1->moveCursor(QTextCursor::End);  // the newest line in view
+            },
             [&](const ev::InfoWindow& e) { showInfo(QString::fromStdString(e.text)); },
             [&](const ev::MessageBox& e) {
                 switch (e.kind) {

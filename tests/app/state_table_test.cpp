@@ -1,6 +1,8 @@
 // The main window's look in each state of a session, driven through the engine against the
 // virtual engine unit in virtual time.
 
+#include <QRegularExpression>
+
 #include "gui_fixture.h"
 #include "session/session.h"
 
@@ -137,6 +139,22 @@ TEST_F(StateTable, FastPollingFromTheConfigurationReachesTheEngine) {
     bool fast = false;
     w().engine().postAndWait([&](Session& s) { fast = s.fastPolling(); });
     EXPECT_TRUE(fast);
+}
+
+// The information memo is a log: each line with its time; a new session's Start clears it.
+TEST_F(StateTable, TheMemoIsALogThatStartClears) {
+    start(true);
+    ASSERT_TRUE(openPort(virtualEngine()));
+    const QRegularExpression line("^\\d\\d:\\d\\d:\\d\\d ID ECU found$");
+    for (int session = 0; session < 2; ++session) {
+        SCOPED_TRACE(session);
+        f().ButtonGO->click();
+        run(5000);
+        const QString memo = f().Memo1->toPlainText();
+        EXPECT_TRUE(line.match(memo).hasMatch()) << memo.toStdString();
+        f().ButtonEnd->click();
+        run(50);
+    }
 }
 
 }  // namespace
