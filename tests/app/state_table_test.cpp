@@ -2,6 +2,7 @@
 // virtual engine unit in virtual time.
 
 #include <QRegularExpression>
+#include <QTableWidget>
 
 #include "gui_fixture.h"
 #include "session/session.h"
@@ -155,6 +156,54 @@ TEST_F(StateTable, TheMemoIsALogThatStartClears) {
         f().ButtonEnd->click();
         run(50);
     }
+}
+
+// ">" and "<" keep moving without a click in between: the list's current row stays in the
+// moved row's place (or on the new last row).
+TEST_F(StateTable, EachPressOfTheArrowsMovesTheNextParameter) {
+    start(true);
+    ASSERT_TRUE(openPort(virtualEngine()));
+    f().ButtonGO->click();
+    run(5000);
+    auto& u = f();
+    u.PCmain->setCurrentWidget(u.TabSheet3);
+    run(5);
+    auto names = [](QTableWidget* list, int from, int n) {
+        QStringList out;
+        for (int r = from; r < from + n; ++r) out << list->item(r, 0)->text();
+        return out;
+    };
+    const int all = u.ListViewSource->rowCount();
+    ASSERT_GE(all, 7);
+    const QStringList firstFive = names(u.ListViewSource, 2, 5);
+    u.ListViewSource->setCurrentCell(2, 0);
+    for (int i = 0; i < 5; ++i) {
+        u.bAddSingle->click();
+        run(5);
+    }
+    ASSERT_EQ(u.ListViewDestination->rowCount(), 5);
+    EXPECT_EQ(names(u.ListViewDestination, 0, 5), firstFive);
+
+    // "<" from the polled list's second row: the rows below it, then the new last row.
+    u.ListViewDestination->setCurrentCell(1, 0);
+    for (int i = 0; i < 4; ++i) {
+        u.bDelSingle->click();
+        run(5);
+    }
+    ASSERT_EQ(u.ListViewDestination->rowCount(), 1);
+    EXPECT_EQ(names(u.ListViewDestination, 0, 1), firstFive.mid(0, 1));
+    EXPECT_EQ(u.ListViewSource->rowCount(), all - 1);
+
+    // From the source list's last row: the last, then the new last.
+    u.ListViewSource->setCurrentCell(u.ListViewSource->rowCount() - 1, 0);
+    const QStringList lastTwo = names(u.ListViewSource, u.ListViewSource->rowCount() - 2, 2);
+    for (int i = 0; i < 2; ++i) {
+        u.bAddSingle->click();
+        run(5);
+    }
+    ASSERT_EQ(u.ListViewDestination->rowCount(), 3);
+    EXPECT_EQ(names(u.ListViewDestination, 1, 2), (QStringList{lastTwo[1], lastTwo[0]}));
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join("\n").toStdString();
 }
 
 }  // namespace
