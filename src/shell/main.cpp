@@ -113,7 +113,6 @@ TFormDarvex::TFormDarvex(Program& program, bool virtualTime)
         QString::fromStdString(Format(TRANSWORD(kCaptionFormat).toStdString(), kProgramVersion)));
 
     // The look of a closed port, before the engine has said anything.
-    ui->menuitem_ClosePort->setEnabled(true);
     applyLook(true);
 
     // Events are rendered in batches, at most about sixty times a second: the engine may say

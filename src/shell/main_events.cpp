@@ -217,6 +217,7 @@ void TFormDarvex::applyLook(bool force) {
     if (changed(&MainLook::start)) f.ButtonGO->setEnabled(l.start);
     if (changed(&MainLook::stop)) f.ButtonEnd->setEnabled(l.stop);
     if (changed(&MainLook::openPort)) f.menuitem_OpenPort->setEnabled(l.openPort);
+    if (changed(&MainLook::closePort)) f.menuitem_ClosePort->setEnabled(l.closePort);
     if (changed(&MainLook::print)) {
         f.aPrint->setEnabled(l.print);
         f.aNewProject->setEnabled(l.print);

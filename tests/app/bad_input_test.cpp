@@ -86,6 +86,23 @@ TEST_F(BadInput, ConfigurationThatCannotBeWrittenKeepsTheWindowOpen) {
     EXPECT_TRUE(w().close());
 }
 
+// Close Port is there only for an open port: before any port was opened it is disabled, and
+// the status bar keeps the device chosen last.
+TEST_F(BadInput, ClosePortBeforeAnyPortWasOpenedChangesNothing) {
+    QFile cfg(QString::fromStdString(user_ + "vex.cfg"));
+    ASSERT_TRUE(cfg.open(QIODevice::WriteOnly));
+    cfg.write("[ComPort]\nDevice=/dev/ttyUSB7\n");
+    cfg.close();
+    start(true);
+    EXPECT_EQ(w().statusPanel(0)->text(), "/dev/ttyUSB7");
+    EXPECT_FALSE(f().menuitem_ClosePort->isEnabled());
+    f().menuitem_ClosePort->trigger();
+    run(5);
+    EXPECT_EQ(w().statusPanel(0)->text(), "/dev/ttyUSB7");
+    ExpectClosedLook(*this);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join("\n").toStdString();
+}
+
 TEST_F(BadInput, MissingManualIsReportedInTheInformationWindow) {
     AppPaths p = paths();
     p.dataDir = user_;  // no manual here

@@ -11,9 +11,9 @@ namespace darvex {
 namespace {
 
 struct Look {
-    bool pages, dataTabs, dtc, tests;            // shown
-    bool ecuList, start, stop, openPort, print;  // enabled
-    const char* portState;                       // status panel 2
+    bool pages, dataTabs, dtc, tests;                       // shown
+    bool ecuList, start, stop, openPort, closePort, print;  // enabled
+    const char* portState;                                  // status panel 2
 };
 
 struct Row {
@@ -38,6 +38,7 @@ public:
         EXPECT_EQ(u.ButtonGO->isEnabled(), l.start);
         EXPECT_EQ(u.ButtonEnd->isEnabled(), l.stop);
         EXPECT_EQ(u.menuitem_OpenPort->isEnabled(), l.openPort);
+        EXPECT_EQ(u.menuitem_ClosePort->isEnabled(), l.closePort);
         EXPECT_EQ(u.aPrint->isEnabled(), l.print);
         EXPECT_EQ(u.aNewProject->isEnabled(), l.print);
         EXPECT_EQ(w().statusPanel(2)->text(), QString(l.portState));
@@ -54,34 +55,34 @@ TEST_F(StateTable, EveryStateOfASessionShowsItsLook) {
     const std::vector<Row> rows = {
         {"started, port closed",
          [](GuiFixture&) {},
-         {false, false, false, false, true, true, false, true, false, "Closed"}},
+         {false, false, false, false, true, true, false, true, false, false, "Closed"}},
         {"port open, no session",
          [](GuiFixture& t) {
              ASSERT_TRUE(t.openPort(t.virtualEngine()));
              t.run(5);
          },
-         {true, false, false, false, true, true, false, false, false, "Opened"}},
+         {true, false, false, false, true, true, false, false, true, false, "Opened"}},
         {"session running",
          [](GuiFixture& t) {
              t.f().ButtonGO->click();
              t.run(1000);
          },
-         {true, false, false, false, false, false, true, false, true, "Opened"}},
+         {true, false, false, false, false, false, true, false, true, true, "Opened"}},
         {"unit identified and set up",
          [](GuiFixture& t) { t.run(4000); },
-         {true, true, true, true, false, false, true, false, true, "Opened"}},
+         {true, true, true, true, false, false, true, false, true, true, "Opened"}},
         {"session stopped",
          [](GuiFixture& t) {
              t.f().ButtonEnd->click();
              t.run(50);
          },
-         {true, false, false, false, true, true, false, false, false, "Opened"}},
+         {true, false, false, false, true, true, false, false, true, false, "Opened"}},
         {"port closed again",
          [](GuiFixture& t) {
              t.f().menuitem_ClosePort->trigger();
              t.run(5);
          },
-         {false, false, false, false, true, true, false, true, false, "Closed"}},
+         {false, false, false, false, true, true, false, true, false, false, "Closed"}},
     };
     for (const Row& row : rows) {
         row.enter(*this);
@@ -126,7 +127,7 @@ TEST_F(StateTable, PulledOutAdapterShowsTheClosedPort) {
     run(5000);
     check({"adapter pulled out",
            nullptr,
-           {false, false, false, false, true, true, false, true, false, "Closed"}});
+           {false, false, false, false, true, true, false, true, false, false, "Closed"}});
     EXPECT_EQ(boxes.size(), 1) << boxes.join("\n").toStdString();
 }
 
