@@ -464,10 +464,7 @@ QString TFormDarvex::recordingsDir() const {
 
 std::vector<FileInUse> TFormDarvex::filesInUse() const {
     const std::string database = p_.databasePath();
-    const std::string& device = p_.config.Device;
-    const std::string sim = kSimPrefix;
-    const std::string scenario = device.rfind(sim, 0) == 0 ? device.substr(sim.size()) : "";
-    return SessionFiles(scenario, database, KeyFilePath(database));
+    return SessionFiles(ScenarioFileOf(p_.config.Device), database, KeyFilePath(database));
 }
 
 void TFormDarvex::menuitem_RecordClick(bool checked) {

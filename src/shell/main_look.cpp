@@ -1,7 +1,6 @@
 #include "shell/main_look.h"
 
 #include <QFileInfo>
-#include <cstring>
 
 #include "link/port.h"
 #include "messages/messages.h"
@@ -9,8 +8,9 @@
 namespace darvex {
 
 QString ShortPortName(const QString& device) {
-    if (!device.startsWith(kSimPrefix)) return device;
-    return QFileInfo(device.mid(int(strlen(kSimPrefix)))).completeBaseName();
+    const std::string scenario = ScenarioFileOf(device.toStdString());
+    if (scenario.empty()) return device;
+    return QFileInfo(QString::fromStdString(scenario)).completeBaseName();
 }
 
 MainLook LookFor(const SessionFacts& f, const std::string& language) {

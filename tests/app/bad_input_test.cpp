@@ -86,6 +86,45 @@ TEST_F(BadInput, ConfigurationThatCannotBeWrittenKeepsTheWindowOpen) {
     EXPECT_TRUE(w().close());
 }
 
+// A scenario's path typed into the adapter dialog opens the virtual ECU after the scenario
+// checks, each refusal one message; any other text opens as a serial device.
+TEST_F(BadInput, ATypedScenarioPathOpensTheVirtualEcuOrSaysWhyNot) {
+    QFile broken(dir_.filePath("broken.json"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("{\"id\": [");
+    broken.close();
+    ASSERT_TRUE(QDir().mkpath(dir_.filePath("folder.json")));
+    const struct {
+        QString typed;
+        bool opens;
+        const char* error;  // what the one message says
+    } cases[] = {
+        {QString(DARVEX_DATA_DIR) + "scenarios/engine.json", true, nullptr},
+        {dir_.filePath("broken.json"), false, "broken.json"},
+        {dir_.filePath("folder.json"), false, "a folder, not a scenario file"},
+        {dir_.filePath("vex.key"), false, "Cannot open port"},  // a plain file is no device
+    };
+    start(true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        boxes.clear();
+        ASSERT_TRUE(openPort(c.typed));
+        run(5);
+        pump(50);
+        EXPECT_EQ(w().portOpen(), c.opens);
+        if (c.opens) {
+            EXPECT_TRUE(boxes.isEmpty()) << boxes.join("\n").toStdString();
+            EXPECT_EQ(w().statusPanel(0)->text(), "engine");
+            w().menuitem_ClosePortClick();
+            run(5);
+        } else {
+            ASSERT_EQ(boxes.size(), 1) << boxes.join("\n").toStdString();
+            EXPECT_TRUE(boxes[0].contains(c.error)) << boxes[0].toStdString();
+            ExpectClosedLook(*this);
+        }
+    }
+}
+
 // Close Port is there only for an open port: before any port was opened it is disabled, and
 // the status bar keeps the device chosen last.
 TEST_F(BadInput, ClosePortBeforeAnyPortWasOpenedChangesNothing) {
