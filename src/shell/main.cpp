@@ -520,9 +520,7 @@ void TFormDarvex::closeEvent(QCloseEvent* e) {
         e->ignore();
         return;
     }
-    std::string error;
-    if (!SaveConfig(p_.configPath(), p_.config, &error, CurrentLanguage)) {
-        boxes_.MErr(tr2(msg::Error).toStdString(), error);
+    if (!SaveConfigOnExit(p_.configPath(), p_.config, boxes_, CurrentLanguage)) {
         e->ignore();
         return;
     }

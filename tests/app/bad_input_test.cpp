@@ -1,6 +1,7 @@
 // The adapter dialog's cancel and failures, a database that cannot be opened, and a
 // configuration file that cannot be written: one clear message each, never a crash or a hang.
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <fcntl.h>
@@ -84,6 +85,34 @@ TEST_F(BadInput, ConfigurationThatCannotBeWrittenKeepsTheWindowOpen) {
     EXPECT_TRUE(w().isVisible());
     QDir(QString::fromStdString(user_ + "vex.cfg")).removeRecursively();
     EXPECT_TRUE(w().close());
+}
+
+// The box asks Retry or Quit without saving, with the reason: Retry tries again, and quitting
+// without saving closes the window and leaves what stands there alone.
+TEST_F(BadInput, ConfigurationThatCannotBeWrittenOffersToQuitWithoutSaving) {
+    start(true);
+    const QString cfg = QString::fromStdString(user_ + "vex.cfg");
+    ASSERT_TRUE(QDir().mkpath(cfg));
+    boxTimer_.stop();
+    QStringList seen;
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        seen << box->text();
+        const QString choice = seen.size() == 1 ? "Retry" : "Quit without saving";
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == choice) b->click();
+    });
+    answer.start();
+    EXPECT_TRUE(w().close());
+    answer.stop();
+    ASSERT_EQ(seen.size(), 2);
+    EXPECT_EQ(seen[0], "Unable to write to " + cfg + ": it is a folder");
+    EXPECT_EQ(seen[1], seen[0]);
+    EXPECT_FALSE(w().isVisible());
+    EXPECT_TRUE(QFileInfo(cfg).isDir());
 }
 
 // A scenario's path typed into the adapter dialog opens the virtual ECU after the scenario
