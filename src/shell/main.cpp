@@ -490,7 +490,11 @@ void TFormDarvex::menuitem_RecordClick(bool checked) {
 }
 
 void TFormDarvex::menuitem_ParametersClick() {
-    if (!databaseOpen_) return;  // its settings live in the database
+    // Its settings live in the database: without one there is nothing to show.
+    if (!databaseOpen_) {
+        boxes_.MErr(tr2(msg::Error).toStdString(), tr2(msg::NoCatalog).toStdString());
+        return;
+    }
     TformParameters& o = *p_.formParameters;
     o.checkbox_FastPolling->setChecked(p_.config.FastPolling);
     o.exec();

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "gui_fixture.h"
+#include "presentation/selectpar.h"
 #include "shell/formshareinfo.h"
 
 namespace darvex {
@@ -68,6 +69,11 @@ TEST_F(BadInput, DatabaseThatCannotBeOpenedLeavesTheWindowUp) {
     EXPECT_TRUE(boxes[0].contains("vex.abs")) << boxes[0].toStdString();
     EXPECT_TRUE(w().isVisible());
     EXPECT_EQ(w().statusPanel(2)->text(), "Closed");
+    // Options, whose settings live in the database, says so instead of opening empty.
+    w().menuitem_ParametersClick();
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_TRUE(boxes[1].endsWith("The diagnostic database is not open")) << boxes[1].toStdString();
+    EXPECT_FALSE(program->formParameters->isVisible());
     // The window still closes, and writes its configuration.
     EXPECT_TRUE(w().close());
     EXPECT_TRUE(QFile::exists(QString::fromStdString(user_ + "vex.cfg")));
