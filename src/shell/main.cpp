@@ -38,6 +38,10 @@ namespace darvex {
 
 namespace {
 constexpr Msg VirtualEcuEntry{"Virtual ECU: ", "Виртуальный ЭБУ: "};
+// What the adapter dialog's field takes besides its entries (ScenarioFileOf decides).
+constexpr Msg DeviceFieldHint{"A serial device, or a scenario file (*.json) for the virtual ECU",
+                              "Последовательное устройство или файл сценария (*.json) "
+                              "виртуального ЭБУ"};
 constexpr Msg RecordCaption{"Record the session into a scenario file",
                             "Записать сеанс в файл сценария"};
 constexpr Msg ScenarioFiles{"Scenario files (*.json)", "Файлы сценариев (*.json)"};
@@ -405,6 +409,7 @@ bool TFormDarvex::OpenComPort() {
     for (auto& e : RecordingEntries(recordingsDir(), tr2(RecordingEntry), kRecentRecordings))
         entries.push_back(e);
     dlg.fill(entries, p_.SelectedPort(), p_.AdapterDescription);
+    dlg.setFieldHint(tr2(DeviceFieldHint));
     const bool ok = dlg.exec() == QDialog::Accepted;
     // OK and Cancel alike keep what the list says.
     p_.SelectedPort() = dlg.chosenDevice();

@@ -147,6 +147,8 @@ TEST_F(BadInput, ATypedScenarioPathOpensTheVirtualEcuOrSaysWhyNot) {
         run(5);
         pump(50);
         EXPECT_EQ(w().portOpen(), c.opens);
+        // The dialog says what its field takes.
+        EXPECT_TRUE(program->fSerial->form().ComboBoxDeviceName->toolTip().contains("(*.json)"));
         if (c.opens) {
             EXPECT_TRUE(boxes.isEmpty()) << boxes.join("\n").toStdString();
             EXPECT_EQ(w().statusPanel(0)->text(), "engine");
