@@ -39,9 +39,7 @@ namespace darvex {
 namespace {
 constexpr Msg VirtualEcuEntry{"Virtual ECU: ", "Виртуальный ЭБУ: "};
 // What the adapter dialog's field takes besides its entries (ScenarioFileOf decides).
-constexpr Msg DeviceFieldHint{"A serial device, or a scenario file (*.json) for the virtual ECU",
-                              "Последовательное устройство или файл сценария (*.json) "
-                              "виртуального ЭБУ"};
+constexpr Msg DeviceFieldHint{"A port, or a scenario file *.json", "Порт или файл сценария *.json"};
 constexpr Msg RecordCaption{"Record the session into a scenario file",
                             "Записать сеанс в файл сценария"};
 constexpr Msg ScenarioFiles{"Scenario files (*.json)", "Файлы сценариев (*.json)"};

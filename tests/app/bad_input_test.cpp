@@ -148,7 +148,8 @@ TEST_F(BadInput, ATypedScenarioPathOpensTheVirtualEcuOrSaysWhyNot) {
         pump(50);
         EXPECT_EQ(w().portOpen(), c.opens);
         // The dialog says what its field takes.
-        EXPECT_TRUE(program->fSerial->form().ComboBoxDeviceName->toolTip().contains("(*.json)"));
+        EXPECT_TRUE(program->fSerial->form().ComboBoxDeviceName->toolTip().contains(
+            "scenario file *.json"));
         if (c.opens) {
             EXPECT_TRUE(boxes.isEmpty()) << boxes.join("\n").toStdString();
             EXPECT_EQ(w().statusPanel(0)->text(), "engine");
