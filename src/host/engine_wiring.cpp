@@ -35,9 +35,8 @@ bool EngineWiring::useScenario(const std::string& path, std::string& error) {
 }
 
 bool EngineWiring::useDevice(const std::string& device, std::string& error) {
-    const std::string sim = kSimPrefix;
-    if (device.compare(0, sim.size(), sim) == 0)
-        return useScenario(device.substr(sim.size()), error);
+    const std::string scenario = ScenarioFileOf(device);
+    if (!scenario.empty()) return useScenario(scenario, error);
     useSerialPort();
     return true;
 }

@@ -33,8 +33,9 @@ public:
     // A virtual ECU playing the scenario file at `path`; its own times (its faults) count from
     // the session's now. False with the scenario's error, and nothing behind the port.
     bool useScenario(const std::string& path, std::string& error);
-    // By a device name as the adapter dialog and vex.cfg hold it: kSimPrefix and a scenario
-    // file, otherwise a serial device.
+    // By a device name as the adapter dialog and vex.cfg hold it: a scenario file
+    // (ScenarioFileOf: kSimPrefix and its path, or a path ending in .json), otherwise a serial
+    // device.
     bool useDevice(const std::string& device, std::string& error);
 
     Session& session() { return session_; }

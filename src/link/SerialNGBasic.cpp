@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QIcon>
+#include <QLineEdit>
 
 #include "link/port.h"
 #include "ui_SerialNGBasic.h"
@@ -35,6 +36,11 @@ void TfSerial::fill(const std::vector<Entry>& entries, const std::string& select
     // edit line, so OK tries it and says what went wrong.
     if (found < 0) list->setEditText(wanted);
     ui->lbl_DevName->setText(adapterDescription);
+}
+
+void TfSerial::setFieldHint(const QString& hint) {
+    ui->ComboBoxDeviceName->setToolTip(hint);
+    ui->ComboBoxDeviceName->lineEdit()->setPlaceholderText(hint);
 }
 
 std::string TfSerial::chosenDevice() const {

@@ -31,6 +31,8 @@ public:
     // them (letter case aside) and otherwise left in the edit line, unselected.
     void fill(const std::vector<Entry>& entries, const std::string& selectedPort,
               const QString& adapterDescription);
+    // What the field takes besides the entries: its tool tip, and its placeholder when empty.
+    void setFieldHint(const QString& hint);
     // FormClose: the device of the chosen entry, or the typed text as it stands.
     std::string chosenDevice() const;
     int entryCount() const;

@@ -13,6 +13,23 @@ namespace darvex {
 // The device name of a virtual ECU: this prefix and the scenario file's path.
 constexpr const char* kSimPrefix = "sim:";
 
+// The scenario file a device name stands for, "" for a serial device: the path after kSimPrefix,
+// or the whole name when it ends in ".json" (any letter case), as a scenario's path typed into
+// the adapter dialog does. Whether that file is a scenario at all is the scenario loader's
+// check (a folder, a device, a huge or broken file gets its error); a serial device is never
+// named *.json, so the name alone decides.
+inline std::string ScenarioFileOf(const std::string& device) {
+    const std::string sim = kSimPrefix;
+    if (device.compare(0, sim.size(), sim) == 0) return device.substr(sim.size());
+    const std::string json = ".json";
+    if (device.size() <= json.size()) return "";
+    for (std::size_t i = 0; i < json.size(); ++i) {
+        const char c = device[device.size() - json.size() + i];
+        if ((c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c) != json[i]) return "";
+    }
+    return device;
+}
+
 // Receives what the line does. All calls come on the thread that owns the port.
 class PortListener {
 public:

@@ -42,7 +42,7 @@ class LinkControls {
 public:
     virtual ~LinkControls() = default;
     virtual bool portOpen() = 0;
-    virtual void closePort() = 0;  // the menu item "Close Port"
+    virtual void closePort() = 0;  // the engine's command to close the port
     // The adapter dialog and the open (OpenComPort): true when confirmed and opened.
     virtual bool openComPort() = 0;
     virtual void setPin7Text(const std::string& text) = 0;  // lbl_7th

@@ -42,6 +42,17 @@ bool TerminalMessages::ConfirmMsgEx(const std::string& sTitle, const std::string
     return false;
 }
 
+int TerminalMessages::Choose(const std::string& title, const std::string& text,
+                             const std::string& first, const std::string& second) {
+    out_ << title << ": " << text << " [1] " << first << " [2] " << second << " [1] " << std::flush;
+    std::string answer;
+    if (!std::getline(in_, answer)) {
+        out_ << '\n';
+        return 0;
+    }
+    return answer.rfind('2', 0) == 0 ? 2 : 1;
+}
+
 void TerminalMessages::ShowInfo(const std::string& text) {
     out_ << text << '\n' << std::flush;
 }

@@ -22,6 +22,10 @@ public:
     // As ConfirmMsg; `NButt` 1 to 4 chooses the default button, anything else the first.
     virtual bool ConfirmMsgEx(const std::string& sTitle, const std::string& sMsg,
                               uint16_t NButt) = 0;
+    // A question answered by one of two buttons named by the caller, `first` the default:
+    // 1 for `first`, 2 for `second`, 0 when the box went away without either.
+    virtual int Choose(const std::string& title, const std::string& text, const std::string& first,
+                       const std::string& second) = 0;
     // The non-modal information window with its label set to `text`.
     virtual void ShowInfo(const std::string& text) = 0;
 };
@@ -39,6 +43,8 @@ public:
     void MInfo(const std::string& mess) override;
     bool ConfirmMsg(const std::string& sTitle, const std::string& sMsg) override;
     bool ConfirmMsgEx(const std::string& sTitle, const std::string& sMsg, uint16_t NButt) override;
+    int Choose(const std::string& title, const std::string& text, const std::string& first,
+               const std::string& second) override;
     void ShowInfo(const std::string& text) override;
 
 private:

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "link/SerialNGBasic.h"
+#include "session/session.h"
 #include "shell/main.h"
 
 namespace darvex {
@@ -28,8 +29,9 @@ bool AdapterLink::portOpen() {
     return window_.portOpen();
 }
 
+// The engine's command, as the menu's Close Port gives it; the menu item itself may be disabled.
 void AdapterLink::closePort() {
-    window_.menuitem_ClosePortClick();
+    window_.engine().post([](Session& s) { s.closePort(); });
 }
 
 bool AdapterLink::openComPort() {

@@ -4,8 +4,9 @@
 #include <climits>
 #include <cstdlib>
 
-#include "shell/ini_file.h"
 #include "messages/messages.h"
+#include "messages/user_messages.h"
+#include "shell/ini_file.h"
 
 namespace darvex {
 
@@ -14,6 +15,10 @@ namespace {
 constexpr Msg kConfigRefused{
     "The settings file is not read; the defaults are used and it is not written over: %s",
     "Файл настроек не прочитан; действуют значения по умолчанию, файл не перезаписывается: %s"};
+
+// The choice when vex.cfg cannot be written as the program quits.
+constexpr Msg kRetry{"Retry", "Повторить"};
+constexpr Msg kQuitWithoutSaving{"Quit without saving", "Выйти без сохранения"};
 
 // The whole text must be an integer: decimal, or hexadecimal after 0x; a sign may lead.
 // Anything else, or a number past the int range, gives 0.
@@ -59,7 +64,7 @@ bool SaveConfig(const std::string& path, const VexConfig& config, std::string* e
     // A file that exists but cannot be read is not replaced: its other lines would be lost.
     IniFile ini;
     std::string why;
-    if (ini.load(path)) {
+    if (ini.load(path, &why)) {
         ini.setValue("ComPort", "Device", config.Device);
         ini.setValue("ComPort", "BaudRate", config.BaudRate);
         ini.setValue("History", "Lines", std::to_string(config.Lines));
@@ -67,8 +72,28 @@ bool SaveConfig(const std::string& path, const VexConfig& config, std::string* e
             ini.setValue("Darvex", "FastPolling", config.FastPolling ? "1" : "0");
         if (ini.save(path, &why)) return true;
     }
-    if (error) *error = Format(StringTranslate(language, msg::UnableToWrite), path);
+    if (error)
+        *error = Format(StringTranslate(language, msg::UnableToWrite), path) +
+                 (why.empty() ? "" : ": " + why);
     return false;
+}
+
+bool SaveConfigOnExit(const std::string& path, const VexConfig& config, UserMessages& boxes,
+                      const std::string& language) {
+    for (;;) {
+        std::string error;
+        if (SaveConfig(path, config, &error, language)) return true;
+        switch (boxes.Choose(StringTranslate(language, msg::Error), error,
+                             StringTranslate(language, kRetry),
+                             StringTranslate(language, kQuitWithoutSaving))) {
+            case 1:
+                continue;
+            case 2:
+                return true;
+            default:
+                return false;
+        }
+    }
 }
 
 }  // namespace darvex

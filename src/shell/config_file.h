@@ -6,6 +6,8 @@
 
 namespace darvex {
 
+class UserMessages;
+
 struct VexConfig {
     std::string Device;             // [ComPort] Device: a device path or "sim:" + scenario file
     std::string BaudRate = "9600";  // [ComPort] BaudRate
@@ -24,8 +26,15 @@ VexConfig ReadConfig(const std::string& path, std::string* problem = nullptr,
 // file already has it (a file of the original layout stays as it was), keeping every other line
 // of the file. The file
 // is replaced atomically: a failed write leaves the old file whole. On failure error holds
-// "Unable to write to <path>" in the language given (msg::UnableToWrite).
+// "Unable to write to <path>: <the system's reason>" in the language given (msg::UnableToWrite).
 bool SaveConfig(const std::string& path, const VexConfig& config, std::string* error,
                 const std::string& language = "en");
+
+// SaveConfig as the program quits. A failure is shown with its reason and the choice of Retry
+// (the default) or Quit without saving, so settings that cannot be written never keep the user
+// in the program; the old file stays as it was. True when the program may quit: saved, or
+// quitting without saving chosen; false when the box went away without an answer.
+bool SaveConfigOnExit(const std::string& path, const VexConfig& config, UserMessages& boxes,
+                      const std::string& language = "en");
 
 }  // namespace darvex

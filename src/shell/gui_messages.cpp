@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <vector>
 
 #include "messages/messages.h"
@@ -70,6 +71,20 @@ bool QtMessages::ConfirmMsgEx(const std::string& sTitle, const std::string& sMsg
     const int def = NButt == 2 ? QMessageBox::No : QMessageBox::Yes;
     return box(QMessageBox::Question, sTitle, text, QMessageBox::Yes | QMessageBox::No, def) ==
            QMessageBox::Yes;
+}
+
+int QtMessages::Choose(const std::string& title, const std::string& text, const std::string& first,
+                       const std::string& second) {
+    OrdinaryWhileBoxIsUp lowered;
+    QMessageBox b(QMessageBox::Warning, QString::fromStdString(title), QString::fromStdString(text),
+                  QMessageBox::NoButton, parent_);
+    QPushButton* one = b.addButton(QString::fromStdString(first), QMessageBox::AcceptRole);
+    QPushButton* two = b.addButton(QString::fromStdString(second), QMessageBox::DestructiveRole);
+    b.setDefaultButton(one);
+    b.exec();
+    if (b.clickedButton() == one) return 1;
+    if (b.clickedButton() == two) return 2;
+    return 0;
 }
 
 void QtMessages::ShowInfo(const std::string& text) {

@@ -24,6 +24,8 @@ public:
     void MInfo(const std::string& mess) override;
     bool ConfirmMsg(const std::string& sTitle, const std::string& sMsg) override;
     bool ConfirmMsgEx(const std::string& sTitle, const std::string& sMsg, uint16_t NButt) override;
+    int Choose(const std::string& title, const std::string& text, const std::string& first,
+               const std::string& second) override;
     void ShowInfo(const std::string& text) override;
 
 private:

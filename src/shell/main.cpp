@@ -39,6 +39,8 @@ namespace darvex {
 
 namespace {
 constexpr Msg VirtualEcuEntry{"Virtual ECU: ", "Виртуальный ЭБУ: "};
+// What the adapter dialog's field takes besides its entries (ScenarioFileOf decides).
+constexpr Msg DeviceFieldHint{"A port, or a scenario file *.json", "Порт или файл сценария *.json"};
 constexpr Msg RecordCaption{"Record the session into a scenario file",
                             "Записать сеанс в файл сценария"};
 constexpr Msg ScenarioFiles{"Scenario files (*.json)", "Файлы сценариев (*.json)"};
@@ -117,7 +119,6 @@ TFormDarvex::TFormDarvex(Program& program, bool virtualTime)
     showCaption();
 
     // The look of a closed port, before the engine has said anything.
-    ui->menuitem_ClosePort->setEnabled(true);
     applyLook(true);
 
     // Events are rendered in batches, at most about sixty times a second: the engine may say
@@ -429,6 +430,7 @@ bool TFormDarvex::OpenComPort() {
     for (auto& e : RecordingEntries(recordingsDir(), tr2(RecordingEntry), kRecentRecordings))
         entries.push_back(e);
     dlg.fill(entries, p_.SelectedPort(), p_.AdapterDescription);
+    dlg.setFieldHint(tr2(DeviceFieldHint));
     const bool ok = dlg.exec() == QDialog::Accepted;
     // OK and Cancel alike keep what the list says.
     p_.SelectedPort() = dlg.chosenDevice();
@@ -493,10 +495,7 @@ QString TFormDarvex::recordingsDir() const {
 
 std::vector<FileInUse> TFormDarvex::filesInUse() const {
     const std::string database = p_.databasePath();
-    const std::string& device = p_.config.Device;
-    const std::string sim = kSimPrefix;
-    const std::string scenario = device.rfind(sim, 0) == 0 ? device.substr(sim.size()) : "";
-    return SessionFiles(scenario, database, KeyFilePath(database));
+    return SessionFiles(ScenarioFileOf(p_.config.Device), database, KeyFilePath(database));
 }
 
 void TFormDarvex::menuitem_RecordClick(bool checked) {
@@ -522,7 +521,11 @@ void TFormDarvex::menuitem_RecordClick(bool checked) {
 }
 
 void TFormDarvex::menuitem_ParametersClick() {
-    if (!databaseOpen_) return;  // its settings live in the database
+    // Its settings live in the database: without one there is nothing to show.
+    if (!databaseOpen_) {
+        boxes_.MErr(tr2(msg::Error).toStdString(), tr2(msg::NoCatalog).toStdString());
+        return;
+    }
     TformParameters& o = *p_.formParameters;
     o.checkbox_FastPolling->setChecked(p_.config.FastPolling);
     o.exec();
@@ -552,9 +555,7 @@ void TFormDarvex::closeEvent(QCloseEvent* e) {
         e->ignore();
         return;
     }
-    std::string error;
-    if (!SaveConfig(p_.configPath(), p_.config, &error, CurrentLanguage)) {
-        boxes_.MErr(tr2(msg::Error).toStdString(), error);
+    if (!SaveConfigOnExit(p_.configPath(), p_.config, boxes_, CurrentLanguage)) {
         e->ignore();
         return;
     }

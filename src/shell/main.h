@@ -23,6 +23,7 @@
 #include "shell/gui_messages.h"
 #include "shell/language_file.h"
 #include "shell/main_look.h"
+#include "shell/memo_log.h"
 #include "shell/qt_translations.h"
 #include "messages/messages.h"
 
@@ -165,6 +166,7 @@ private:
     bool draining_ = false;
     SessionFacts facts_;
     MainLook look_;
+    MemoLog memo_;  // what Memo1 shows
     int portErrors_ = 0;
     QTimer drainTimer_;
     QPointer<ReportPreview> lastPreview_;

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QSignalBlocker>
 #include <QTableWidget>
+#include <algorithm>
 
 #include "diagnostics/info.h"
 #include "presentation/oscillograf.h"
@@ -30,6 +31,18 @@ QColor IdentifierColour(IdColour c) {
 
 QTableWidgetItem* Cell(const std::string& text) {
     return new QTableWidgetItem(QString::fromStdString(text));
+}
+
+// Refills a list with `rows` rows by `fill(row)`. The current row keeps its place: after ">" or
+// "<" it is the row that moved into the moved row's place (or the new last row), so the next
+// press, or the keyboard, goes on from there.
+template <typename Fill>
+void Refill(QTableWidget* list, int rows, Fill fill) {
+    const int current = list->currentRow();
+    list->setRowCount(0);
+    list->setRowCount(rows);
+    for (int r = 0; r < rows; ++r) fill(r);
+    if (current >= 0 && rows > 0) list->setCurrentCell(std::min(current, rows - 1), 0);
 }
 
 }  // namespace
@@ -80,7 +93,16 @@ void TFormDarvex::render(const Event& event) {
                 pal.setColor(QPalette::Text, IdentifierColour(e.colour));
                 f.MemoID->setPalette(pal);
             },
-            [&](const ev::InfoMemo& e) { f.Memo1->setPlainText(QString::fromStdString(e.text)); },
+            // The memo is a log: each text a new line with the time it came; an empty text is
+            // a new session's Start, which clears it.
+            [&](const ev::InfoMemo& e) {
+                if (e.text.empty())
+                    memo_.clear();
+                else
+                    memo_.add(QString::fromStdString(e.text), QTime::currentTime());
+                f.Memo1->setPlainText(memo_.text());
+                f.Memo1->moveCursor(QTextCursor::End);  // the newest line in view
+            },
             [&](const ev::InfoWindow& e) { showInfo(QString::fromStdString(e.text)); },
             [&](const ev::MessageBox& e) {
                 switch (e.kind) {
@@ -97,21 +119,17 @@ void TFormDarvex::render(const Event& event) {
             },
             [&](const ev::PortError&) { ++portErrors_; },
             [&](const ev::SourceRows& e) {
-                f.ListViewSource->setRowCount(0);
-                f.ListViewSource->setRowCount(int(e.rows.size()));
-                for (int r = 0; r < int(e.rows.size()); ++r)
-                    f.ListViewSource->setItem(r, 0, Cell(e.rows[r].name));
+                Refill(f.ListViewSource, int(e.rows.size()),
+                       [&](int r) { f.ListViewSource->setItem(r, 0, Cell(e.rows[r].name)); });
             },
             [&](const ev::PollRows& e) {
-                f.ListViewDestination->setRowCount(0);
-                f.ListViewDestination->setRowCount(int(e.rows.size()));
-                for (int r = 0; r < int(e.rows.size()); ++r) {
+                Refill(f.ListViewDestination, int(e.rows.size()), [&](int r) {
                     QTableWidgetItem* name = Cell(e.rows[r].name);
                     name->setData(Qt::UserRole,
                                   QString::fromStdString(e.rows[r].unit));  // read by reports
                     f.ListViewDestination->setItem(r, 0, name);
                     f.ListViewDestination->setItem(r, 1, Cell(e.rows[r].value));
-                }
+                });
             },
             [&](const ev::Value& e) {
                 if (e.row < 0 || e.row >= f.ListViewDestination->rowCount()) return;
@@ -205,6 +223,7 @@ void TFormDarvex::applyLook(bool force) {
     if (changed(&MainLook::start)) f.ButtonGO->setEnabled(l.start);
     if (changed(&MainLook::stop)) f.ButtonEnd->setEnabled(l.stop);
     if (changed(&MainLook::openPort)) f.menuitem_OpenPort->setEnabled(l.openPort);
+    if (changed(&MainLook::closePort)) f.menuitem_ClosePort->setEnabled(l.closePort);
     if (changed(&MainLook::print)) {
         f.aPrint->setEnabled(l.print);
         f.aNewProject->setEnabled(l.print);

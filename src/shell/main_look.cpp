@@ -1,7 +1,6 @@
 #include "shell/main_look.h"
 
 #include <QFileInfo>
-#include <cstring>
 
 #include "link/port.h"
 #include "messages/messages.h"
@@ -9,8 +8,9 @@
 namespace darvex {
 
 QString ShortPortName(const QString& device) {
-    if (!device.startsWith(kSimPrefix)) return device;
-    return QFileInfo(device.mid(int(strlen(kSimPrefix)))).completeBaseName();
+    const std::string scenario = ScenarioFileOf(device.toStdString());
+    if (scenario.empty()) return device;
+    return QFileInfo(QString::fromStdString(scenario)).completeBaseName();
 }
 
 MainLook LookFor(const SessionFacts& f, const std::string& language) {
@@ -26,11 +26,13 @@ MainLook LookFor(const SessionFacts& f, const std::string& language) {
     l.tests = setUp && f.testsOffered;
     l.sciRates = f.sciRates;
     // The family, its rate and Start belong to a port without a session; Stop and printing to
-    // a session; opening to a closed port; the test list to a session without a running test.
+    // a session; opening to a closed port and closing to an open one; the test list to a
+    // session without a running test.
     l.familyList = idle;
     l.start = idle;
     l.stop = !idle;
     l.openPort = !f.portOpen;
+    l.closePort = f.portOpen;
     l.print = !idle;
     l.testList = f.phase != P::Testing;
     const QString port = QString::fromStdString(f.port);

@@ -36,6 +36,7 @@ struct MainLook {
     bool start = false;       // ButtonGO
     bool stop = false;        // ButtonEnd
     bool openPort = false;    // menuitem_OpenPort
+    bool closePort = false;   // menuitem_ClosePort
     bool print = false;       // aPrint and aNewProject
     bool testList = false;    // ComboSelTest
     // status bar

@@ -1,6 +1,7 @@
 // The adapter dialog's cancel and failures, a database that cannot be opened, and a
 // configuration file that cannot be written: one clear message each, never a crash or a hang.
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <fcntl.h>
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include "gui_fixture.h"
+#include "presentation/selectpar.h"
 #include "shell/formshareinfo.h"
 
 namespace darvex {
@@ -67,6 +69,11 @@ TEST_F(BadInput, DatabaseThatCannotBeOpenedLeavesTheWindowUp) {
     EXPECT_TRUE(boxes[0].contains("vex.abs")) << boxes[0].toStdString();
     EXPECT_TRUE(w().isVisible());
     EXPECT_EQ(w().statusPanel(2)->text(), "Closed");
+    // Options, whose settings live in the database, says so instead of opening empty.
+    w().menuitem_ParametersClick();
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_TRUE(boxes[1].endsWith("The diagnostic database is not open")) << boxes[1].toStdString();
+    EXPECT_FALSE(program->formParameters->isVisible());
     // The window still closes, and writes its configuration.
     EXPECT_TRUE(w().close());
     EXPECT_TRUE(QFile::exists(QString::fromStdString(user_ + "vex.cfg")));
@@ -84,6 +91,93 @@ TEST_F(BadInput, ConfigurationThatCannotBeWrittenKeepsTheWindowOpen) {
     EXPECT_TRUE(w().isVisible());
     QDir(QString::fromStdString(user_ + "vex.cfg")).removeRecursively();
     EXPECT_TRUE(w().close());
+}
+
+// The box asks Retry or Quit without saving, with the reason: Retry tries again, and quitting
+// without saving closes the window and leaves what stands there alone.
+TEST_F(BadInput, ConfigurationThatCannotBeWrittenOffersToQuitWithoutSaving) {
+    start(true);
+    const QString cfg = QString::fromStdString(user_ + "vex.cfg");
+    ASSERT_TRUE(QDir().mkpath(cfg));
+    boxTimer_.stop();
+    QStringList seen;
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        seen << box->text();
+        const QString choice = seen.size() == 1 ? "Retry" : "Quit without saving";
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == choice) b->click();
+    });
+    answer.start();
+    EXPECT_TRUE(w().close());
+    answer.stop();
+    ASSERT_EQ(seen.size(), 2);
+    EXPECT_EQ(seen[0], "Unable to write to " + cfg + ": it is a folder");
+    EXPECT_EQ(seen[1], seen[0]);
+    EXPECT_FALSE(w().isVisible());
+    EXPECT_TRUE(QFileInfo(cfg).isDir());
+}
+
+// A scenario's path typed into the adapter dialog opens the virtual ECU after the scenario
+// checks, each refusal one message; any other text opens as a serial device.
+TEST_F(BadInput, ATypedScenarioPathOpensTheVirtualEcuOrSaysWhyNot) {
+    QFile broken(dir_.filePath("broken.json"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("{\"id\": [");
+    broken.close();
+    ASSERT_TRUE(QDir().mkpath(dir_.filePath("folder.json")));
+    const struct {
+        QString typed;
+        bool opens;
+        const char* error;  // what the one message says
+    } cases[] = {
+        {QString(DARVEX_DATA_DIR) + "scenarios/engine.json", true, nullptr},
+        {dir_.filePath("broken.json"), false, "broken.json"},
+        {dir_.filePath("folder.json"), false, "a folder, not a scenario file"},
+        {dir_.filePath("vex.key"), false, "Cannot open port"},  // a plain file is no device
+    };
+    start(true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        boxes.clear();
+        ASSERT_TRUE(openPort(c.typed));
+        run(5);
+        pump(50);
+        EXPECT_EQ(w().portOpen(), c.opens);
+        // The dialog says what its field takes.
+        EXPECT_TRUE(program->fSerial->form().ComboBoxDeviceName->toolTip().contains(
+            "scenario file *.json"));
+        if (c.opens) {
+            EXPECT_TRUE(boxes.isEmpty()) << boxes.join("\n").toStdString();
+            EXPECT_EQ(w().statusPanel(0)->text(), "engine");
+            w().menuitem_ClosePortClick();
+            run(5);
+        } else {
+            ASSERT_EQ(boxes.size(), 1) << boxes.join("\n").toStdString();
+            EXPECT_TRUE(boxes[0].contains(c.error)) << boxes[0].toStdString();
+            ExpectClosedLook(*this);
+        }
+    }
+}
+
+// Close Port is there only for an open port: before any port was opened it is disabled, and
+// the status bar keeps the device chosen last.
+TEST_F(BadInput, ClosePortBeforeAnyPortWasOpenedChangesNothing) {
+    QFile cfg(QString::fromStdString(user_ + "vex.cfg"));
+    ASSERT_TRUE(cfg.open(QIODevice::WriteOnly));
+    cfg.write("[ComPort]\nDevice=/dev/ttyUSB7\n");
+    cfg.close();
+    start(true);
+    EXPECT_EQ(w().statusPanel(0)->text(), "/dev/ttyUSB7");
+    EXPECT_FALSE(f().menuitem_ClosePort->isEnabled());
+    f().menuitem_ClosePort->trigger();
+    run(5);
+    EXPECT_EQ(w().statusPanel(0)->text(), "/dev/ttyUSB7");
+    ExpectClosedLook(*this);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join("\n").toStdString();
 }
 
 TEST_F(BadInput, MissingManualIsReportedInTheInformationWindow) {

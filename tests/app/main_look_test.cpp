@@ -13,7 +13,7 @@ struct Shown {
     bool pages, dataTabs, dtc, tests;
 };
 struct Enabled {
-    bool familyList, start, stop, openPort, print, testList;
+    bool familyList, start, stop, openPort, closePort, print, testList;
 };
 struct Row {
     const char* state;
@@ -29,32 +29,32 @@ TEST(MainLook, EveryPhaseWithEveryFamily) {
          SessionPhase::Idle,
          false,
          {false, false, false, false},
-         {true, true, false, true, false, true}},
+         {true, true, false, true, false, false, true}},
         {"port open",
          SessionPhase::Idle,
          true,
          {true, false, false, false},
-         {true, true, false, false, false, true}},
+         {true, true, false, false, true, false, true}},
         {"waking",
          SessionPhase::Waking,
          true,
          {true, false, false, false},
-         {false, false, true, false, true, true}},
+         {false, false, true, false, true, true, true}},
         {"identified",
          SessionPhase::Identified,
          true,
          {true, true, false, false},
-         {false, false, true, false, true, true}},
+         {false, false, true, false, true, true, true}},
         {"ready",
          SessionPhase::Ready,
          true,
          {true, true, true, true},
-         {false, false, true, false, true, true}},
+         {false, false, true, false, true, true, true}},
         {"testing",
          SessionPhase::Testing,
          true,
          {true, true, true, true},
-         {false, false, true, false, true, false}},
+         {false, false, true, false, true, true, false}},
     };
     for (const Row& row : rows) {
         for (int family : {-1, int(kEngine), int(kAt), int(kAbs), int(kImmo), int(kSci)}) {
@@ -76,6 +76,7 @@ TEST(MainLook, EveryPhaseWithEveryFamily) {
             EXPECT_EQ(l.start, row.enabled.start);
             EXPECT_EQ(l.stop, row.enabled.stop);
             EXPECT_EQ(l.openPort, row.enabled.openPort);
+            EXPECT_EQ(l.closePort, row.enabled.closePort);
             EXPECT_EQ(l.print, row.enabled.print);
             EXPECT_EQ(l.testList, row.enabled.testList);
             EXPECT_EQ(l.portState, row.portOpen ? "Opened" : "Closed");

@@ -1,6 +1,9 @@
 // The main window's look in each state of a session, driven through the engine against the
 // virtual engine unit in virtual time.
 
+#include <QRegularExpression>
+#include <QTableWidget>
+
 #include "gui_fixture.h"
 #include "session/session.h"
 
@@ -8,9 +11,9 @@ namespace darvex {
 namespace {
 
 struct Look {
-    bool pages, dataTabs, dtc, tests;            // shown
-    bool ecuList, start, stop, openPort, print;  // enabled
-    const char* portState;                       // status panel 2
+    bool pages, dataTabs, dtc, tests;                       // shown
+    bool ecuList, start, stop, openPort, closePort, print;  // enabled
+    const char* portState;                                  // status panel 2
 };
 
 struct Row {
@@ -35,6 +38,7 @@ public:
         EXPECT_EQ(u.ButtonGO->isEnabled(), l.start);
         EXPECT_EQ(u.ButtonEnd->isEnabled(), l.stop);
         EXPECT_EQ(u.menuitem_OpenPort->isEnabled(), l.openPort);
+        EXPECT_EQ(u.menuitem_ClosePort->isEnabled(), l.closePort);
         EXPECT_EQ(u.aPrint->isEnabled(), l.print);
         EXPECT_EQ(u.aNewProject->isEnabled(), l.print);
         EXPECT_EQ(w().statusPanel(2)->text(), QString(l.portState));
@@ -51,34 +55,34 @@ TEST_F(StateTable, EveryStateOfASessionShowsItsLook) {
     const std::vector<Row> rows = {
         {"started, port closed",
          [](GuiFixture&) {},
-         {false, false, false, false, true, true, false, true, false, "Closed"}},
+         {false, false, false, false, true, true, false, true, false, false, "Closed"}},
         {"port open, no session",
          [](GuiFixture& t) {
              ASSERT_TRUE(t.openPort(t.virtualEngine()));
              t.run(5);
          },
-         {true, false, false, false, true, true, false, false, false, "Opened"}},
+         {true, false, false, false, true, true, false, false, true, false, "Opened"}},
         {"session running",
          [](GuiFixture& t) {
              t.f().ButtonGO->click();
              t.run(1000);
          },
-         {true, false, false, false, false, false, true, false, true, "Opened"}},
+         {true, false, false, false, false, false, true, false, true, true, "Opened"}},
         {"unit identified and set up",
          [](GuiFixture& t) { t.run(4000); },
-         {true, true, true, true, false, false, true, false, true, "Opened"}},
+         {true, true, true, true, false, false, true, false, true, true, "Opened"}},
         {"session stopped",
          [](GuiFixture& t) {
              t.f().ButtonEnd->click();
              t.run(50);
          },
-         {true, false, false, false, true, true, false, false, false, "Opened"}},
+         {true, false, false, false, true, true, false, false, true, false, "Opened"}},
         {"port closed again",
          [](GuiFixture& t) {
              t.f().menuitem_ClosePort->trigger();
              t.run(5);
          },
-         {false, false, false, false, true, true, false, true, false, "Closed"}},
+         {false, false, false, false, true, true, false, true, false, false, "Closed"}},
     };
     for (const Row& row : rows) {
         row.enter(*this);
@@ -123,7 +127,7 @@ TEST_F(StateTable, PulledOutAdapterShowsTheClosedPort) {
     run(5000);
     check({"adapter pulled out",
            nullptr,
-           {false, false, false, false, true, true, false, true, false, "Closed"}});
+           {false, false, false, false, true, true, false, true, false, false, "Closed"}});
     EXPECT_EQ(boxes.size(), 1) << boxes.join("\n").toStdString();
 }
 
@@ -137,6 +141,70 @@ TEST_F(StateTable, FastPollingFromTheConfigurationReachesTheEngine) {
     bool fast = false;
     w().engine().postAndWait([&](Session& s) { fast = s.fastPolling(); });
     EXPECT_TRUE(fast);
+}
+
+// The information memo is a log: each line with its time; a new session's Start clears it.
+TEST_F(StateTable, TheMemoIsALogThatStartClears) {
+    start(true);
+    ASSERT_TRUE(openPort(virtualEngine()));
+    const QRegularExpression line("^\\d\\d:\\d\\d:\\d\\d ID ECU found$");
+    for (int session = 0; session < 2; ++session) {
+        SCOPED_TRACE(session);
+        f().ButtonGO->click();
+        run(5000);
+        const QString memo = f().Memo1->toPlainText();
+        EXPECT_TRUE(line.match(memo).hasMatch()) << memo.toStdString();
+        f().ButtonEnd->click();
+        run(50);
+    }
+}
+
+// ">" and "<" keep moving without a click in between: the list's current row stays in the
+// moved row's place (or on the new last row).
+TEST_F(StateTable, EachPressOfTheArrowsMovesTheNextParameter) {
+    start(true);
+    ASSERT_TRUE(openPort(virtualEngine()));
+    f().ButtonGO->click();
+    run(5000);
+    auto& u = f();
+    u.PCmain->setCurrentWidget(u.TabSheet3);
+    run(5);
+    auto names = [](QTableWidget* list, int from, int n) {
+        QStringList out;
+        for (int r = from; r < from + n; ++r) out << list->item(r, 0)->text();
+        return out;
+    };
+    const int all = u.ListViewSource->rowCount();
+    ASSERT_GE(all, 7);
+    const QStringList firstFive = names(u.ListViewSource, 2, 5);
+    u.ListViewSource->setCurrentCell(2, 0);
+    for (int i = 0; i < 5; ++i) {
+        u.bAddSingle->click();
+        run(5);
+    }
+    ASSERT_EQ(u.ListViewDestination->rowCount(), 5);
+    EXPECT_EQ(names(u.ListViewDestination, 0, 5), firstFive);
+
+    // "<" from the polled list's second row: the rows below it, then the new last row.
+    u.ListViewDestination->setCurrentCell(1, 0);
+    for (int i = 0; i < 4; ++i) {
+        u.bDelSingle->click();
+        run(5);
+    }
+    ASSERT_EQ(u.ListViewDestination->rowCount(), 1);
+    EXPECT_EQ(names(u.ListViewDestination, 0, 1), firstFive.mid(0, 1));
+    EXPECT_EQ(u.ListViewSource->rowCount(), all - 1);
+
+    // From the source list's last row: the last, then the new last.
+    u.ListViewSource->setCurrentCell(u.ListViewSource->rowCount() - 1, 0);
+    const QStringList lastTwo = names(u.ListViewSource, u.ListViewSource->rowCount() - 2, 2);
+    for (int i = 0; i < 2; ++i) {
+        u.bAddSingle->click();
+        run(5);
+    }
+    ASSERT_EQ(u.ListViewDestination->rowCount(), 3);
+    EXPECT_EQ(names(u.ListViewDestination, 1, 2), (QStringList{lastTwo[1], lastTwo[0]}));
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join("\n").toStdString();
 }
 
 }  // namespace

@@ -101,6 +101,41 @@ TEST_P(Walkthrough, WholeSession) {
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join("\n").toStdString();
 }
 
+// A quick technician: Start, Read DTC the instant it is enabled, Stop, five sessions in a row;
+// each lists the unit's codes, and they stay listed.
+using QuickTechnician = GuiFixture;
+
+TEST_F(QuickTechnician, ReadsTheCodesTheInstantTheyAreOfferedFiveTimes) {
+    start(/*virtualTime=*/false);
+    auto& u = f();
+    ASSERT_TRUE(openPort(virtualEngine()));
+    ASSERT_TRUE(waitFor([&] { return w().portOpen(); }, 3000));
+    auto codes = [&] {
+        QStringList c;
+        for (int r = 0; r < u.lwCodeError->rowCount(); ++r) c << u.lwCodeError->item(r, 1)->text();
+        return c;
+    };
+    const QStringList expected = {"11 Oxygen sensor", "13 Intake air temperature sensor",
+                                  "25 Barometric pressure sensor",
+                                  "13 Intake air temperature sensor (stored)",
+                                  "21 Engine coolant temperature sensor (stored)"};
+    for (int session = 0; session < 5; ++session) {
+        SCOPED_TRACE(session);
+        u.ButtonGO->click();
+        ASSERT_TRUE(
+            waitFor([&] { return u.GroupBoxDTC->isVisible() && u.bReadDTC->isEnabled(); }, 10000))
+            << boxes.join("\n").toStdString();
+        u.bReadDTC->click();
+        EXPECT_TRUE(waitFor([&] { return codes() == expected; }, 5000))
+            << codes().join(",").toStdString();
+        pump(500);  // past any later set-up step: the list stays
+        EXPECT_EQ(codes(), expected) << codes().join(", ").toStdString();
+        u.ButtonEnd->click();
+        ASSERT_TRUE(waitFor([&] { return u.ButtonGO->isEnabled(); }, 2000));
+    }
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join("\n").toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Languages, Walkthrough,
     ::testing::Values(Language{"English", "Opened", "Fuel pump", "Test completed"},

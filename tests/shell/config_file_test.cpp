@@ -3,11 +3,14 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "shell/config_file.h"
 #include "shell/ini_file.h"
+#include "support/message_boxes.h"
 
 using namespace darvex;
 
@@ -144,15 +147,15 @@ TEST(SaveConfig, FailedWriteNamesThePathAndKeepsTheOldFile) {
     const std::string inFile = dir.filePath("plain/vex.cfg").toStdString();
     std::string error;
     EXPECT_FALSE(SaveConfig(inFile, VexConfig{}, &error));
-    EXPECT_EQ(error, "Unable to write to " + inFile);
+    EXPECT_EQ(error, "Unable to write to " + inFile + ": " + std::strerror(ENOTDIR));
     EXPECT_FALSE(SaveConfig(inFile, VexConfig{}, &error, "ru"));
-    EXPECT_EQ(error, "Невозможно записать в " + inFile);
+    EXPECT_EQ(error, "Невозможно записать в " + inFile + ": " + std::strerror(ENOTDIR));
 
     // A vex.cfg that exists but cannot be read is not replaced by a file of three keys.
     const std::string asDir = dir.filePath("dircfg").toStdString();
     QDir().mkpath(QString::fromStdString(asDir));
     EXPECT_FALSE(SaveConfig(asDir, VexConfig{}, &error));
-    EXPECT_EQ(error, "Unable to write to " + asDir);
+    EXPECT_EQ(error, "Unable to write to " + asDir + ": it is a folder");
     EXPECT_TRUE(QFileInfo(QString::fromStdString(asDir)).isDir());
 
     if (geteuid() == 0) return;  // the owner's permission bits do not stop root
@@ -236,4 +239,54 @@ TEST(ReadConfig, HostileFilesAreNamedAndNeverWrittenOver) {
     EXPECT_EQ(ReadConfig(dir.filePath("tolimit.cfg").toStdString(), &problem).Device,
               "/dev/ttyUSB7");
     EXPECT_EQ(problem, "");
+}
+
+// Settings that cannot be written as the program quits: the reason is shown with Retry and Quit
+// without saving; the program quits only when saved or told to, and the old file stays.
+TEST(SaveConfigOnExit, RetryOrQuitWithoutSaving) {
+    QTemporaryDir dir;
+    // A folder that cannot hold files, whoever runs the test: its "parent" is a plain file.
+    WriteAll(dir.filePath("plain").toStdString(), "x");
+    const std::string path = dir.filePath("plain/vex.cfg").toStdString();
+    const struct {
+        std::vector<int> choices;  // the answers given, in order
+        bool quits;
+        std::size_t asked;
+    } cases[] = {
+        {{2}, true, 1},        // Quit without saving
+        {{1, 1, 2}, true, 3},  // Retry twice, then quit
+        {{}, false, 1},        // the box went away: the program stays
+        {{1}, false, 2},       // Retry, then the box went away
+    };
+    for (const auto& c : cases) {
+        RecordedBoxes boxes;
+        boxes.choices = c.choices;
+        EXPECT_EQ(SaveConfigOnExit(path, VexConfig{}, boxes), c.quits);
+        ASSERT_EQ(boxes.boxes.size(), c.asked);
+        for (const auto& b : boxes.boxes) {
+            EXPECT_EQ(b.kind, "question");
+            EXPECT_EQ(b.text, "Unable to write to " + path + ": " + std::strerror(ENOTDIR));
+        }
+    }
+
+    // Saved at the first try: no question.
+    RecordedBoxes boxes;
+    const std::string good = dir.filePath("vex.cfg").toStdString();
+    EXPECT_TRUE(SaveConfigOnExit(good, VexConfig{}, boxes, "ru"));
+    EXPECT_TRUE(boxes.boxes.empty());
+
+    // A read-only folder keeps the old file whole (the owner's bits do not stop root).
+    if (geteuid() == 0) return;
+    QDir ro(dir.filePath("ro"));
+    ro.mkpath(".");
+    const std::string roCfg = ro.filePath("vex.cfg").toStdString();
+    WriteAll(roCfg, "[ComPort]\nDevice=old\n");
+    QFile::setPermissions(ro.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    boxes.choices = {2};
+    EXPECT_TRUE(SaveConfigOnExit(roCfg, VexConfig{}, boxes));
+    QFile::setPermissions(ro.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, "Unable to write to " + roCfg + ": " + std::strerror(EACCES));
+    EXPECT_EQ(ReadAll(roCfg), "[ComPort]\nDevice=old\n");
 }

@@ -3,12 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QTemporaryDir>
 #include <cerrno>
 #include <cstdint>
+#include <fstream>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "session/fake_port.h"
+#include "host/engine_wiring.h"
 #include "host/port_switch.h"
 #include "sim/scenario.h"
 #include "sim/virtual_ecu.h"
@@ -60,4 +66,46 @@ TEST(PortSwitch, PassesOnWhatTheDeviceBehindItKnows) {
     port.advanceNs(640000);
     EXPECT_EQ(port.readAll(), Bytes{0x21});
     EXPECT_EQ(port.nextDueNs(), INT64_MAX);
+}
+
+// The device the adapter dialog hands back, as the engine puts it behind the port: "sim:" and a
+// path, or a typed path ending in .json, is a scenario with the checks of darvex-cli's --sim
+// (each refusal its error, nothing behind the port); any other text is a serial device.
+TEST(EngineWiring, ADeviceNameOpensAScenarioOrASerialDevice) {
+    QTemporaryDir dir;
+    const std::string d = dir.path().toStdString() + "/";
+    const std::string scenario = R"({"id": ["E4", "3A"]})";
+    for (const char* name : {"car.json", "CAR.JSON", "notes.txt", "big.json"})
+        std::ofstream(d + name) << scenario;
+    std::ofstream(d + "broken.json") << "{\"id\": [";
+    QDir().mkpath(QString::fromStdString(d + "folder.json"));
+    ASSERT_EQ(mkfifo((d + "pipe.json").c_str(), 0600), 0);
+    ASSERT_EQ(truncate((d + "big.json").c_str(), 64LL * 1024 * 1024 + 1), 0);
+
+    const struct {
+        std::string device;
+        bool virtualEcu;
+        const char* error;  // "" when accepted
+    } cases[] = {
+        {"sim:" + d + "car.json", true, ""},
+        {d + "car.json", true, ""},
+        {d + "CAR.JSON", true, ""},
+        {"sim:" + d + "notes.txt", true, ""},  // the prefix says scenario whatever the name
+        {d + "broken.json", false, "broken.json"},
+        {d + "folder.json", false, "a folder, not a scenario file"},
+        {d + "pipe.json", false, "not a file (a device or a pipe?)"},
+        {d + "big.json", false, "larger than 64 MB"},
+        {d + "missing.json", false, "cannot read the file"},
+        {d + "notes.txt", false, ""},  // a serial device, as typed
+        {"/dev/ttyUSB0", false, ""},
+        {".json", false, ""},
+    };
+    EngineWiring wiring([](const Event&) {});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.device);
+        std::string error;
+        EXPECT_EQ(wiring.useDevice(c.device, error), std::string(c.error).empty());
+        EXPECT_EQ(wiring.virtualEcu() != nullptr, c.virtualEcu);
+        if (*c.error) EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
 }

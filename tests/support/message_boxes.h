@@ -12,7 +12,7 @@ namespace darvex {
 
 struct RecordedBoxes : UserMessages {
     struct Box {
-        std::string kind;  // "error", "warning", "info", or "window" (ShowInfo)
+        std::string kind;  // "error", "warning", "info", "question" (Choose) or "window" (ShowInfo)
         std::string text;
     };
     std::vector<Box> boxes;
@@ -31,6 +31,16 @@ struct RecordedBoxes : UserMessages {
     bool ConfirmMsgEx(const std::string& t, const std::string& m, uint16_t) override {
         return ConfirmMsg(t, m);
     }
+    // Choose: the box is kept as a "question"; the answers are taken from `choices` in order,
+    // 0 (the box went away) once they run out.
+    std::vector<int> choices;
+    int Choose(const std::string& title, const std::string& text, const std::string&,
+               const std::string&) override {
+        questions.push_back(title);
+        boxes.push_back({"question", text});
+        if (chosen_ >= choices.size()) return 0;
+        return choices[chosen_++];
+    }
     void ShowInfo(const std::string& m) override { boxes.push_back({"window", m}); }
 
     // The texts of the errors and warnings, and of the informations and information windows.
@@ -45,6 +55,7 @@ struct RecordedBoxes : UserMessages {
     }
 
 private:
+    std::size_t chosen_ = 0;
     std::vector<std::string> texts(const std::string& kind, const std::string& other) const {
         std::vector<std::string> out;
         for (const Box& b : boxes) {
