@@ -175,6 +175,7 @@ private:
     // fast polling
     void fastPollStep();
     void sendPoll();
+    void askPollRow();
 
     // lists
     void emitSourceRows();
@@ -227,6 +228,8 @@ private:
     bool breakOn_ = false;
     bool fastPolling_ = false;
     int64_t pollSentAt_ = 0;  // fast polling: when the awaited request went out
+    // The data answer awaited was asked before the poll list changed: no row asked for it.
+    bool pollAnswerStale_ = false;
     std::vector<ev::TestItem> testItems_;
     int selectedTest_ = -1;
     std::set<int> formulaErrorsShown_;  // one message per parameter and session
