@@ -203,6 +203,12 @@ void Session::selectSciRate(int index) {
 void Session::start() {
     const Entry entry(*this);
     if (timerRunning() || pending(Group::Start)) return;
+    // Without the database no unit can be identified nor any list loaded, and the family's
+    // reply time-out is unknown: a wake-up would end at once in a time-out blaming the adapter.
+    if (!catalog_) {
+        MErr(tr(msg::NoCatalog));
+        return;
+    }
     guarded([this] {
         check(port_.setRts(true));
         emit(ev::Stage{WakeStage::RtsWait});

@@ -365,5 +365,37 @@ TEST_F(WholeSession, ClosePortDuringASessionStopsItQuietly) {
     identified();
 }
 
+// Without the database no unit can be identified: Start says so and wakes nothing, instead
+// of a wake-up that times out and blames the adapter.
+TEST_F(SessionTest, StartWithoutTheDatabaseSaysSoAndStartsNothing) {
+    struct Case {
+        int family;
+        const char* language;
+        const char* text;
+    };
+    const Case cases[] = {
+        {kEngine, "en", "The diagnostic database is not open"},
+        {kSci, "ru", "База данных не открыта"},
+        {-1, "en", "The diagnostic database is not open"},  // no family chosen either
+    };
+    for (const Case& c : cases) {
+        FakePort bare;
+        EventLog events;
+        Session noDatabase(bare, events.sink());
+        noDatabase.setLanguage(c.language);
+        noDatabase.selectFamily(c.family);
+        bare.open();
+        noDatabase.start();
+        for (int i = 0; i < 5000; ++i) noDatabase.clockTick();
+        EXPECT_EQ(events.boxTexts(MsgKind::Error), Texts{c.text}) << c.family;
+        EXPECT_TRUE(bare.written().empty()) << c.family;
+        EXPECT_TRUE(bare.rts.empty() && bare.breaks.empty()) << c.family;
+        EXPECT_EQ(bare.closes, 0) << c.family;                // no SCI reopen either
+        EXPECT_EQ(events.count<ev::Phase>(), 0) << c.family;  // still Idle
+        EXPECT_TRUE(events.infoTexts().empty()) << c.family;  // no "Adapter is not connected"
+        EXPECT_FALSE(noDatabase.timerRunning() || noDatabase.busy()) << c.family;
+    }
+}
+
 }  // namespace
 }  // namespace darvex
