@@ -78,8 +78,7 @@ void Session::LongTimeProcedure() {
             break;
         }
         case Outcome::TestCompleted:
-            testProgressVisible_ = false;
-            emit(ev::TestProgress{false, selectedTestName()});
+            closeTestProgress();
             endTest();
             Info(tr(msg::TestCompleted), code);
             emit(ev::TestState{selectedTestName(), TestStateKind::Completed});

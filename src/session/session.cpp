@@ -321,7 +321,11 @@ void Session::stopSession() {
     // set-up's "complete") and a clear that will never be judged.
     s_.MessageCode = 0;
     s_.ClearRequested = false;
+    // A pass finished a moment ago would be drawn at the next session's first reception.
+    s_.CycleDone = false;
     answerAwaitedSince_ = -1;
+    // A test cannot go on without its session: its progress window closes with it.
+    closeTestProgress();
     setPhase(SessionPhase::Idle);
     s_.DriverState = kIdle;
     emit(ev::SourceRows{});

@@ -196,6 +196,7 @@ private:
     void SetupTest(const std::string& testseq);
     std::string selectedTestName() const;
     void endTest();
+    void closeTestProgress();
 
     Port& port_;
     EventSink sink_;

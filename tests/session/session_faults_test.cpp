@@ -38,13 +38,16 @@ TEST_F(SessionTest, PendingOutcomeDoesNotOutliveStop) {
     // Identified a moment ago: the set-up's "complete" is pending when the session ends.
     identified();
     st().MessageCode = 1;
+    st().CycleDone = true;  // and a pass finished a moment ago, not drawn yet
     session.stop();
     log.clear();
     outcomes();
+    port.receive({0x00});  // the next session's first byte
     EXPECT_FALSE(st().FlowActive);
     EXPECT_EQ(st().DriverState, kIdle);
     EXPECT_EQ(log.count<ev::Phase>(), 0);  // no set-up ran
     EXPECT_EQ(log.count<ev::Outcome>(), 0);
+    EXPECT_EQ(log.count<ev::CycleDone>(), 0);  // nothing of the ended session is drawn
 
     // The same with an adapter pulled out: one message, not a second from the set-up.
     identified();
@@ -363,6 +366,46 @@ TEST_F(WholeSession, ClosePortDuringASessionStopsItQuietly) {
     ASSERT_TRUE(session->openPort("/dev/ttyVIRTUAL"));
     log.clear();
     identified();
+}
+
+// However the session ends while a test runs, the test's progress window closes with it, once:
+// a window left sweeping would say a test still runs on a unit nobody talks to.
+TEST_F(WholeSession, TheTestProgressWindowClosesWhenTheSessionEnds) {
+    std::string longTest = kEngineUnit;  // the fuel pump runs until the session ends
+    const std::string twoSteps = R"("running": 2)";
+    longTest.replace(longTest.find(twoSteps), twoSteps.size(), R"("running": 1000000)");
+    struct Case {
+        const char* how;
+        std::function<void()> end;
+    };
+    const Case cases[] = {
+        {"Stop", [this] { session->stop(); }},
+        {"Close Port", [this] { session->closePort(); }},
+        {"leaving the program", [this] { session->exit(); }},
+        {"No Communication",
+         [this] {
+             ecu->injectFault({Fault::Kind::Silence, 0, 100000, {}});
+         }},
+        {"adapter pulled out",
+         [this] {
+             ecu->injectFault({Fault::Kind::Unplug, 0, 0, {}});
+         }},
+    };
+    for (const Case& c : cases) {
+        log.clear();
+        make(longTest);
+        identified();
+        session->runTest();  // the fuel pump, selected by the set-up
+        ASSERT_TRUE(runUntil([this] { return log.count<ev::TestProgress>() > 0; })) << c.how;
+        ASSERT_TRUE(log.all<ev::TestProgress>()[0].shown) << c.how;
+        c.end();
+        ASSERT_TRUE(runUntil([this] { return stopped(); }, 5000)) << c.how;
+        clock->run(1000);
+        const auto progress = log.all<ev::TestProgress>();
+        ASSERT_EQ(progress.size(), 2u) << c.how;
+        EXPECT_FALSE(progress[1].shown) << c.how;
+        EXPECT_EQ(progress[1].name, "Fuel pump") << c.how;
+    }
 }
 
 // Without the database no unit can be identified: Start says so and wakes nothing, instead
