@@ -197,6 +197,8 @@ private:
     std::string selectedTestName() const;
     void endTest();
     void closeTestProgress();
+    // The last trouble-code read decoded every answer and found no code.
+    bool noCodeFound() const { return dtcLineCount_ == 0 && dtcReadComplete_; }
 
     Port& port_;
     EventSink sink_;

@@ -105,6 +105,39 @@ TEST_F(SessionTest, ClearJudgedOnAnIncompleteReadIsNotCleared) {
     EXPECT_EQ(log.infoTexts(), Texts{"DTC is not cleared"});
 }
 
+// A read that ends with no code says so in the memo, in the user's language: an empty list
+// alone does not tell a clean unit from a read that never happened. One that found a code, or
+// whose decoding stopped early (codes may be set that no line shows), says nothing there.
+TEST_F(SessionTest, AReadThatFindsNoCodeSaysSoInTheMemo) {
+    catalog->dtc.push_back({"3", "42", "a,b,c", ""});  // three entries: decoding stops there
+    struct Case {
+        const char* language;
+        uint8_t first;         // the answer to 40
+        const char* second;    // the second request, answered 00
+        const char* memoLine;  // nullptr: none
+    };
+    const Case cases[] = {
+        {"en", 0x00, "41", "No trouble codes stored"},
+        {"ru", 0x00, "41", "Коды неисправностей не найдены"},
+        {"en", 0x01, "41", nullptr},
+        {"en", 0x00, "42", nullptr},
+    };
+    for (const Case& c : cases) {
+        session.setLanguage(c.language);
+        identified();
+        st().DriverState = kDtcRequest;
+        st().RequestSlots[0] = TECU{"40", {c.first}, 0, 0};
+        st().RequestSlots[1] = TECU{c.second, {0x00}, 0, 0};
+        st().RequestSlots[2] = TECU{"", {}, 1, 1};
+        st().SlotIndex = 2;
+        session.CallDriver();
+        ASSERT_EQ(log.count<ev::DtcDone>(), 1);
+        Texts memo;
+        for (const auto& m : log.all<ev::InfoMemo>()) memo.push_back(m.text);
+        EXPECT_EQ(memo, c.memoLine ? Texts{c.memoLine} : Texts{}) << c.language << c.second;
+    }
+}
+
 TEST_F(SessionTest, FailingFormulaShowsAnEmptyValueAndPollingGoesOn) {
     DataRecord bad;
     bad.NUM = 7;
