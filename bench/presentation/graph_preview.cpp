@@ -27,6 +27,10 @@ struct SilentBoxes : UserMessages {
     void MInfo(const std::string&) override {}
     bool ConfirmMsg(const std::string&, const std::string&) override { return true; }
     bool ConfirmMsgEx(const std::string&, const std::string&, uint16_t) override { return true; }
+    int Choose(const std::string&, const std::string&, const std::string&,
+               const std::string&) override {
+        return 1;
+    }
     void ShowInfo(const std::string&) override {}
 };
 }  // namespace

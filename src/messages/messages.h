@@ -75,6 +75,7 @@ inline constexpr Msg CalcTooLong{
     "The conversion text of the parameter %s is longer than 255 characters",
     "Текст преобразования параметра %s длиннее 255 символов"};
 inline constexpr Msg TestEmpty{"The test has no request bytes", "У теста нет байтов запроса"};
+inline constexpr Msg NoCodesStored{"No trouble codes stored", "Коды неисправностей не найдены"};
 inline constexpr Msg NoCatalog{"The diagnostic database is not open", "База данных не открыта"};
 // Access to the adapter, refused by the system.
 inline constexpr Msg PortPermission{

@@ -25,6 +25,13 @@ void Session::endTest() {
     if (phase_ == SessionPhase::Testing) setPhase(SessionPhase::Ready);
 }
 
+// The progress window, if shown, closes: the test ended or was abandoned, or the session ended.
+void Session::closeTestProgress() {
+    if (!testProgressVisible_) return;
+    testProgressVisible_ = false;
+    emit(ev::TestProgress{false, selectedTestName()});
+}
+
 std::string Session::selectedTestName() const {
     return selectedTest_ >= 0 ? testItems_[static_cast<std::size_t>(selectedTest_)].name
                               : std::string();

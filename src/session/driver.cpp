@@ -20,7 +20,7 @@ void Session::CallDriver() {
                 s_.PollIndex = 1;
                 s_.CycleDone = true;
             } else {
-                SendHex(s_.PollParams[s_.PollIndex].Send);
+                askPollRow();
                 s_.DriverState = kDataReply;
                 sentData = true;
             }
@@ -87,13 +87,25 @@ int32_t Session::SendHex(const std::string& shex) {
     return n;
 }
 
+// Sends the request of poll row PollIndex: the answer awaited from now on is its answer.
+void Session::askPollRow() {
+    pollAnswerStale_ = false;
+    SendHex(s_.PollParams[s_.PollIndex].Send);
+}
+
 // Every edit of the poll list starts a fresh pass: a pass finished before the edit would
-// otherwise be drawn with the new rows' values, which were never read.
+// otherwise be drawn with the new rows' values, which were never read. A request still
+// waiting for its answer keeps waiting, and its answer, which no row of the new list asked
+// for, is dropped: a request sent now would take that answer, and with fast polling every
+// later answer would land one row late.
 void Session::DriverInitiate() {
     s_.CycleDone = false;
     if (s_.PollCount > 0) {
         s_.PollIndex = 1;
-        s_.DriverState = kDataRequest;
+        if (s_.DriverState == kDataReply)
+            pollAnswerStale_ = true;
+        else
+            s_.DriverState = kDataRequest;
     } else {
         s_.DriverState = kKeepAlive;
     }

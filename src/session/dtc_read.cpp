@@ -94,6 +94,9 @@ void Session::DecodeAndFinishDtc() {
         emit(ev::DtcLine{DtcLineNumber(++dtcLineCount_), line});
     if (result.bitmatrixIncomplete) MWarn(tr(msg::BitmatrixCaption), tr(msg::BitmatrixNotFull));
     dtcReadComplete_ = !result.bitmatrixIncomplete;
+    // A read that found nothing says so in the memo: an empty list alone could also mean the
+    // read never happened.
+    if (noCodeFound()) emit(ev::InfoMemo{tr(msg::NoCodesStored)});
     emit(ev::DtcDone{dtcLineCount_, true, dtcReadComplete_});
     postOutcome(Outcome::ClearJudged);
     s_.DriverState = kKeepAlive;

@@ -37,7 +37,7 @@ void Session::sendPoll() {
     s_.WaitSteps = 0;
     s_.DriverState = kDataReply;
     pollSentAt_ = now_;
-    SendHex(s_.PollParams[s_.PollIndex].Send);
+    askPollRow();
 }
 
 }  // namespace darvex

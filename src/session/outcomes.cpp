@@ -51,7 +51,7 @@ void Session::LongTimeProcedure() {
             if (!s_.ClearRequested) break;
             {
                 // A read cut short proves nothing: the codes it did not decode may still be set.
-                const bool cleared = dtcLineCount_ == 0 && dtcReadComplete_;
+                const bool cleared = noCodeFound();
                 const std::string text = tr(cleared ? msg::Cleared : msg::NotCleared);
                 Info(text, code);
                 s_.ClearRequested = false;
@@ -78,8 +78,7 @@ void Session::LongTimeProcedure() {
             break;
         }
         case Outcome::TestCompleted:
-            testProgressVisible_ = false;
-            emit(ev::TestProgress{false, selectedTestName()});
+            closeTestProgress();
             endTest();
             Info(tr(msg::TestCompleted), code);
             emit(ev::TestState{selectedTestName(), TestStateKind::Completed});

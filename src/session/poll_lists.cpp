@@ -107,10 +107,7 @@ void Session::showData() {
     s_.DriverState = s_.PollCount > 0 ? kDataRequest : kKeepAlive;
     if (testRunning) {
         endTest();
-        if (testProgressVisible_) {
-            testProgressVisible_ = false;
-            emit(ev::TestProgress{false, selectedTestName()});
-        }
+        closeTestProgress();
     }
 }
 

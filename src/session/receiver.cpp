@@ -163,6 +163,13 @@ void Session::identify() {
 
 void Session::convertPollAnswer(const Bytes& rx) {
     if (s_.PollIndex < 1 || s_.PollIndex > s_.PollCount) return;
+    // The answer to a request sent before the poll list changed: dropped, the pass begins.
+    if (pollAnswerStale_) {
+        pollAnswerStale_ = false;
+        s_.DriverState = kDataRequest;
+        if (fastPolling_) sendPoll();
+        return;
+    }
     const int row = s_.PollIndex;
     PollChannel& r = s_.PollParams[row];
     const uint8_t b = rx[0];

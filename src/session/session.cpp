@@ -206,6 +206,12 @@ void Session::selectSciRate(int index) {
 void Session::start() {
     const Entry entry(*this);
     if (timerRunning() || pending(Group::Start)) return;
+    // Without the database no unit can be identified nor any list loaded, and the family's
+    // reply time-out is unknown: a wake-up would end at once in a time-out blaming the adapter.
+    if (!catalog_) {
+        MErr(tr(msg::NoCatalog));
+        return;
+    }
     guarded([this] {
         check(port_.setRts(true));
         emit(ev::Stage{WakeStage::RtsWait});
@@ -321,7 +327,11 @@ void Session::stopSession() {
     // set-up's "complete") and a clear that will never be judged.
     s_.MessageCode = 0;
     s_.ClearRequested = false;
+    // A pass finished a moment ago would be drawn at the next session's first reception.
+    s_.CycleDone = false;
     answerAwaitedSince_ = -1;
+    // A test cannot go on without its session: its progress window closes with it.
+    closeTestProgress();
     setPhase(SessionPhase::Idle);
     s_.DriverState = kIdle;
     emit(ev::SourceRows{});

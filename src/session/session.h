@@ -188,6 +188,7 @@ private:
     // fast polling
     void fastPollStep();
     void sendPoll();
+    void askPollRow();
 
     // lists
     void emitSourceRows();
@@ -208,6 +209,9 @@ private:
     void SetupTest(const std::string& testseq);
     std::string selectedTestName() const;
     void endTest();
+    void closeTestProgress();
+    // The last trouble-code read decoded every answer and found no code.
+    bool noCodeFound() const { return dtcLineCount_ == 0 && dtcReadComplete_; }
 
     Port& port_;
     EventSink sink_;
@@ -240,6 +244,8 @@ private:
     bool breakOn_ = false;
     bool fastPolling_ = false;
     int64_t pollSentAt_ = 0;  // fast polling: when the awaited request went out
+    // The data answer awaited was asked before the poll list changed: no row asked for it.
+    bool pollAnswerStale_ = false;
     std::vector<ev::TestItem> testItems_;
     int selectedTest_ = -1;
     std::set<int> formulaErrorsShown_;  // one message per parameter and session

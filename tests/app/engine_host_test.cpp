@@ -122,6 +122,8 @@ TEST(EngineHost, ScenarioThatCannotBeLoadedIsOneErrorAndNamedAtStart) {
         std::string before;  // a device opened and closed first, or none
         std::string failing;
     };
+    // With a database: Start without one says so before it looks at the port.
+    auto catalog = std::make_shared<const Catalog>(LoadCatalog(DARVEX_DATABASE));
     const Case cases[] = {
         {"", "/nonexistent/unit.json"},
         {"", broken},
@@ -130,7 +132,10 @@ TEST(EngineHost, ScenarioThatCannotBeLoadedIsOneErrorAndNamedAtStart) {
     for (const Case& c : cases) {
         Window w;
         w.host.start();
-        w.host.post([](Session& s) { s.setLanguage("en"); });
+        w.host.post([catalog](Session& s) {
+            s.setCatalog(catalog);
+            s.setLanguage("en");
+        });
         if (!c.before.empty()) {
             w.host.openPort(c.before);
             ASSERT_TRUE(w.waitFor(

@@ -41,13 +41,16 @@ TEST_F(SessionTest, PendingOutcomeDoesNotOutliveStop) {
     // Identified a moment ago: the set-up's "complete" is pending when the session ends.
     identified();
     st().MessageCode = 1;
+    st().CycleDone = true;  // and a pass finished a moment ago, not drawn yet
     session.stop();
     log.clear();
     outcomes();
+    port.receive({0x00});  // the next session's first byte
     EXPECT_FALSE(st().FlowActive);
     EXPECT_EQ(st().DriverState, kIdle);
     EXPECT_EQ(log.count<ev::Phase>(), 0);  // no set-up ran
     EXPECT_EQ(log.count<ev::Outcome>(), 0);
+    EXPECT_EQ(log.count<ev::CycleDone>(), 0);  // nothing of the ended session is drawn
 
     // The same with an adapter pulled out: one message, not a second from the set-up.
     identified();
@@ -103,6 +106,39 @@ TEST_F(SessionTest, ClearJudgedOnAnIncompleteReadIsNotCleared) {
     EXPECT_EQ(log.boxTexts(MsgKind::Warning), Texts{"Bitmatrix DTC is not full"});
     outcomes();
     EXPECT_EQ(log.infoTexts(), Texts{"DTC is not cleared"});
+}
+
+// A read that ends with no code says so in the memo, in the user's language: an empty list
+// alone does not tell a clean unit from a read that never happened. One that found a code, or
+// whose decoding stopped early (codes may be set that no line shows), says nothing there.
+TEST_F(SessionTest, AReadThatFindsNoCodeSaysSoInTheMemo) {
+    catalog->dtc.push_back({"3", "42", "a,b,c", ""});  // three entries: decoding stops there
+    struct Case {
+        const char* language;
+        uint8_t first;         // the answer to 40
+        const char* second;    // the second request, answered 00
+        const char* memoLine;  // nullptr: none
+    };
+    const Case cases[] = {
+        {"en", 0x00, "41", "No trouble codes stored"},
+        {"ru", 0x00, "41", "Коды неисправностей не найдены"},
+        {"en", 0x01, "41", nullptr},
+        {"en", 0x00, "42", nullptr},
+    };
+    for (const Case& c : cases) {
+        session.setLanguage(c.language);
+        identified();
+        st().DriverState = kDtcRequest;
+        st().RequestSlots[0] = TECU{"40", {c.first}, 0, 0};
+        st().RequestSlots[1] = TECU{c.second, {0x00}, 0, 0};
+        st().RequestSlots[2] = TECU{"", {}, 1, 1};
+        st().SlotIndex = 2;
+        session.CallDriver();
+        ASSERT_EQ(log.count<ev::DtcDone>(), 1);
+        Texts memo;
+        for (const auto& m : log.all<ev::InfoMemo>()) memo.push_back(m.text);
+        EXPECT_EQ(memo, c.memoLine ? Texts{c.memoLine} : Texts{}) << c.language << c.second;
+    }
 }
 
 TEST_F(SessionTest, FailingFormulaShowsAnEmptyValueAndPollingGoesOn) {
@@ -366,6 +402,78 @@ TEST_F(WholeSession, ClosePortDuringASessionStopsItQuietly) {
     ASSERT_TRUE(session->openPort("/dev/ttyVIRTUAL"));
     log.clear();
     identified();
+}
+
+// However the session ends while a test runs, the test's progress window closes with it, once:
+// a window left sweeping would say a test still runs on a unit nobody talks to.
+TEST_F(WholeSession, TheTestProgressWindowClosesWhenTheSessionEnds) {
+    std::string longTest = kEngineUnit;  // the fuel pump runs until the session ends
+    const std::string twoSteps = R"("running": 2)";
+    longTest.replace(longTest.find(twoSteps), twoSteps.size(), R"("running": 1000000)");
+    struct Case {
+        const char* how;
+        std::function<void()> end;
+    };
+    const Case cases[] = {
+        {"Stop", [this] { session->stop(); }},
+        {"Close Port", [this] { session->closePort(); }},
+        {"leaving the program", [this] { session->exit(); }},
+        {"No Communication",
+         [this] {
+             ecu->injectFault({Fault::Kind::Silence, 0, 100000, {}});
+         }},
+        {"adapter pulled out",
+         [this] {
+             ecu->injectFault({Fault::Kind::Unplug, 0, 0, {}});
+         }},
+    };
+    for (const Case& c : cases) {
+        log.clear();
+        make(longTest);
+        identified();
+        session->runTest();  // the fuel pump, selected by the set-up
+        ASSERT_TRUE(runUntil([this] { return log.count<ev::TestProgress>() > 0; })) << c.how;
+        ASSERT_TRUE(log.all<ev::TestProgress>()[0].shown) << c.how;
+        c.end();
+        ASSERT_TRUE(runUntil([this] { return stopped(); }, 5000)) << c.how;
+        clock->run(1000);
+        const auto progress = log.all<ev::TestProgress>();
+        ASSERT_EQ(progress.size(), 2u) << c.how;
+        EXPECT_FALSE(progress[1].shown) << c.how;
+        EXPECT_EQ(progress[1].name, "Fuel pump") << c.how;
+    }
+}
+
+// Without the database no unit can be identified: Start says so and wakes nothing, instead
+// of a wake-up that times out and blames the adapter.
+TEST_F(SessionTest, StartWithoutTheDatabaseSaysSoAndStartsNothing) {
+    struct Case {
+        int family;
+        const char* language;
+        const char* text;
+    };
+    const Case cases[] = {
+        {kEngine, "en", "The diagnostic database is not open"},
+        {kSci, "ru", "База данных не открыта"},
+        {-1, "en", "The diagnostic database is not open"},  // no family chosen either
+    };
+    for (const Case& c : cases) {
+        FakePort bare;
+        EventLog events;
+        Session noDatabase(bare, events.sink());
+        noDatabase.setLanguage(c.language);
+        noDatabase.selectFamily(c.family);
+        bare.open();
+        noDatabase.start();
+        for (int i = 0; i < 5000; ++i) noDatabase.clockTick();
+        EXPECT_EQ(events.boxTexts(MsgKind::Error), Texts{c.text}) << c.family;
+        EXPECT_TRUE(bare.written().empty()) << c.family;
+        EXPECT_TRUE(bare.rts.empty() && bare.breaks.empty()) << c.family;
+        EXPECT_EQ(bare.closes, 0) << c.family;                // no SCI reopen either
+        EXPECT_EQ(events.count<ev::Phase>(), 0) << c.family;  // still Idle
+        EXPECT_TRUE(events.infoTexts().empty()) << c.family;  // no "Adapter is not connected"
+        EXPECT_FALSE(noDatabase.timerRunning() || noDatabase.busy()) << c.family;
+    }
 }
 
 }  // namespace

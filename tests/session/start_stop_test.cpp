@@ -124,11 +124,22 @@ TEST_F(SessionTest, ClosedPortErrorDuringTheSciReopenStopsTheSession) {
 }
 
 // The SCI reopen closes the port inside the session without telling anyone; a session that
-// ends while it is closed (Stop in the pause, a reopen that failed) leaves it closed, and the
-// front ends must learn so instead of showing it open.
+// ends while it is closed (Stop in the pause, a reopen that failed: the rate refused, or the
+// adapter pulled out in the pause so that opening fails) leaves it closed, and the front ends
+// must learn so instead of showing it open.
 TEST_F(SessionTest, ASessionEndingDuringTheSciReopenPublishesTheClosedPort) {
-    for (bool failedReopen : {false, true}) {
-        SCOPED_TRACE(failedReopen ? "failed reopen" : "Stop in the pause");
+    struct Case {
+        const char* how;
+        bool stop;             // Stop in the pause
+        FakePort::Op failing;  // else the reopen's step that fails
+    };
+    const Case cases[] = {
+        {"Stop in the pause", true, FakePort::Op::Open},
+        {"rate refused at the reopen", false, FakePort::Op::Baud},
+        {"open refused at the reopen", false, FakePort::Op::Open},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
         ASSERT_TRUE(session.openPort("/dev/ttyUSB0"));
         session.selectFamily(kSci);
         log.clear();
@@ -136,11 +147,11 @@ TEST_F(SessionTest, ASessionEndingDuringTheSciReopenPublishesTheClosedPort) {
         tick(400);  // the port is closed for the reopen
         ASSERT_FALSE(port.isOpen());
         EXPECT_EQ(log.count<ev::PortState>(), 0);  // a reopen of its own is no news
-        if (failedReopen) {
-            port.failNext(FakePort::Op::Baud);
-            tick(500);
-        } else {
+        if (c.stop) {
             session.stop();
+        } else {
+            port.failNext(c.failing);
+            tick(500);
         }
         EXPECT_FALSE(session.timerRunning());
         ASSERT_EQ(log.count<ev::PortState>(), 1);

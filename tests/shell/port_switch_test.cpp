@@ -106,6 +106,8 @@ TEST(EngineWiring, ADeviceNameOpensAScenarioOrASerialDevice) {
         std::string error;
         EXPECT_EQ(wiring.useDevice(c.device, error), std::string(c.error).empty());
         EXPECT_EQ(wiring.virtualEcu() != nullptr, c.virtualEcu);
-        if (*c.error) EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        if (*c.error) {
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        }
     }
 }
