@@ -117,10 +117,12 @@ void TformGR::onEvent(const GraphEvent& e) {
                        const int n = std::min<int>(PollCount, static_cast<int>(d.values.size()));
                        for (int i = 1; i <= n; ++i) {
                            const ev::CycleValue& v = d.values[static_cast<std::size_t>(i - 1)];
-                           // A value the graph cannot place keeps the last one plotted.
-                           if (!std::isfinite(v.value)) continue;
+                           // A value the graph cannot place keeps the last one plotted; one
+                           // that could not be computed (no text) was never a reading.
+                           if (!std::isfinite(v.value) || v.text.empty()) continue;
                            PollParams[i].LastVal = std::clamp(v.value, -kValueLimit, kValueLimit);
                            PollParams[i].Result = v.text;
+                           PollParams[i].HasValue = true;
                        }
                        DrawAllGraphics();
                    },
@@ -181,6 +183,14 @@ void TformGR::DrawOsc(int i) {
     const int z = zoom_;
     const int top = ChannelTop(i), bottom = ChannelBottom(i), right = PlotRight(GR_.width());
 
+    if (!r.HasValue) {  // its frame only: its sweep starts with its first reading
+        if (!r.Grid) {
+            ClearBoxChannel(i);
+            DrawCh(i);
+            r.Grid = true;
+        }
+        return;
+    }
     if (r.LastVal > r.MaxPrn) {
         r.MaxPrn = r.LastVal;
         if (r.MaxPrnY > 0 && r.Bit_param.empty()) PrintMax(i, r.MaxPrnY, r.MaxPrn);
@@ -300,11 +310,13 @@ void TformGR::DrawCh(int i) {
     int y = top + 24 + rightAligned("0.000", top + 24, RoleValue, colours_.digits);
     if (!r.Bit_param.empty()) return;
     y += rightAligned(q(r.Measure + " "), y, RoleTitle, colours_.digits);
+    // The extremes' places; their texts once there is a value.
+    const bool extremes = r.MinPrn <= r.MaxPrn;
     r.MinPrnY = static_cast<uint16_t>(y);
-    PrintMin(i, y, r.MinPrn);
+    if (extremes) PrintMin(i, y, r.MinPrn);
     y += textHeight(RoleSmall);
     r.MaxPrnY = static_cast<uint16_t>(y);
-    PrintMax(i, y, r.MaxPrn);
+    if (extremes) PrintMax(i, y, r.MaxPrn);
     y += textHeight(RoleSmall);
     y += rightAligned(QString("Y=%1 ").arg(dy), y, RoleSmall, colours_.digits);
     rightAligned(QString("X=%1 ").arg(dx), y, RoleSmall, colours_.digits);

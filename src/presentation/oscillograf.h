@@ -55,6 +55,7 @@ struct GraphTrace {
     int32_t Startcnt = 0;   // the first of them a redraw repeats
     Point PosPoint0;        // where the sweep began
     Point PosPoint{-1, 0};  // where the trace stands; x < 0: no sweep yet
+    bool HasValue = false;  // a value was read: until then nothing is drawn or counted
     bool Grid = false;      // the frame of this sweep is drawn
 };
 

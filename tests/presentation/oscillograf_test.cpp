@@ -60,6 +60,23 @@ TEST_F(GraphTest, SweepStartsWithALevelLeadInAndChannelsStartLevelWithChannelOne
     EXPECT_EQ(g.GR().height(), 1000);
 }
 
+// A value that could not be computed comes without its text: it was never a reading, so it is
+// neither drawn nor counted in Min. and Max., before or after the first real one.
+TEST_F(GraphTest, AValueNeverReadIsNeitherDrawnNorCounted) {
+    SetChannels(g, {Channel(1, 100, -10)});
+    Cycle(g, {0}, {""});
+    EXPECT_EQ(g.PollParams[1].PosPoint.x, -1);
+    EXPECT_EQ(g.PollParams[1].MaxPrn, -999999.0);
+    EXPECT_FALSE(drewStarting("Min.") || drewStarting("Max."));
+    for (int x = 0; x < 40; ++x) EXPECT_EQ(px(x, graph::ChannelTop(1) + 85), bg) << x;
+    Cycle(g, {-0.4}, {"-0.4"});
+    Cycle(g, {0}, {""});
+    Cycle(g, {-0.4}, {"-0.4"});
+    EXPECT_EQ(g.PollParams[1].MaxPrn, -0.4);
+    EXPECT_EQ(g.PollParams[1].MinPrn, -0.4);
+    EXPECT_FALSE(drewStarting("Max. 0"));
+}
+
 TEST_F(GraphTest, ValueAboveTheScaleWidensItAndRedrawsTheSweep) {
     SetChannels(g, {Channel(1, 100, 0)});
     Cycle(g, {50});
