@@ -46,6 +46,10 @@ void EngineHost::start() {
         recorder.setStoppedHandler([this, &recorder](const std::string& why) {
             pushEvent(ev::RecordingState{recorder.path(), false, why});
         });
+        // A recording that goes on in a new part: the status bar names the file now written.
+        recorder.setPartHandler([this](const std::string& part) {
+            pushEvent(ev::RecordingState{part, true, ""});
+        });
         // The waking tick: the thread sleeps until the session or the virtual ECU has work.
         const std::unique_ptr<RealtimeClock> clock = wiring.realtimeClock(
             probe_ ? RealtimeClock::Mode::PerMillisecond : RealtimeClock::Mode::Waking,
