@@ -1,7 +1,8 @@
 // Writes the pictures of the README and the docs: the main tab with an identified unit, the
 // data-stream tab polling, a recording under way and the recording in the adapter dialog, the
-// adapter dialog and the information window, in English and in Russian. The session runs in virtual
-// time against the virtual engine unit, so the pictures come out the same every time.
+// adapter dialog, the information window and the help window, in English and in Russian. The
+// session runs in virtual time against the virtual engine unit, so the pictures come out the same
+// every time.
 
 #include <QApplication>
 #include <QDir>
@@ -126,6 +127,16 @@ bool Shoot(const QString& dataDir, const QString& outDir, const char* language,
         p.FormAbout->accept();
     });
     w.menuitem_AboutClick();
+    // The manual in our own help window, as on a desktop without an HTML viewer.
+    w.openInDesktop = [](const QUrl&) { return false; };
+    w.menuitem_ManualClick();
+    if (QDialog* help = w.helpWindow()) {
+        help->resize(760, 560);
+        ok &= Save(help, outDir + "help-window" + suffix + ".png");
+        help->close();
+    } else {
+        ok = false;
+    }
     f.ButtonEnd->click();
     run(100);
     f.menuitem_ClosePort->trigger();
