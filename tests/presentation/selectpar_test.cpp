@@ -206,7 +206,9 @@ TEST_F(OptionsTest, SetupFieldsAreSavedOnCloseAndTheGraphFollowsTheLineStyle) {
     ASSERT_EQ(language.count(), 1);
     EXPECT_EQ(language.at(0).at(0).toString(), "ru");
     ASSERT_EQ(boxes.infos().size(), 1u);
-    EXPECT_EQ(boxes.infos()[0], "Интерфейс переключён на русский. Названия из базы данных сменятся со следующего сеанса.");
+    EXPECT_EQ(
+        boxes.infos()[0],
+        "Интерфейс переключён на русский. Названия из базы данных сменятся со следующего сеанса.");
     EXPECT_EQ(Query(file, "SELECT OscRate FROM setup"), "10");  // not yet
 
     graph.setColours(kTestColours);
