@@ -20,6 +20,7 @@
 #include "diagnostics/info.h"
 #include "link/SerialNGBasic.h"
 #include "link/ftdi_system.h"
+#include "link/port.h"
 #include "link/port_list.h"
 #include "presentation/graph_view.h"
 #include "presentation/oscillograf.h"
@@ -33,6 +34,7 @@
 #include "shell/program.h"
 #include "shell/translation.h"
 #include "shell/version.h"
+#include "shell/welcome.h"
 #include "ui_main.h"
 
 namespace darvex {
@@ -88,10 +90,21 @@ TFormDarvex::TFormDarvex(Program& program, bool virtualTime)
         status_[i] = new QLabel(this);
         status_[i]->setObjectName(QString("StatusPanel%1").arg(i));
         status_[i]->setAlignment(Qt::AlignCenter);
-        status_[i]->setFixedWidth(kStatusWidths[i]);
+        if (i == 0) {
+            status_[i]->setMinimumWidth(kStatusWidths[i]);
+            status_[i]->setMaximumWidth(kPortPanelMaxWidth);
+        } else {
+            status_[i]->setFixedWidth(kStatusWidths[i]);
+        }
         status_[i]->setVisible(kStatusWidths[i] > 0);
         ui->StatusBar1->addWidget(status_[i]);
     }
+
+    // Where the pages would be while no port is open: what the program does, and the way in.
+    welcome_ = new Welcome(ui->centralwidget);
+    ui->centralLayout->insertWidget(ui->centralLayout->indexOf(ui->PCmain) + 1, welcome_, 1);
+    welcome_->onConnect = [this] { OpenComPort(); };
+    welcome_->onTryVirtual = [this] { openPort(VirtualEngineDevice()); };
 
     recording_ = new QLabel(this);
     recording_->setObjectName("StatusRecording");
@@ -305,6 +318,7 @@ void TFormDarvex::TranslateWindow(QWidget* window) {
 void TFormDarvex::setLanguage(const QString& code) {
     CurrentLanguage = code.toStdString();
     qtTexts_.use(code);
+    welcome_->setLanguage(CurrentLanguage);
     const std::string c = CurrentLanguage;
     post([c](Session& s) { s.setLanguage(c); });
 }
@@ -438,6 +452,16 @@ bool TFormDarvex::OpenComPort() {
     if (!ok) return false;
     host_.openPort(p_.SelectedPort());
     return true;
+}
+
+void TFormDarvex::openPort(const std::string& device) {
+    p_.SelectedPort() = device;
+    StatPanelInfo();
+    host_.openPort(device);
+}
+
+std::string TFormDarvex::VirtualEngineDevice() const {
+    return std::string(kSimPrefix) + p_.paths.dataDir + "scenarios/engine.json";
 }
 
 void TFormDarvex::aLinkExecute() {

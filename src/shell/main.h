@@ -41,6 +41,7 @@ constexpr Msg RecordingEntry{"Recording: ", "Запись: "};
 struct Program;
 class AdapterLink;
 class FtdiLibrary;
+class Welcome;
 class UsbAdapter;
 
 class TFormDarvex : public QMainWindow {
@@ -70,6 +71,11 @@ public:
 
     // Menu commands, also used by the tests.
     bool OpenComPort();
+    // Opens `device` as it stands, without the dialog (the welcome's virtual ECU).
+    void openPort(const std::string& device);
+    // The shipped virtual engine unit: "sim:" and the data folder's scenarios/engine.json.
+    std::string VirtualEngineDevice() const;
+    Welcome* welcome() const { return welcome_; }
     void menuitem_ClosePortClick();
     // The tool bar's connect button: closes an open port; otherwise finds the USB adapter,
     // switches a multiplexer's pins and opens the adapter dialog.
@@ -152,6 +158,10 @@ private:
     void scheduleDrain();
     void post(EngineHost::Command cmd) { host_.post(std::move(cmd)); }
 
+    // The port panel grows with the device's name up to this width; a longer name is cut in the
+    // middle, the whole of it in the tool tip.
+    static constexpr int kPortPanelMaxWidth = 260;
+
     Program& p_;
     std::unique_ptr<Ui::TFormDarvex> ui;
     EngineHost host_;
@@ -160,7 +170,8 @@ private:
     std::string CurrentLanguage;
     QtTranslations qtTexts_;
     std::array<QLabel*, 7> status_{};
-    QLabel* recording_ = nullptr;  // "Recording: car.json" while the session is recorded
+    QLabel* recording_ = nullptr;
+    Welcome* welcome_ = nullptr;  // "Recording: car.json" while the session is recorded
     bool shown_ = false;
     bool databaseOpen_ = false;
     bool draining_ = false;

@@ -10,6 +10,7 @@
 #include "session/session.h"
 #include "shell/formshareinfo.h"
 #include "shell/main.h"
+#include "shell/welcome.h"
 #include "shell/program.h"
 #include "ui_main.h"
 
@@ -203,7 +204,10 @@ void TFormDarvex::applyLook(bool force) {
     // Only what changed is touched: the counters change with every driver step.
     auto changed = [&](auto MainLook::*field) { return force || l.*field != was.*field; };
     auto& f = *ui;
-    if (changed(&MainLook::pages)) f.PCmain->setVisible(l.pages);
+    if (changed(&MainLook::pages)) {
+        f.PCmain->setVisible(l.pages);
+        welcome_->setVisible(!l.pages);
+    }
     if (changed(&MainLook::dataTabs)) {
         // Hidden data tabs leave the main page in front (its command follows from the tab change).
         if (!l.dataTabs) f.PCmain->setCurrentIndex(0);
@@ -229,7 +233,11 @@ void TFormDarvex::applyLook(bool force) {
         f.aNewProject->setEnabled(l.print);
     }
     if (changed(&MainLook::testList)) f.ComboSelTest->setEnabled(l.testList);
-    if (changed(&MainLook::portName)) status_[0]->setText(l.portName);
+    if (changed(&MainLook::portName)) {
+        const QFontMetrics metrics(status_[0]->font());
+        const int room = kPortPanelMaxWidth - 2 * status_[0]->margin() - 8;
+        status_[0]->setText(metrics.elidedText(l.portName, Qt::ElideMiddle, room));
+    }
     if (changed(&MainLook::portTip)) status_[0]->setToolTip(l.portTip);
     if (changed(&MainLook::portState)) status_[2]->setText(l.portState);
     if (changed(&MainLook::restarts)) status_[3]->setText(l.restarts);

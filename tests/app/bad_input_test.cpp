@@ -180,6 +180,31 @@ TEST_F(BadInput, ClosePortBeforeAnyPortWasOpenedChangesNothing) {
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join("\n").toStdString();
 }
 
+// The port panel shows a device's whole name, a long one cut in the middle with the whole of it
+// in the tool tip (a fixed 50 pixels showed "ev/ttyNOI").
+TEST_F(BadInput, ThePortPanelFitsTheDevicesName) {
+    const QString longName = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0";
+    for (const QString& device : {QString("/dev/ttyNOI0"), longName}) {
+        SCOPED_TRACE(device.toStdString());
+        QFile cfg(QString::fromStdString(user_ + "vex.cfg"));
+        ASSERT_TRUE(cfg.open(QIODevice::WriteOnly));
+        cfg.write("[ComPort]\nDevice=" + device.toUtf8() + "\n");
+        cfg.close();
+        start(true);
+        QLabel* panel = w().statusPanel(0);
+        EXPECT_EQ(panel->toolTip(), device);
+        const QString shown = panel->text();
+        if (device == longName) {
+            EXPECT_TRUE(shown.startsWith("/dev/") && shown.contains(QChar(0x2026)))
+                << shown.toStdString();
+        } else {
+            EXPECT_EQ(shown, device);
+        }
+        EXPECT_GE(panel->width(), QFontMetrics(panel->font()).horizontalAdvance(shown));
+        program.reset();
+    }
+}
+
 TEST_F(BadInput, MissingManualIsReportedInTheInformationWindow) {
     AppPaths p = paths();
     p.dataDir = user_;  // no manual here

@@ -2,16 +2,52 @@
 // help window when the desktop has none, never nothing; Qt's own dialogs speak the interface's
 // language.
 
+#include <QPushButton>
 #include <QTextBrowser>
 
 #include "gui_fixture.h"
+#include "link/SerialNGBasic.h"
 #include "shell/formshareinfo.h"
+#include "shell/welcome.h"
 #include "ui_main.h"
 
 namespace darvex {
 namespace {
 
 using Help = GuiFixture;
+using FirstMinute = GuiFixture;
+
+// With the port closed the window is no grey void: the welcome says what the program does and
+// offers the two ways in; the virtual ECU opens at once, and the welcome gives way to the pages.
+TEST_F(FirstMinute, TheWelcomeLeadsToTheAdapterOrTheVirtualEcu) {
+    start(true);
+    Welcome* welcome = w().welcome();
+    ASSERT_NE(welcome, nullptr);
+    EXPECT_TRUE(welcome->isVisible());
+    EXPECT_TRUE(f().PCmain->isHidden());
+    EXPECT_LT(f().CoolBar1->height(), 80);  // the tool bar at its own height
+    EXPECT_EQ(welcome->tryButton()->text(), "Try the virtual ECU");
+
+    // "Connect an adapter" is the adapter dialog; Cancel leaves things as they were.
+    bool dialogShown = false;
+    QTimer::singleShot(0, [&] {
+        dialogShown = program->fSerial->isVisible();
+        program->fSerial->reject();
+    });
+    welcome->connectButton()->click();
+    EXPECT_TRUE(dialogShown);
+    EXPECT_FALSE(w().portOpen());
+
+    welcome->tryButton()->click();
+    run(5);
+    EXPECT_TRUE(w().portOpen());
+    EXPECT_EQ(w().statusPanel(0)->text(), "engine");
+    EXPECT_FALSE(welcome->isVisible());
+    EXPECT_FALSE(f().PCmain->isHidden());
+
+    w().setLanguage("ru");
+    EXPECT_EQ(welcome->tryButton()->text(), QString::fromUtf8("Попробовать виртуальный ЭБУ"));
+}
 
 TEST_F(Help, TheManualOpensInTheDesktopOrElseInOurOwnWindow) {
     start(true);

@@ -1,6 +1,6 @@
-// Writes the pictures of the README and the docs: the main tab with an identified unit, the
-// data-stream tab polling, a recording under way and the recording in the adapter dialog, the
-// adapter dialog, the information window and the help window, in English and in Russian. The
+// Writes the pictures of the README and the docs: the welcome, the main tab with an identified
+// unit, the data-stream tab polling, a recording under way and the recording in the adapter dialog,
+// the adapter dialog, the information window and the help window, in English and in Russian. The
 // session runs in virtual time against the virtual engine unit, so the pictures come out the same
 // every time.
 
@@ -70,6 +70,7 @@ bool Shoot(const QString& dataDir, const QString& outDir, const char* language,
     w.show();
     Pump(100);
     bool ok = true;
+    ok &= Save(&w, outDir + "welcome" + suffix + ".png");  // the port still closed
 
     const std::string engine = "sim:" + dataDir.toStdString() + "scenarios/engine.json";
     p.SelectedPort() = engine;
