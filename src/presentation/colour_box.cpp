@@ -11,52 +11,68 @@ namespace darvex {
 namespace {
 struct Named {
     const char* name;
+    const char* russian;
     int64_t stored;
 };
 // The standard sixteen and the extended four, in the toolkit's order.
 const Named kColours[] = {
-    {"Black", 0x000000}, {"Maroon", 0x000080},      {"Green", 0x008000},
-    {"Olive", 0x008080}, {"Navy", 0x800000},        {"Purple", 0x800080},
-    {"Teal", 0x808000},  {"Gray", 0x808080},        {"Silver", 0xC0C0C0},
-    {"Red", 0x0000FF},   {"Lime", 0x00FF00},        {"Yellow", 0x00FFFF},
-    {"Blue", 0xFF0000},  {"Fuchsia", 0xFF00FF},     {"Aqua", 0xFFFF00},
-    {"White", 0xFFFFFF}, {"Money Green", 0xC0DCC0}, {"Sky Blue", 0xF0CAA6},
-    {"Cream", 0xF0FBFF}, {"Medium Gray", 0xA4A0A0},
+    {"Black", "Чёрный", 0x000000},
+    {"Maroon", "Бордовый", 0x000080},
+    {"Green", "Зелёный", 0x008000},
+    {"Olive", "Оливковый", 0x008080},
+    {"Navy", "Тёмно-синий", 0x800000},
+    {"Purple", "Фиолетовый", 0x800080},
+    {"Teal", "Сине-зелёный", 0x808000},
+    {"Gray", "Серый", 0x808080},
+    {"Silver", "Серебристый", 0xC0C0C0},
+    {"Red", "Красный", 0x0000FF},
+    {"Lime", "Салатовый", 0x00FF00},
+    {"Yellow", "Жёлтый", 0x00FFFF},
+    {"Blue", "Синий", 0xFF0000},
+    {"Fuchsia", "Фуксия", 0xFF00FF},
+    {"Aqua", "Голубой", 0xFFFF00},
+    {"White", "Белый", 0xFFFFFF},
+    {"Money Green", "Светло-зелёный", 0xC0DCC0},
+    {"Sky Blue", "Небесно-голубой", 0xF0CAA6},
+    {"Cream", "Кремовый", 0xF0FBFF},
+    {"Medium Gray", "Средне-серый", 0xA4A0A0},
 };
 
 // System colour indexes and the palette role that shows each of them here.
 struct SystemColour {
     int index;
     const char* name;
+    const char* russian;
     QPalette::ColorGroup group;
     QPalette::ColorRole role;
 };
 const SystemColour kSystem[] = {
-    {0, "Scroll Bar", QPalette::Active, QPalette::Button},
-    {1, "Background", QPalette::Active, QPalette::Window},
-    {2, "Active Caption", QPalette::Active, QPalette::Highlight},
-    {3, "Inactive Caption", QPalette::Inactive, QPalette::Highlight},
-    {4, "Menu", QPalette::Active, QPalette::Window},
-    {5, "Window", QPalette::Active, QPalette::Base},
-    {6, "Window Frame", QPalette::Active, QPalette::Shadow},
-    {7, "Menu Text", QPalette::Active, QPalette::WindowText},
-    {8, "Window Text", QPalette::Active, QPalette::Text},
-    {9, "Caption Text", QPalette::Active, QPalette::HighlightedText},
-    {10, "Active Border", QPalette::Active, QPalette::Button},
-    {11, "Inactive Border", QPalette::Inactive, QPalette::Button},
-    {12, "Application Workspace", QPalette::Active, QPalette::Dark},
-    {13, "Highlight", QPalette::Active, QPalette::Highlight},
-    {14, "Highlight Text", QPalette::Active, QPalette::HighlightedText},
-    {15, "Button Face", QPalette::Active, QPalette::Button},
-    {16, "Button Shadow", QPalette::Active, QPalette::Mid},
-    {17, "Gray Text", QPalette::Disabled, QPalette::Text},
-    {18, "Button Text", QPalette::Active, QPalette::ButtonText},
-    {19, "Inactive Caption Text", QPalette::Inactive, QPalette::HighlightedText},
-    {20, "Button Highlight", QPalette::Active, QPalette::Light},
-    {21, "3D Dark Shadow", QPalette::Active, QPalette::Shadow},
-    {22, "3D Light", QPalette::Active, QPalette::Midlight},
-    {23, "Info Text", QPalette::Active, QPalette::ToolTipText},
-    {24, "Info Background", QPalette::Active, QPalette::ToolTipBase},
+    {0, "Scroll Bar", "Полоса прокрутки", QPalette::Active, QPalette::Button},
+    {1, "Background", "Фон рабочего стола", QPalette::Active, QPalette::Window},
+    {2, "Active Caption", "Заголовок активного окна", QPalette::Active, QPalette::Highlight},
+    {3, "Inactive Caption", "Заголовок неактивного окна", QPalette::Inactive, QPalette::Highlight},
+    {4, "Menu", "Меню", QPalette::Active, QPalette::Window},
+    {5, "Window", "Окно", QPalette::Active, QPalette::Base},
+    {6, "Window Frame", "Рамка окна", QPalette::Active, QPalette::Shadow},
+    {7, "Menu Text", "Текст меню", QPalette::Active, QPalette::WindowText},
+    {8, "Window Text", "Текст окна", QPalette::Active, QPalette::Text},
+    {9, "Caption Text", "Текст заголовка", QPalette::Active, QPalette::HighlightedText},
+    {10, "Active Border", "Граница активного окна", QPalette::Active, QPalette::Button},
+    {11, "Inactive Border", "Граница неактивного окна", QPalette::Inactive, QPalette::Button},
+    {12, "Application Workspace", "Рабочая область приложения", QPalette::Active, QPalette::Dark},
+    {13, "Highlight", "Выделение", QPalette::Active, QPalette::Highlight},
+    {14, "Highlight Text", "Выделенный текст", QPalette::Active, QPalette::HighlightedText},
+    {15, "Button Face", "Кнопка", QPalette::Active, QPalette::Button},
+    {16, "Button Shadow", "Тень кнопки", QPalette::Active, QPalette::Mid},
+    {17, "Gray Text", "Недоступный текст", QPalette::Disabled, QPalette::Text},
+    {18, "Button Text", "Текст кнопки", QPalette::Active, QPalette::ButtonText},
+    {19, "Inactive Caption Text", "Текст заголовка неактивного окна", QPalette::Inactive,
+     QPalette::HighlightedText},
+    {20, "Button Highlight", "Блик кнопки", QPalette::Active, QPalette::Light},
+    {21, "3D Dark Shadow", "Тёмная тень", QPalette::Active, QPalette::Shadow},
+    {22, "3D Light", "Светлая грань", QPalette::Active, QPalette::Midlight},
+    {23, "Info Text", "Текст подсказки", QPalette::Active, QPalette::ToolTipText},
+    {24, "Info Background", "Фон подсказки", QPalette::Active, QPalette::ToolTipBase},
 };
 
 QColor fromBgr(int64_t v) {
@@ -101,6 +117,21 @@ ColourBox::ColourBox(QWidget* parent) : QComboBox(parent) {
     };
     setStoredValue(0xFFFF00);  // aqua until a scheme is read
     connect(this, qOverload<int>(&QComboBox::activated), this, [this](int i) { picked(i); });
+}
+
+// The entries in the order the constructor adds them: the custom one, the named colours, the
+// system colours, then any system reference a scheme brought.
+void ColourBox::setLanguage(const std::string& language) {
+    const bool ru = language == "ru";
+    auto name = [ru](const char* en, const char* russian) {
+        return QString::fromUtf8(ru ? russian : en);
+    };
+    int i = 0;
+    setItemText(i++, name("Custom...", "Другой..."));
+    for (const Named& n : kColours) setItemText(i++, name(n.name, n.russian));
+    for (const SystemColour& c : kSystem) setItemText(i++, name(c.name, c.russian));
+    for (; i < count(); ++i)
+        setItemText(i, name("System %1", "Системный %1").arg(itemData(i).toLongLong() & 0xFF));
 }
 
 int ColourBox::addEntry(const QString& name, int64_t stored) {

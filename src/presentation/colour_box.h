@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 
 namespace darvex {
 
@@ -29,6 +30,8 @@ public:
     // a system colour reference is kept as stored and shown with its colour now.
     void setStoredValue(int64_t stored);
     int64_t storedValue() const;
+    // The colours' names in "en" or "ru".
+    void setLanguage(const std::string& language);
     QColor colour() const { return ColourFromStored(storedValue()); }
 
     // Asks for a custom colour; QColorDialog unless replaced (tests answer it themselves).

@@ -131,6 +131,7 @@ protected:
     void done(int r) override;
 
 private:
+    void nameColours();  // the colour boxes' names in the dialog's language
     void build();
     QWidget* buildSystemPage();
     QWidget* buildInterfacePage();

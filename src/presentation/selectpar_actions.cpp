@@ -73,6 +73,13 @@ void TformParameters::FormShow() {
     PageControl->setCurrentWidget(tabsheet_System);
     if (translate) translate(this);
     if (lookup) PageControl->setTabText(PageControl->indexOf(TabSheet3), lookup(kFunctionsCaption));
+    nameColours();
+}
+
+void TformParameters::nameColours() {
+    const std::string language = GetLanguagePrefix().toStdString();
+    for (ColourBox* box : {colorBG, colorGrid, colorRay, colorTitle, colorDigits, colorBorder})
+        box->setLanguage(language);
 }
 
 void TformParameters::ReadSettings() {
@@ -212,6 +219,7 @@ void TformParameters::bHzDefaultClick() {
 void TformParameters::dbLangChange() {
     const QString code = GetLanguagePrefix();
     Q_EMIT languageChanged(code);  // CurrentLanguage, at once
+    nameColours();
     boxes_.MInfo(StringTranslate(code.toStdString(), msg::LanguageNotice));
 }
 

@@ -295,8 +295,8 @@ void TFormDarvex::FormShow() {
     setLanguage(GetLanguagePrefix());
     // 7. The unit family list as it stands.
     ComboSelECUChange(ui->ComboSelECU->currentIndex());
-    // 8. The window's own texts.
-    TranslateWindow(this);
+    // 8. The windows' own texts.
+    retranslateWindows();
 }
 
 // The options dialog's language list, an unposted change included.
@@ -319,6 +319,7 @@ void TFormDarvex::setLanguage(const QString& code) {
     CurrentLanguage = code.toStdString();
     qtTexts_.use(code);
     welcome_->setLanguage(CurrentLanguage);
+    showCaption();
     const std::string c = CurrentLanguage;
     post([c](Session& s) { s.setLanguage(c); });
 }
@@ -328,12 +329,11 @@ void TFormDarvex::showCaption() {
         QString::fromStdString(Format(TRANSWORD(kCaptionFormat).toStdString(), kProgramVersion)));
 }
 
-// The windows' own texts follow a change of language at once; names from the database (the
-// lists, codes and tests the engine loaded) follow at the next Start.
-void TFormDarvex::retranslateOpenWindows() {
-    showCaption();
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible()) TranslateWindow(w);
+// Every window's own texts, shown or not, in the current language: at start and at once after
+// a change of language. Names from the database (the lists, codes and tests the engine loaded)
+// follow at the next Start.
+void TFormDarvex::retranslateWindows() {
+    for (QWidget* w : QApplication::topLevelWidgets()) TranslateWindow(w);
     applyLook();
 }
 
@@ -372,7 +372,7 @@ void TFormDarvex::attachOptionsAndGraph() {
     });
     connect(&o, &TformParameters::languageChanged, this, [this](const QString& code) {
         setLanguage(code);
-        retranslateOpenWindows();
+        retranslateWindows();
     });
     o.translate = [this](QWidget* w) { TranslateWindow(w); };
     o.lookup = [this](const QString& key) { return TRANSWORD(key); };

@@ -67,7 +67,7 @@ public:
     QString tr2(const Msg& m) const;  // StringTranslate in the current language
     // The interface's language ("en", "ru"): messages, the engine's texts and Qt's own dialogs.
     void setLanguage(const QString& code);
-    void retranslateOpenWindows();
+    void retranslateWindows();  // every window's own texts in the current language
 
     // Menu commands, also used by the tests.
     bool OpenComPort();

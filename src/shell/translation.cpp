@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QToolButton>
 #include <QVariant>
 #include <QWidget>
@@ -187,6 +188,81 @@ void TranslateOne(QObject* o, const TextSlot& slot,
     if (!result.isEmpty()) slot.set(o, result);
 }
 
+// A component without a kind prefix shows its design text in the interface's language too, where
+// the language file has the text; a text the program has set since the last pass (a status, a
+// value, a name from the database) is the program's and stays.
+void TranslateDesignText(QObject* o, const TextSlot& slot,
+                         const std::function<QString(const QString&)>& transword,
+                         const char* keyProperty) {
+    QString text;
+    if (!slot.get(o, &text)) return;
+    const QByteArray shownProperty = QByteArray(keyProperty) + "Shown";
+    QString key = o->property(keyProperty).toString();
+    if (key.isEmpty()) {
+        if (text.isEmpty()) return;
+        key = text;
+        o->setProperty(keyProperty, key);
+    } else if (text != key && text != o->property(shownProperty.constData()).toString()) {
+        return;
+    }
+    const QString result = transword(key);
+    if (result.isEmpty()) return;
+    if (result != text) slot.set(o, result);
+    o->setProperty(shownProperty.constData(), result);
+}
+
+bool GetToolTipOf(QObject* o, QString* t) {
+    if (auto* w = As<QWidget>(o)) return *t = w->toolTip(), true;
+    if (auto* a = As<QAction>(o)) return *t = a->toolTip(), true;
+    return false;
+}
+void SetToolTipOf(QObject* o, const QString& t) {
+    if (auto* w = As<QWidget>(o))
+        w->setToolTip(t);
+    else if (auto* a = As<QAction>(o))
+        a->setToolTip(t);
+}
+
+// The design text of a component without a kind prefix: a button's, a label's, a group's title,
+// a tab's text, a menu's or an action's text.
+bool GetDesignText(QObject* o, QString* t) {
+    if (auto* tool = As<QToolButton>(o); tool && tool->defaultAction()) return false;
+    return GetButtonText<QAbstractButton>(o, t) || GetLabelText(o, t) || GetTitle(o, t) ||
+           GetTabText(o, t) || GetMenuText(o, t);
+}
+void SetDesignText(QObject* o, const QString& t) {
+    if (As<QAbstractButton>(o))
+        SetButtonText<QAbstractButton>(o, t);
+    else if (As<QLabel>(o))
+        SetLabelText(o, t);
+    else if (As<QGroupBox>(o))
+        SetTitle(o, t);
+    else if (As<QAction>(o) || As<QMenu>(o))
+        SetMenuText(o, t);
+    else
+        SetTabText(o, t);
+}
+
+// A table's column heads: the key of each kept in its item.
+void TranslateHeads(QTableWidget* table, const std::function<QString(const QString&)>& transword) {
+    constexpr int kKeyRole = Qt::UserRole + 71, kShownRole = Qt::UserRole + 72;
+    for (int i = 0; i < table->columnCount(); ++i) {
+        QTableWidgetItem* head = table->horizontalHeaderItem(i);
+        if (!head || head->text().isEmpty()) continue;
+        QString key = head->data(kKeyRole).toString();
+        if (key.isEmpty()) {
+            key = head->text();
+            head->setData(kKeyRole, key);
+        } else if (head->text() != key && head->text() != head->data(kShownRole).toString()) {
+            continue;
+        }
+        const QString result = transword(key);
+        if (result.isEmpty()) continue;
+        if (result != head->text()) head->setText(result);
+        head->setData(kShownRole, result);
+    }
+}
+
 bool GetAccessibleName(QObject* o, QString* t) {
     return *t = As<QWidget>(o)->accessibleName(), true;
 }
@@ -202,6 +278,10 @@ void Visit(QObject* parent, const std::function<QString(const QString&)>& transw
         if (w && w->isWindow() && !As<QMenu>(w)) continue;
         if (const TextSlot* slot = SlotFor(child->objectName()))
             TranslateOne(child, *slot, transword);
+        else
+            TranslateDesignText(child, {GetDesignText, SetDesignText}, transword, "designText");
+        TranslateDesignText(child, {GetToolTipOf, SetToolTipOf}, transword, "designToolTip");
+        if (auto* table = As<QTableWidget>(child)) TranslateHeads(table, transword);
         // What a screen reader calls a control without a caption of its own, whatever its name.
         if (w && (!w->accessibleName().isEmpty() || w->property(kNameHintProperty).isValid()))
             TranslateOne(w, {GetAccessibleName, SetAccessibleName}, transword, kNameHintProperty);
@@ -215,6 +295,8 @@ void TranslateAllInterface(QWidget* AF, const std::function<QString(const QStrin
     if (!AF) return;
     if (AF->objectName().contains(QLatin1String("fvex_"), Qt::CaseInsensitive))
         TranslateOne(AF, {GetWindowTitle, SetWindowTitle}, transword);
+    else
+        TranslateDesignText(AF, {GetWindowTitle, SetWindowTitle}, transword, "designTitle");
     Visit(AF, transword);
 }
 

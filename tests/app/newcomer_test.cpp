@@ -92,11 +92,11 @@ TEST_F(Help, AChangeOfLanguageShowsInTheOpenWindowsAtOnce) {
     start(true);
     ASSERT_EQ(f().menuitem_OpenPort->text(), "Open Port");
     w().setLanguage("ru");
-    w().retranslateOpenWindows();
+    w().retranslateWindows();
     EXPECT_EQ(f().menuitem_OpenPort->text(), QString::fromUtf8("Открыть порт"));
     EXPECT_EQ(w().statusPanel(2)->text(), QString::fromUtf8("Закрыт"));
     w().setLanguage("en");
-    w().retranslateOpenWindows();
+    w().retranslateWindows();
     EXPECT_EQ(f().menuitem_OpenPort->text(), "Open Port");
 }
 

@@ -142,8 +142,14 @@ TEST(TranslateAllInterface, SwitchingLanguagesBackAndForth) {
         // A component of the wrong kind is left alone and the pass goes on past it.
         EXPECT_EQ(o.wrongKind->text(), "Caption");
         EXPECT_EQ(o.afterWrong->text(), ru ? "Тёмный" : "Dark") << lang;
-        EXPECT_EQ(o.plain->text(), "Caption");  // no prefix, no translation
+        // Without a prefix the design text is translated too, where the file has it.
+        EXPECT_EQ(o.plain->text(), ru ? "Заголовок" : "Caption") << lang;
     }
+    // A text the program set since the last pass is the program's: the next pass leaves it.
+    o.plain->setText("12.5 V");
+    files.lang = "en";
+    TranslateAllInterface(&o.dlg, files.transword());
+    EXPECT_EQ(o.plain->text(), "12.5 V");
     EXPECT_EQ(o.font->property(kHintProperty).toString(), "Caption");
     EXPECT_EQ(o.add->property(kHintProperty).toString(), "Добавить");
     EXPECT_EQ(o.hinted->property(kHintProperty).toString(), "Read");
