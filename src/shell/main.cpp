@@ -35,6 +35,7 @@
 #include "shell/translation.h"
 #include "shell/version.h"
 #include "shell/welcome.h"
+#include "shell/window_place.h"
 #include "ui_main.h"
 
 namespace darvex {
@@ -252,6 +253,7 @@ void TFormDarvex::showEvent(QShowEvent* e) {
     QMainWindow::showEvent(e);
     if (shown_) return;
     shown_ = true;
+    CentreOnScreen(this);
     FormShow();
 }
 
@@ -506,10 +508,12 @@ void TFormDarvex::menuitem_ManualClick() {
 }
 
 void TFormDarvex::menuitem_AboutClick() {
+    CentreOnScreen(p_.FormAbout);
     p_.FormAbout->exec();
 }
 
 void TFormDarvex::menuitem_HistoryClick() {
+    CentreOnScreen(p_.fHistory);
     p_.fHistory->exec();
 }
 
@@ -552,6 +556,7 @@ void TFormDarvex::menuitem_ParametersClick() {
     }
     TformParameters& o = *p_.formParameters;
     o.checkbox_FastPolling->setChecked(p_.config.FastPolling);
+    CentreOnScreen(&o);
     o.exec();
     const bool fast = o.checkbox_FastPolling->isChecked();
     if (fast == p_.config.FastPolling) return;

@@ -7,6 +7,8 @@
 
 #include "gui_fixture.h"
 #include "link/SerialNGBasic.h"
+#include "presentation/selectpar.h"
+#include "shell/about.h"
 #include "shell/formshareinfo.h"
 #include "shell/welcome.h"
 #include "ui_main.h"
@@ -47,6 +49,32 @@ TEST_F(FirstMinute, TheWelcomeLeadsToTheAdapterOrTheVirtualEcu) {
 
     w().setLanguage("ru");
     EXPECT_EQ(welcome->tryButton()->text(), QString::fromUtf8("Попробовать виртуальный ЭБУ"));
+}
+
+// The main window, the about box and the options open centred on the screen, within it; the
+// adapter dialog opens over the main window, wherever that stands.
+TEST_F(FirstMinute, WindowsOpenWhereTheyBelong) {
+    start(true);
+    const QRect room = w().screen()->availableGeometry();
+    EXPECT_TRUE(room.contains(w().geometry()));
+    // Centred, within the few pixels of a frame.
+    EXPECT_LE((w().geometry().center() - room.center()).manhattanLength(), 8);
+    w().move(room.topLeft());
+    for (QDialog* dialog : {static_cast<QDialog*>(program->FormAbout),
+                            static_cast<QDialog*>(program->formParameters)}) {
+        QPoint centre;
+        QTimer::singleShot(0, [&] {
+            centre = dialog->geometry().center();
+            dialog->reject();
+        });
+        if (dialog == program->FormAbout)
+            w().menuitem_AboutClick();
+        else
+            w().menuitem_ParametersClick();
+        EXPECT_LE((centre - room.center()).manhattanLength(), 8)
+            << dialog->objectName().toStdString();
+        EXPECT_TRUE(room.contains(dialog->geometry())) << dialog->objectName().toStdString();
+    }
 }
 
 TEST_F(Help, TheManualOpensInTheDesktopOrElseInOurOwnWindow) {
