@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "cli/report_command.h"
+#include "session/stage_texts.h"
 
 namespace darvex {
 
@@ -31,21 +32,7 @@ std::string numberText(double v) {
 }
 
 const char* stageText(WakeStage s) {
-    switch (s) {
-        case WakeStage::RtsWait:
-            return "starting: RTS raised";
-        case WakeStage::Pattern:
-            return "wake-up: sending the 5 bit/s address byte";
-        case WakeStage::AnswerAwaited:
-            return "wake-up: waiting for the unit's answer";
-        case WakeStage::IdentifierRequested:
-            return "answer received: reading the identifier";
-        case WakeStage::SciReopen:
-            return "SCI: reopening the port at the slow rate";
-        case WakeStage::SciAttempts:
-            return "SCI: asking for the identifier";
-    }
-    return "";
+    return StageMessage(s).en;  // notes and their JSON are English
 }
 
 const char* stateName(TestStateKind k) {

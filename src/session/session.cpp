@@ -213,6 +213,7 @@ void Session::start() {
         return;
     }
     guarded([this] {
+        emit(ev::InfoMemo{""});  // a new session's log begins with its first stage
         check(port_.setRts(true));
         emit(ev::Stage{WakeStage::RtsWait});
         schedule(kRtsSettleMs, Group::Start, [this] { startAfterRts(); });
@@ -235,7 +236,6 @@ void Session::startAfterRts() {
     s_.FlowActive = true;
     emit(ev::IdentifierText{"", IdColour::Plain});
     setPhase(SessionPhase::Waking);
-    emit(ev::InfoMemo{""});
     formulaErrorsShown_.clear();
     // The wake-up runs on the clock, so the restart counter is zeroed before it, not after.
     s_.RestartCount = 0;

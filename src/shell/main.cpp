@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QMenu>
+#include <QProgressBar>
 #include <QMetaObject>
 #include <QScrollArea>
 #include <QDateTime>
@@ -106,6 +107,16 @@ TFormDarvex::TFormDarvex(Program& program, bool virtualTime)
     ui->centralLayout->insertWidget(ui->centralLayout->indexOf(ui->PCmain) + 1, welcome_, 1);
     welcome_->onConnect = [this] { OpenComPort(); };
     welcome_->onTryVirtual = [this] { openPort(VirtualEngineDevice()); };
+
+    busy_ = new QProgressBar(this);
+    busy_->setObjectName("StatusBusy");
+    busy_->setRange(0, 0);  // moving, with no end to show
+    busy_->setMaximumWidth(90);
+    busy_->setMaximumHeight(14);
+    busy_->setTextVisible(false);
+    busy_->setAccessibleName("Waking the unit");
+    busy_->hide();
+    ui->StatusBar1->addPermanentWidget(busy_);
 
     recording_ = new QLabel(this);
     recording_->setObjectName("StatusRecording");

@@ -27,6 +27,7 @@
 #include "shell/qt_translations.h"
 #include "messages/messages.h"
 
+class QProgressBar;
 class QTableWidget;
 
 namespace Ui {
@@ -103,6 +104,7 @@ public:
     // a recording nor an exported report may replace (CheckOutputTarget).
     std::vector<FileInUse> filesInUse() const;
     QLabel* recordingLabel() const { return recording_; }
+    QProgressBar* busyIndicator() const { return busy_; }
     // The print action and the offered list's pop-up entry: the report of the visible page,
     // in a preview window of its own (main_print.cpp).
     void aPrintExecute();
@@ -155,6 +157,9 @@ private:
     void tbTestClick();
     void RszReport(QTableWidget* TT);
     void showInfo(const QString& text);
+    // The log box (Memo1): a line with its time, or empty for a new session.
+    void addMemoLine(const QString& text);
+    void clearMemo();
     void scheduleDrain();
     void post(EngineHost::Command cmd) { host_.post(std::move(cmd)); }
 
@@ -171,7 +176,8 @@ private:
     QtTranslations qtTexts_;
     std::array<QLabel*, 7> status_{};
     QLabel* recording_ = nullptr;
-    Welcome* welcome_ = nullptr;  // "Recording: car.json" while the session is recorded
+    QProgressBar* busy_ = nullptr;  // from Start to identification
+    Welcome* welcome_ = nullptr;    // "Recording: car.json" while the session is recorded
     bool shown_ = false;
     bool databaseOpen_ = false;
     bool draining_ = false;

@@ -1,6 +1,7 @@
 // The one place where the engine's events become what the main window and its dialogs show.
 
 #include <QFileInfo>
+#include <QProgressBar>
 #include <QSignalBlocker>
 #include <QTableWidget>
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include "diagnostics/info.h"
 #include "presentation/oscillograf.h"
 #include "session/session.h"
+#include "session/stage_texts.h"
 #include "shell/formshareinfo.h"
 #include "shell/main.h"
 #include "shell/welcome.h"
@@ -98,11 +100,9 @@ void TFormDarvex::render(const Event& event) {
             // a new session's Start, which clears it.
             [&](const ev::InfoMemo& e) {
                 if (e.text.empty())
-                    memo_.clear();
+                    clearMemo();
                 else
-                    memo_.add(QString::fromStdString(e.text), QTime::currentTime());
-                f.Memo1->setPlainText(memo_.text());
-                f.Memo1->moveCursor(QTextCursor::End);  // the newest line in view
+                    addMemoLine(QString::fromStdString(e.text));
             },
             [&](const ev::InfoWindow& e) { showInfo(QString::fromStdString(e.text)); },
             [&](const ev::MessageBox& e) {
@@ -176,7 +176,8 @@ void TFormDarvex::render(const Event& event) {
             // Shown through other events (the information window, the identifier, the lists),
             // or not shown by this window.
             [&](const ev::Outcome&) {},
-            [&](const ev::Stage&) {},
+            // How far Start has come, a line each: the 5 bit/s address byte alone takes 2 s.
+            [&](const ev::Stage& e) { addMemoLine(tr2(StageMessage(e.stage))); },
             [&](const ev::Line&) {},
             [&](const ev::Identified&) {},
             [&](const ev::DtcDone&) {},
@@ -197,6 +198,17 @@ void TFormDarvex::render(const Event& event) {
 
 namespace darvex {
 
+void TFormDarvex::addMemoLine(const QString& text) {
+    memo_.add(text, QTime::currentTime());
+    ui->Memo1->setPlainText(memo_.text());
+    ui->Memo1->moveCursor(QTextCursor::End);  // the newest line in view
+}
+
+void TFormDarvex::clearMemo() {
+    memo_.clear();
+    ui->Memo1->clear();
+}
+
 void TFormDarvex::applyLook(bool force) {
     const MainLook l = LookFor(facts_, CurrentLanguage);
     const MainLook was = look_;
@@ -215,6 +227,7 @@ void TFormDarvex::applyLook(bool force) {
         f.PCmain->setTabVisible(2, l.dataTabs);
     }
     if (changed(&MainLook::dtc)) f.GroupBoxDTC->setVisible(l.dtc);
+    if (changed(&MainLook::waking)) busy_->setVisible(l.waking);
     if (changed(&MainLook::tests)) f.panTest->setVisible(l.tests);
     if (changed(&MainLook::sciRates)) {
         f.cmb_br->setVisible(l.sciRates);

@@ -22,6 +22,7 @@ MainLook LookFor(const SessionFacts& f, const std::string& language) {
     // codes and the tests once its lists are set up.
     l.pages = f.portOpen;
     l.dataTabs = !idle && f.phase != P::Waking;
+    l.waking = f.phase == P::Waking;
     l.dtc = setUp;
     l.tests = setUp && f.testsOffered;
     l.sciRates = f.sciRates;

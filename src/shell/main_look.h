@@ -31,6 +31,7 @@ struct MainLook {
     bool dtc = false;       // GroupBoxDTC
     bool tests = false;     // panTest
     bool sciRates = false;  // cmb_br, with the family list narrowed beside it
+    bool waking = false;    // the status bar's busy indicator, from Start to identification
     // enabled
     bool familyList = false;  // ComboSelECU and cmb_br
     bool start = false;       // ButtonGO

@@ -7,6 +7,8 @@
 #include "gui_fixture.h"
 #include "session/session.h"
 
+#include <QProgressBar>
+
 namespace darvex {
 namespace {
 
@@ -144,16 +146,28 @@ TEST_F(StateTable, FastPollingFromTheConfigurationReachesTheEngine) {
 }
 
 // The information memo is a log: each line with its time; a new session's Start clears it.
+// While the unit wakes, each stage is a line and the status bar's busy indicator moves.
 TEST_F(StateTable, TheMemoIsALogThatStartClears) {
     start(true);
     ASSERT_TRUE(openPort(virtualEngine()));
-    const QRegularExpression line("^\\d\\d:\\d\\d:\\d\\d ID ECU found$");
+    const QString expected =
+        "^(\\d\\d:\\d\\d:\\d\\d [^\\n]+\\n){4}\\d\\d:\\d\\d:\\d\\d ID ECU found$";
+    const QRegularExpression log(expected);
     for (int session = 0; session < 2; ++session) {
         SCOPED_TRACE(session);
+        EXPECT_FALSE(w().busyIndicator()->isVisible());
         f().ButtonGO->click();
+        run(800);  // past the RTS settling, into the address byte
+        EXPECT_TRUE(w().busyIndicator()->isVisible());
+        EXPECT_TRUE(f().Memo1->toPlainText().contains("wake-up: sending the 5 bit/s address byte"))
+            << f().Memo1->toPlainText().toStdString();
         run(5000);
+        EXPECT_FALSE(w().busyIndicator()->isVisible());
         const QString memo = f().Memo1->toPlainText();
-        EXPECT_TRUE(line.match(memo).hasMatch()) << memo.toStdString();
+        EXPECT_TRUE(log.match(memo).hasMatch()) << memo.toStdString();
+        EXPECT_TRUE(
+            memo.contains(QRegularExpression("^\\d\\d:\\d\\d:\\d\\d starting: RTS raised\\n")))
+            << memo.toStdString();
         f().ButtonEnd->click();
         run(50);
     }
