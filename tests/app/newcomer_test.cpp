@@ -3,6 +3,7 @@
 // language.
 
 #include <QPushButton>
+#include <QScreen>
 #include <QTextBrowser>
 
 #include "gui_fixture.h"
