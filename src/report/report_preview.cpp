@@ -123,6 +123,12 @@ ReportPreview::ReportPreview(const Report& report, std::string language, QWidget
         "aPreviewLastPage", QStyle::SP_MediaSkipForward, tr2("Last page", "Последняя страница"),
         QKeySequence(Qt::CTRL | Qt::Key_End), [this] { setCurrentPage(pageCount()); }, "go-last");
 
+    // On a narrow screen the commands that do not fit go behind the tool bar's ">>" button,
+    // which must be reached by keyboard as well.
+    if (auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"))) {
+        more->setFocusPolicy(Qt::TabFocus);
+        more->setAccessibleName(tr2("More commands", "Другие команды"));
+    }
     view_->setZoomMode(QPrintPreviewWidget::FitToWidth);
     // A page's height where the screen has room; never more than the screen, its frame included.
     const QRect room = screen()->availableGeometry();

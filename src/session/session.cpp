@@ -116,6 +116,9 @@ bool Session::openPort(const std::string& name) {
 
 void Session::closePort() {
     const Entry entry(*this);
+    // Nothing open and nothing under way: nothing to close, and no closed port of no name to
+    // publish over the device the user chose.
+    if (!port_.isOpen() && !timerRunning() && !pending(Group::Start)) return;
     // No session work may follow a closed port, so a running session ends here as well.
     if (timerRunning() || pending(Group::Start)) stop();
     s_.FlowActive = false;
