@@ -56,6 +56,8 @@ VexConfig ReadConfig(const std::string& path, std::string* problem, const std::s
     c.BaudRate = ini.value("ComPort", "BaudRate", "9600");
     c.Lines = ParseLines(ini.value("History", "Lines", "0"));
     c.FastPolling = ParseLines(ini.value("Darvex", "FastPolling", "0")) != 0;
+    // Only a plain 0 stops the question before clearing the codes: anything odd asks.
+    c.AskBeforeClear = ini.value("Darvex", "AskBeforeClear", "1") != "0";
     return c;
 }
 
@@ -70,6 +72,8 @@ bool SaveConfig(const std::string& path, const VexConfig& config, std::string* e
         ini.setValue("History", "Lines", std::to_string(config.Lines));
         if (config.FastPolling || ini.has("Darvex", "FastPolling"))
             ini.setValue("Darvex", "FastPolling", config.FastPolling ? "1" : "0");
+        if (!config.AskBeforeClear || ini.has("Darvex", "AskBeforeClear"))
+            ini.setValue("Darvex", "AskBeforeClear", config.AskBeforeClear ? "1" : "0");
         if (ini.save(path, &why)) return true;
     }
     if (error)

@@ -13,6 +13,7 @@ struct VexConfig {
     std::string BaudRate = "9600";  // [ComPort] BaudRate
     int Lines = 0;                  // [History] Lines
     bool FastPolling = false;       // [Darvex] FastPolling: 1 or 0
+    bool AskBeforeClear = true;     // [Darvex] AskBeforeClear: 0 stops the question, else asks
 };
 
 // Missing file, section or key give the defaults; a Lines value that is not an integer gives 0
@@ -22,10 +23,9 @@ struct VexConfig {
 VexConfig ReadConfig(const std::string& path, std::string* problem = nullptr,
                      const std::string& language = "en");
 
-// Writes Device, BaudRate and Lines in this order, then FastPolling, but only when it is on or the
-// file already has it (a file of the original layout stays as it was), keeping every other line
-// of the file. The file
-// is replaced atomically: a failed write leaves the old file whole. On failure error holds
+// Writes Device, BaudRate and Lines in this order, then FastPolling and AskBeforeClear, each only
+// when it differs from its default or the file already has it (a file of the original layout
+// stays as it was), keeping every other line of the file. The file is replaced atomically: a failed write leaves the old file whole. On failure error holds
 // "Unable to write to <path>: <the system's reason>" in the language given (msg::UnableToWrite).
 bool SaveConfig(const std::string& path, const VexConfig& config, std::string* error,
                 const std::string& language = "en");

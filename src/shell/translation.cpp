@@ -190,7 +190,22 @@ void TranslateOne(QObject* o, const TextSlot& slot,
 
 // A component without a kind prefix shows its design text in the interface's language too, where
 // the language file has the text; a text the program has set since the last pass (a status, a
-// value, a name from the database) is the program's and stays.
+// value, a name from the database) is the program's and stays. `key` and `shown` are what the
+// element keeps between passes: its design text and the translation last shown. Returns the text
+// to show, or an empty string to leave the element as it is.
+QString NextDesignText(const QString& text, QString* key, QString* shown,
+                       const std::function<QString(const QString&)>& transword) {
+    if (key->isEmpty()) {
+        if (text.isEmpty()) return {};
+        *key = text;
+    } else if (text != *key && text != *shown) {
+        return {};
+    }
+    const QString result = transword(*key);
+    if (!result.isEmpty()) *shown = result;
+    return result;
+}
+
 void TranslateDesignText(QObject* o, const TextSlot& slot,
                          const std::function<QString(const QString&)>& transword,
                          const char* keyProperty) {
@@ -198,17 +213,12 @@ void TranslateDesignText(QObject* o, const TextSlot& slot,
     if (!slot.get(o, &text)) return;
     const QByteArray shownProperty = QByteArray(keyProperty) + "Shown";
     QString key = o->property(keyProperty).toString();
-    if (key.isEmpty()) {
-        if (text.isEmpty()) return;
-        key = text;
-        o->setProperty(keyProperty, key);
-    } else if (text != key && text != o->property(shownProperty.constData()).toString()) {
-        return;
-    }
-    const QString result = transword(key);
+    QString shown = o->property(shownProperty.constData()).toString();
+    const QString result = NextDesignText(text, &key, &shown, transword);
+    if (!key.isEmpty()) o->setProperty(keyProperty, key);
     if (result.isEmpty()) return;
     if (result != text) slot.set(o, result);
-    o->setProperty(shownProperty.constData(), result);
+    o->setProperty(shownProperty.constData(), shown);
 }
 
 bool GetToolTipOf(QObject* o, QString* t) {
@@ -250,16 +260,12 @@ void TranslateHeads(QTableWidget* table, const std::function<QString(const QStri
         QTableWidgetItem* head = table->horizontalHeaderItem(i);
         if (!head || head->text().isEmpty()) continue;
         QString key = head->data(kKeyRole).toString();
-        if (key.isEmpty()) {
-            key = head->text();
-            head->setData(kKeyRole, key);
-        } else if (head->text() != key && head->text() != head->data(kShownRole).toString()) {
-            continue;
-        }
-        const QString result = transword(key);
+        QString shown = head->data(kShownRole).toString();
+        const QString result = NextDesignText(head->text(), &key, &shown, transword);
+        head->setData(kKeyRole, key);
         if (result.isEmpty()) continue;
         if (result != head->text()) head->setText(result);
-        head->setData(kShownRole, result);
+        head->setData(kShownRole, shown);
     }
 }
 

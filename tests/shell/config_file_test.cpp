@@ -140,6 +140,26 @@ TEST(SaveConfig, FastPollingInItsOwnSection) {
     EXPECT_FALSE(ReadConfig(path).FastPolling);
 }
 
+// "Do not ask again" before clearing the codes is kept as a plain 0; anything else, a file
+// without it or one that cannot be read, asks.
+TEST(SaveConfig, AskBeforeClearIsKeptAsZeroAndAnythingOddAsks) {
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("vex.cfg").toStdString();
+    VexConfig v;
+    v.AskBeforeClear = false;
+    ASSERT_TRUE(SaveConfig(path, v, nullptr));
+    EXPECT_EQ(ReadAll(path), "[ComPort]\nDevice=\nBaudRate=9600\n[History]\nLines=0\n[Darvex]\n"
+                             "AskBeforeClear=0\n");
+    EXPECT_FALSE(ReadConfig(path).AskBeforeClear);
+    for (const char* odd : {"1", "no", "00", "", "0x0", "-0"}) {
+        WriteAll(path, std::string("[Darvex]\nAskBeforeClear=") + odd + "\n");
+        EXPECT_TRUE(ReadConfig(path).AskBeforeClear) << odd;
+    }
+    EXPECT_TRUE(ReadConfig(dir.filePath("none.cfg").toStdString()).AskBeforeClear);
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("folder.cfg")));  // there, but not a file
+    EXPECT_TRUE(ReadConfig(dir.filePath("folder.cfg").toStdString()).AskBeforeClear);
+}
+
 TEST(SaveConfig, FailedWriteNamesThePathAndKeepsTheOldFile) {
     QTemporaryDir dir;
     // A folder that cannot hold files (its "parent" is a plain file), in either language.
