@@ -195,14 +195,16 @@ void ReportPreview::setPageLayout(const QPageLayout& layout) {
 
 bool ReportPreview::exportPdf(const QString& file, std::string& error) {
     const QPageLayout layout = printer_->pageLayout();
-    return WritePdf(report_, file, language_, error, &layout, inUse_);
+    if (!WritePdf(report_, file, language_, error, &layout, inUse_)) return false;
+    if (onExported) onExported(file);
+    return true;
 }
 
 bool ReportPreview::printTo(QPrinter* printer, std::string& error) {
     const QString file = printer->outputFileName();
     if (!file.isEmpty() && printer->outputFormat() == QPrinter::PdfFormat) {
         const QPageLayout layout = printer->pageLayout();
-        return WritePdf(report_, file, language_, error, &layout);
+        return WritePdf(report_, file, language_, error, &layout, inUse_);
     }
     const int pages = report_.Paint(*printer);
     const QPrinter::PrinterState state = printer->printerState();

@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 #include <QPageLayout>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,14 +36,16 @@ public:
     QPageLayout pageLayout() const;
     // Page set-up without the dialog; the pages are laid out again.
     void setPageLayout(const QPageLayout& layout);
-    // Export without the dialog; false with `error` naming the file.
+    // Export without the dialog; false with `error` naming the file. A file written whole is
+    // told to `onExported` (the main window's log says "Saved: <file>").
     bool exportPdf(const QString& file, std::string& error);
+    std::function<void(const QString& file)> onExported;
     // The files the session reads, which Export to PDF may not replace (WritePdf).
     void setFilesInUse(std::vector<FileInUse> files) { inUse_ = std::move(files); }
     // Prints on `printer` (the print dialog's choice, or a test's). Printing to a file goes
     // through WritePdf, so the file is written whole or not at all; a printer that takes no
     // page or reports an error has failed. False with `error` naming the file or the printer,
-    // as exportPdf does.
+    // as exportPdf does; a file the session reads is refused as there.
     bool printTo(QPrinter* printer, std::string& error);
 
     // The toolbar's commands.

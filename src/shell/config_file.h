@@ -25,8 +25,9 @@ VexConfig ReadConfig(const std::string& path, std::string* problem = nullptr,
 
 // Writes Device, BaudRate and Lines in this order, then FastPolling and AskBeforeClear, each only
 // when it differs from its default or the file already has it (a file of the original layout
-// stays as it was), keeping every other line of the file. The file is replaced atomically: a failed write leaves the old file whole. On failure error holds
-// "Unable to write to <path>: <the system's reason>" in the language given (msg::UnableToWrite).
+// stays as it was), keeping every other line of the file. The file is replaced atomically: a failed
+// write leaves the old file whole. On failure error holds "Unable to write to <path>: <the system's
+// reason>" in the language given (msg::UnableToWrite).
 bool SaveConfig(const std::string& path, const VexConfig& config, std::string* error,
                 const std::string& language = "en");
 

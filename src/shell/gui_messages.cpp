@@ -1,6 +1,7 @@
 #include "shell/gui_messages.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -71,6 +72,20 @@ bool QtMessages::ConfirmMsgEx(const std::string& sTitle, const std::string& sMsg
     const int def = NButt == 2 ? QMessageBox::No : QMessageBox::Yes;
     return box(QMessageBox::Question, sTitle, text, QMessageBox::Yes | QMessageBox::No, def) ==
            QMessageBox::Yes;
+}
+
+bool QtMessages::ConfirmOrStopAsking(const std::string& title, const std::string& text,
+                                     const std::string& optOut, bool* stopAsking) {
+    OrdinaryWhileBoxIsUp lowered;
+    QMessageBox b(QMessageBox::Question, QString::fromStdString(title),
+                  QString::fromStdString(text), QMessageBox::Yes | QMessageBox::No, parent_);
+    b.setDefaultButton(QMessageBox::No);
+    b.setEscapeButton(QMessageBox::No);
+    auto* check = new QCheckBox(QString::fromStdString(optOut), &b);
+    b.setCheckBox(check);
+    const bool yes = b.exec() == QMessageBox::Yes;
+    *stopAsking = yes && check->isChecked();
+    return yes;
 }
 
 int QtMessages::Choose(const std::string& title, const std::string& text, const std::string& first,

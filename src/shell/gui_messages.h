@@ -27,6 +27,10 @@ public:
     int Choose(const std::string& title, const std::string& text, const std::string& first,
                const std::string& second) override;
     void ShowInfo(const std::string& text) override;
+    // A question with Yes and No, No the default, and a check box `optOut` ("Do not ask
+    // again"). True for Yes; `stopAsking` is set when the box was ticked and Yes chosen.
+    bool ConfirmOrStopAsking(const std::string& title, const std::string& text,
+                             const std::string& optOut, bool* stopAsking);
 
 private:
     int box(int icon, const std::string& caption, const std::string& text, int buttons,

@@ -132,8 +132,12 @@ TFormDarvex::TFormDarvex(Program& program, bool virtualTime)
     // Column widths in the design's proportions; RszReport fits them to the views.
     ui->lwCodeError->setColumnWidth(0, 44);
     ui->ListViewSource->setColumnWidth(0, 340);
-    ui->ListViewDestination->setColumnWidth(0, 340);
-    ui->ListViewDestination->setColumnWidth(1, 98);
+    ui->ListViewDestination->setColumnWidth(0, 300);
+    ui->ListViewDestination->setColumnWidth(1, 100);
+    ui->ListViewDestination->setColumnWidth(2, 80);
+    // A name too long for its column goes on over a second line rather than being cut.
+    ui->ListViewDestination->setWordWrap(true);
+    ui->ListViewDestination->setTextElideMode(Qt::ElideNone);
 
     // FormCreate
     ui->aPrint->setEnabled(false);
@@ -209,7 +213,7 @@ void TFormDarvex::connectControls() {
         else
             TabSheet3Show();
         RszReport(ui->ListViewSource);
-        RszReport(ui->ListViewDestination);
+        fitPolledList();
     });
 
     connect(f.ComboSelTest, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
@@ -231,7 +235,16 @@ void TFormDarvex::ButtonEndClick() {
 void TFormDarvex::bReadDTCClick() {
     post([](Session& s) { s.readCodes(); });
 }
+// Clearing erases what the unit stored: asked first, unless the user said not to ask again.
 void TFormDarvex::bRefreshDTCClick() {
+    if (p_.config.AskBeforeClear) {
+        bool stopAsking = false;
+        if (!boxes_.ConfirmOrStopAsking(ui->bRefreshDTC->text().toStdString(),
+                                        tr2(ClearQuestion).toStdString(),
+                                        tr2(DoNotAskAgain).toStdString(), &stopAsking))
+            return;
+        if (stopAsking) p_.config.AskBeforeClear = false;  // saved with vex.cfg on closing
+    }
     post([](Session& s) { s.clearCodes(); });
 }
 void TFormDarvex::MoveToRight() {
@@ -408,9 +421,12 @@ void TFormDarvex::SetFontInterface(const QFont& small, const QFont& big) {
     ui->ListViewSource->setFont(small);
     ui->ListViewDestination->setFont(big);
     ui->lwCodeError->setFont(big);
+    // The polled list's heads as small as the offered list's, so each fits over its column.
+    ui->ListViewDestination->horizontalHeader()->setFont(small);
     // Report rows as high as their font, measured in the font actually used.
     for (QTableWidget* view : {ui->ListViewSource, ui->ListViewDestination, ui->lwCodeError})
         view->verticalHeader()->setDefaultSectionSize(QFontMetrics(view->font()).height() + 4);
+    fitPolledList();
 }
 
 // The status bar names the device chosen in the adapter dialog, opened or not.
@@ -438,7 +454,12 @@ void TFormDarvex::RszReport(QTableWidget* TT) {
 void TFormDarvex::resizeEvent(QResizeEvent* e) {
     QMainWindow::resizeEvent(e);
     RszReport(ui->ListViewSource);
+    fitPolledList();
+}
+
+void TFormDarvex::fitPolledList() {
     RszReport(ui->ListViewDestination);
+    ui->ListViewDestination->resizeRowsToContents();
 }
 
 // ------------------------------------------------------------------ port

@@ -38,6 +38,14 @@ namespace darvex {
 
 // "Recording: car": the status bar while recording, and a recording in the adapter dialog.
 constexpr Msg RecordingEntry{"Recording: ", "Запись: "};
+// The log box's line when File > Record is switched off and the file is whole.
+constexpr Msg RecordingSaved{"Recording saved: ", "Запись сохранена: "};
+// The log box's line after a report is exported to PDF.
+constexpr Msg ReportSaved{"Saved: ", "Сохранено: "};
+// Clear DTC asks first, unless told not to ([Darvex] AskBeforeClear in vex.cfg).
+constexpr Msg ClearQuestion{"Clear the trouble codes stored in the unit?",
+                            "Стереть коды неисправностей, записанные в блоке?"};
+constexpr Msg DoNotAskAgain{"Do not ask again", "Больше не спрашивать"};
 
 struct Program;
 class AdapterLink;
@@ -156,6 +164,8 @@ private:
     void ComboSelTestChange(int index);
     void tbTestClick();
     void RszReport(QTableWidget* TT);
+    // The polled list's columns fitted, its rows as high as their (wrapped) names.
+    void fitPolledList();
     void showInfo(const QString& text);
     // The log box (Memo1): a line with its time, or empty for a new session.
     void addMemoLine(const QString& text);

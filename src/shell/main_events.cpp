@@ -14,6 +14,7 @@
 #include "shell/main.h"
 #include "shell/welcome.h"
 #include "shell/program.h"
+#include "shell/tab_pages.h"
 #include "ui_main.h"
 
 namespace darvex {
@@ -130,7 +131,9 @@ void TFormDarvex::render(const Event& event) {
                                   QString::fromStdString(e.rows[r].unit));  // read by reports
                     f.ListViewDestination->setItem(r, 0, name);
                     f.ListViewDestination->setItem(r, 1, Cell(e.rows[r].value));
+                    f.ListViewDestination->setItem(r, 2, Cell(e.rows[r].unit));
                 });
+                fitPolledList();
             },
             [&](const ev::Value& e) {
                 if (e.row < 0 || e.row >= f.ListViewDestination->rowCount()) return;
@@ -188,7 +191,10 @@ void TFormDarvex::render(const Event& event) {
                 f.menuitem_Record->setChecked(r.active);
                 recording_->setText(tr2(RecordingEntry) + name);
                 recording_->setVisible(r.active);
-                if (!r.error.empty()) boxes_.MErr(tr2(msg::Error).toStdString(), r.error);
+                if (!r.error.empty())
+                    boxes_.MErr(tr2(msg::Error).toStdString(), r.error);
+                else if (!r.active)
+                    addMemoLine(tr2(RecordingSaved) + QString::fromStdString(r.path));
             },
         },
         event);
@@ -223,8 +229,8 @@ void TFormDarvex::applyLook(bool force) {
     if (changed(&MainLook::dataTabs)) {
         // Hidden data tabs leave the main page in front (its command follows from the tab change).
         if (!l.dataTabs) f.PCmain->setCurrentIndex(0);
-        f.PCmain->setTabVisible(1, l.dataTabs);
-        f.PCmain->setTabVisible(2, l.dataTabs);
+        ShowTabPage(f.PCmain, f.TabSheet3, 1, l.dataTabs);
+        ShowTabPage(f.PCmain, f.TabSheet4, 2, l.dataTabs);
     }
     if (changed(&MainLook::dtc)) f.GroupBoxDTC->setVisible(l.dtc);
     if (changed(&MainLook::waking)) busy_->setVisible(l.waking);

@@ -43,6 +43,9 @@ void TFormDarvex::aPrintExecute() {
     printer.setViewer([this](const Report& report) {
         lastPreview_ = ReportPreview::Open(report, CurrentLanguage, this);
         lastPreview_->setFilesInUse(filesInUse());
+        lastPreview_->onExported = [this](const QString& file) {
+            addMemoLine(tr2(ReportSaved) + file);
+        };
     });
     darvex::aPrintExecute(printer, printSources());
 }

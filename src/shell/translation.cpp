@@ -1,5 +1,7 @@
 #include "shell/translation.h"
 
+#include "shell/tab_pages.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
@@ -72,14 +74,20 @@ QTabWidget* TabsOf(QObject* o, int* index) {
     *index = tabs->indexOf(page);
     return *index >= 0 ? tabs : nullptr;
 }
+// A page out of its tabs (hidden) keeps its tab's text in a property of its own.
 bool GetTabText(QObject* o, QString* t) {
     int i = -1;
     if (QTabWidget* tabs = TabsOf(o, &i)) return *t = tabs->tabText(i), true;
-    return false;
+    if (!As<QWidget>(o) || !o->property(kTabTextProperty).isValid()) return false;
+    *t = o->property(kTabTextProperty).toString();
+    return true;
 }
 void SetTabText(QObject* o, const QString& t) {
     int i = -1;
-    if (QTabWidget* tabs = TabsOf(o, &i)) tabs->setTabText(i, t);
+    if (QTabWidget* tabs = TabsOf(o, &i))
+        tabs->setTabText(i, t);
+    else
+        o->setProperty(kTabTextProperty, t);
 }
 
 bool GetTitle(QObject* o, QString* t) {

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QStringList>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QWidget>
@@ -64,6 +65,13 @@ inline QStringList AccessibilityProblems(QWidget* window) {
             }
             if (!focusable && !elsewhere) problems << Describe(w) + ": cannot be reached";
             (void)button;
+        }
+        // A tab the window hides is not announced as showing.
+        if (auto* bar = qobject_cast<QTabBar*>(w)) {
+            for (int i = 0; i < bar->count() && i < a->childCount(); ++i)
+                if (!bar->isTabVisible(i) && !a->child(i)->state().invisible)
+                    problems << Describe(w) + ": hidden tab '" + bar->tabText(i) +
+                                    "' announced as showing";
         }
         if (!focusable) continue;
         if (LabelOf(a).isEmpty()) {

@@ -22,6 +22,7 @@ TEST_F(Accessibility, EveryControlSaysWhatItIs) {
     problems << AccessibilityProblems(&w());
     ASSERT_TRUE(openPort(virtualEngine()));
     run(5);
+    problems << AccessibilityProblems(&w());  // the pages, the data tabs hidden
     f().ButtonGO->click();
     for (int i = 0; i < 100 && f().panTest->isHidden(); ++i) run(100);
     ASSERT_FALSE(f().panTest->isHidden()) << "not identified";

@@ -3,6 +3,7 @@
 // the build's data folder, and helpers that answer dialogs and message boxes as a person would.
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -37,12 +38,14 @@ public:
         // Its password setting: the key file beside it.
         ASSERT_TRUE(QFile::copy(QFileInfo(DARVEX_DATABASE).path() + "/vex.key",
                                 QString::fromStdString(user_ + "vex.key")));
-        // Message boxes are answered as soon as they are up; their texts are kept.
+        // Message boxes are answered as soon as they are up, a question with Yes; their texts
+        // are kept (with a check box's text after another bar).
         boxTimer_.setInterval(10);
         QObject::connect(&boxTimer_, &QTimer::timeout, [this] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                boxes.push_back(box->windowTitle() + " | " + box->text());
-                box->done(QMessageBox::Ok);
+                boxes.push_back(box->windowTitle() + " | " + box->text() +
+                                (box->checkBox() ? " | " + box->checkBox()->text() : QString()));
+                box->done(box->button(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok);
             }
         });
         boxTimer_.start();

@@ -58,6 +58,9 @@ TEST_P(Languages, EveryWindowSpeaksTheChosenLanguage) {
         found << OnEveryPage(dialog, language);
         dialog->hide();
     }
+    // The questions and messages shown on the way (the Clear DTC question among them).
+    for (const QString& box : boxes)
+        if (InOtherLanguage(box, language)) found << box;
     found.removeDuplicates();
     EXPECT_TRUE(found.isEmpty()) << found.size() << " texts in the other language:\n"
                                  << found.join("\n").toStdString();

@@ -2,6 +2,7 @@
 // opens beside the window, against the virtual engine unit in virtual time.
 
 #include <QCoreApplication>
+#include <QPrinter>
 
 #include "gui_fixture.h"
 
@@ -79,8 +80,8 @@ TEST_F(PrintCommand, VisiblePageChoosesTheReport) {
     EXPECT_EQ(boxes.size(), before);
 }
 
-// Export to PDF passes the same check as every output: the database and key in use are refused
-// and left whole; a link is replaced, its target left alone.
+// Export to PDF, and printing to a PDF file, pass the same check as every output: the database and
+// key in use are refused and left whole; a link is replaced, its target left alone.
 TEST_F(PrintCommand, ExportRefusesTheFilesInUseAndReplacesALink) {
     identify();
     f().bReadDTC->click();
@@ -95,6 +96,11 @@ TEST_F(PrintCommand, ExportRefusesTheFilesInUseAndReplacesALink) {
         EXPECT_NE(error.find("The PDF file cannot be written: " + file.toStdString()),
                   std::string::npos)
             << error;
+        EXPECT_NE(error.find("in use"), std::string::npos) << error;
+        QPrinter printer(QPrinter::HighResolution);  // the print dialog's "print to file"
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        EXPECT_FALSE(w().lastPreview()->printTo(&printer, error)) << name;
         EXPECT_NE(error.find("in use"), std::string::npos) << error;
         EXPECT_EQ(QFileInfo(file).size(), size) << name;
     }

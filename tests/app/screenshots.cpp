@@ -1,13 +1,15 @@
-// Writes the pictures of the README and the docs: the welcome, the main tab with an identified
-// unit, the data-stream tab polling, a recording under way and the recording in the adapter dialog,
-// the adapter dialog, the information window and the help window, in English and in Russian. The
-// session runs in virtual time against the virtual engine unit, so the pictures come out the same
-// every time.
+// Writes the pictures of the README and the docs: the welcome, a session waking, the main tab
+// with an identified unit, the data-stream tab polling, a recording under way and the recording
+// in the adapter dialog, the adapter dialog, the Clear DTC question, the information window and
+// the help window, in English and in Russian. The session runs in virtual time against the
+// virtual engine unit, so the pictures come out the same every time.
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
@@ -82,7 +84,9 @@ bool Shoot(const QString& dataDir, const QString& outDir, const char* language,
     w.OpenComPort();
     run(10);
     f.ButtonGO->click();
-    run(4500);
+    run(1500);  // into the 5 bit/s address byte: the stages so far in the log box
+    ok &= Save(&w, outDir + "waking" + suffix + ".png");
+    run(3000);
     f.bReadDTC->click();
     run(1500);
     ok &= Save(&w, outDir + "main-identified" + suffix + ".png");
@@ -115,6 +119,13 @@ bool Shoot(const QString& dataDir, const QString& outDir, const char* language,
     run(10);
 
     f.PCmain->setCurrentWidget(f.TabSheet1);
+    // Clear DTC asks first; the picture shows the question, then Yes.
+    QTimer::singleShot(0, [&] {
+        Pump(50);
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ok &= box && Save(box, outDir + "clear-question" + suffix + ".png");
+        if (box) box->button(QMessageBox::Yes)->click();
+    });
     f.bRefreshDTC->click();
     run(3000);
     if (p.formInfo->isVisible())

@@ -148,8 +148,9 @@ TEST(SaveConfig, AskBeforeClearIsKeptAsZeroAndAnythingOddAsks) {
     VexConfig v;
     v.AskBeforeClear = false;
     ASSERT_TRUE(SaveConfig(path, v, nullptr));
-    EXPECT_EQ(ReadAll(path), "[ComPort]\nDevice=\nBaudRate=9600\n[History]\nLines=0\n[Darvex]\n"
-                             "AskBeforeClear=0\n");
+    EXPECT_EQ(ReadAll(path),
+              "[ComPort]\nDevice=\nBaudRate=9600\n[History]\nLines=0\n[Darvex]\n"
+              "AskBeforeClear=0\n");
     EXPECT_FALSE(ReadConfig(path).AskBeforeClear);
     for (const char* odd : {"1", "no", "00", "", "0x0", "-0"}) {
         WriteAll(path, std::string("[Darvex]\nAskBeforeClear=") + odd + "\n");
