@@ -25,12 +25,6 @@ std::string hex(const Bytes& b) {
     return s;
 }
 
-std::string numberText(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.10g", v);
-    return buf;
-}
-
 const char* stageText(WakeStage s) {
     return StageMessage(s).en;  // notes and their JSON are English
 }
@@ -241,12 +235,8 @@ void CliJob::onEvent(const Event& e) {
             [&](const ev::Value& v) {
                 toReport(v);
                 if (!logging_) return;
-                // An empty text: the value could not be computed, an empty cell this cycle.
-                const bool computed = !v.text.empty() || v.isBits;
-                if (computed) {
-                    ++values_;
-                    cycle_[v.num] = v;
-                }
+                const bool computed = cycle_.take(v);
+                if (computed) ++values_;
                 if (out_.json())
                     out_.result(t(), "value",
                                 {{"num", v.num},
@@ -360,20 +350,15 @@ void CliJob::startLog() {
 
 void CliJob::writeCycle() {
     if (cycle_.empty()) return;
-    std::vector<std::string> cells;
     std::string human;
     for (int num : logNums_) {
-        auto it = cycle_.find(num);
-        std::string cell;
-        if (it != cycle_.end()) {
-            const ev::Value& v = it->second;
-            cell = v.isBits ? v.text : numberText(v.value);
-            human += (human.empty() ? "" : " | ") + v.name + " " + v.text +
-                     (v.unit.empty() ? "" : " " + v.unit);
-        }
-        cells.push_back(cell);
+        const auto it = cycle_.values().find(num);
+        if (it == cycle_.values().end()) continue;
+        const ev::Value& v = it->second;
+        human += (human.empty() ? "" : " | ") + v.name + " " + v.text +
+                 (v.unit.empty() ? "" : " " + v.unit);
     }
-    cycle_.clear();
+    const std::vector<std::string> cells = cycle_.row(logNums_);
     char time[32];
     std::snprintf(time, sizeof time, "%8.3f s  ",
                   static_cast<double>(session_.now() - logStartedAt_) / 1000.0);

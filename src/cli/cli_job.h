@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "cli/cli_options.h"
-#include "cli/csv_log.h"
+#include "log/csv_log.h"
+#include "log/cycle_cells.h"
 #include "cli/reporter.h"
 #include "database/catalog.h"
 #include "session/session.h"
@@ -83,7 +84,7 @@ private:
     bool logging_ = false;
     int64_t logStartedAt_ = 0;
     std::vector<int> logNums_;
-    std::map<int, ev::Value> cycle_;  // this cycle's values by parameter number
+    CycleCells cycle_;  // this cycle's values
     int values_ = 0;
     std::unique_ptr<CsvLog> csv_;
 

@@ -142,8 +142,9 @@ struct CycleValue {  // a poll record's value and its text when the pass ended
 };
 struct CycleDone {                   // a pass over the poll list finished: redraw the graph
     std::vector<CycleValue> values;  // poll records 1..PollCount, in order
+    int64_t at = 0;                  // the session's time then, in ms (a log's row time)
 };
-struct GraphChannel {  // one poll record as the graph draws it
+struct GraphChannel {  // one poll record as the graph draws it and a log describes it
     int num;
     std::string name;
     std::string unit;
@@ -152,6 +153,8 @@ struct GraphChannel {  // one poll record as the graph draws it
     uint8_t digits;
     std::string bitParam;
     BitLineRow bitLines;
+    std::string request;  // the request byte, as the database gives it ("21")
+    std::string formula;  // the value's formula, as the database gives it
 };
 struct GraphChannels {  // the poll list changed (sent with every PollRows)
     std::vector<GraphChannel> channels;

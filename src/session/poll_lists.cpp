@@ -24,8 +24,8 @@ void Session::emitPollRows() {
     ev::GraphChannels channels;
     for (int i = 1; i <= s_.PollCount; ++i) {
         const PollChannel& r = s_.PollParams[i];
-        channels.channels.push_back(
-            {r.Id, r.NameCh, r.Measure, r.Max, r.Min, r.Digits, r.Bit_param, r.BitLines});
+        channels.channels.push_back({r.Id, r.NameCh, r.Measure, r.Max, r.Min, r.Digits, r.Bit_param,
+                                     r.BitLines, r.Send, r.Calc});
     }
     emit(channels);
 }

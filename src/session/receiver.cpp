@@ -221,6 +221,7 @@ void Session::SciAnswer(const Bytes& rx) {
 void Session::ComPortAfterRead() {
     if (s_.CycleDone) {
         ev::CycleDone done;
+        done.at = now_;
         for (int i = 1; i <= s_.PollCount; ++i)
             done.values.push_back({s_.PollParams[i].LastVal, s_.PollParams[i].Result});
         s_.CycleDone = false;

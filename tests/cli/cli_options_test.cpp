@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/cli_options.h"
-#include "cli/csv_log.h"
+#include "log/csv_log.h"
 
 using namespace darvex;
 

@@ -29,7 +29,7 @@ constexpr GraphColours kTestColours{0xFF000000, 0xFF404040, 0xFF00FF00,
 inline ev::GraphChannel Channel(int num, int32_t max, int32_t min, const std::string& bits = "",
                                 const std::string& unit = "km/h") {
     return {num,  "Param " + std::to_string(num), unit, max, min, 1,
-            bits, InitBitsLines(bits).lines};
+            bits, InitBitsLines(bits).lines,      "",   ""};
 }
 
 inline void SetChannels(TformGR& g, std::vector<ev::GraphChannel> channels) {

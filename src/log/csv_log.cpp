@@ -1,11 +1,11 @@
-#include "cli/csv_log.h"
+#include "log/csv_log.h"
 
 #include <cstdio>
 
 namespace darvex {
 
-CsvLog::CsvLog(std::string path, std::vector<Column> columns)
-    : columns_(std::move(columns)), file_(std::move(path)) {}
+CsvLog::CsvLog(std::string path, std::vector<Column> columns, bool markers)
+    : columns_(std::move(columns)), markers_(markers), file_(std::move(path)) {}
 
 std::string CsvLog::Quote(const std::string& cell) {
     if (cell.find_first_of(",\"\r\n") == std::string::npos) return cell;
@@ -17,19 +17,22 @@ std::string CsvLog::Quote(const std::string& cell) {
     return q + "\"";
 }
 
-bool CsvLog::row(double seconds, const std::vector<std::string>& cells, std::string& error) {
+bool CsvLog::row(double seconds, const std::vector<std::string>& cells, std::string& error,
+                 int marker) {
     std::string text;
     const bool first = rows_ == 0;
     if (first) {
         text = "time_s";
         for (const auto& c : columns_)
             text += ',' + Quote(c.unit.empty() ? c.name : c.name + " (" + c.unit + ")");
+        if (markers_) text += ",Marker";
         text += '\n';
     }
     char t[32];
     std::snprintf(t, sizeof t, "%.3f", seconds);
     text += t;
     for (const auto& c : cells) text += ',' + Quote(c);
+    if (markers_) text += marker > 0 ? "," + std::to_string(marker) : std::string(",");
     text += '\n';
     std::string why;
     if (first && !file_.open(why)) {
