@@ -62,6 +62,7 @@ int ValueLog::mark() {
 
 bool ValueLog::cycleDone(int64_t ms, std::string& error) {
     if (origin_ < 0) origin_ = ms;
+    last_ = ms;
     if (cycle_.empty()) return true;
     std::vector<int> nums;
     for (const auto& c : columns_) nums.push_back(c.num);

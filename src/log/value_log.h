@@ -34,8 +34,8 @@ public:
     bool cycleDone(int64_t ms, std::string& error);
     // The next row carries a new marker; returns its number (1, 2, ...).
     int mark();
-    // The session time of the log's time 0, once a cycle has ended (-1 before).
-    int64_t origin() const { return origin_; }
+    // The log's time of the last cycle, in seconds (0 before the first).
+    double seconds() const { return origin_ < 0 ? 0.0 : double(last_ - origin_) / 1000.0; }
 
     int rows() const { return rows_; }  // in all parts
     const std::string& path() const { return path_; }
@@ -53,7 +53,8 @@ private:
     std::unique_ptr<CsvLog> csv_;  // the part being written, from its first row
     int part_ = 1;
     CycleCells cycle_;
-    int64_t origin_ = -1;
+    int64_t origin_ = -1;  // the session time of the log's time 0, from the first cycle
+    int64_t last_ = -1;
     int rows_ = 0;
     int markers_ = 0;
     int pendingMarker_ = 0;

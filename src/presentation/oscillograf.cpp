@@ -385,8 +385,14 @@ void TformGR::StatPanel() {
     const int y2 = y1 + kStatusHeight;
     ThickHLine(GR_, 0, W, y2, colours_.border);
     ThickHLine(GR_, 0, W, y1, colours_.border);
-    drawText(QString("ZoomX=%1 PgUp/PgDn | ").arg(zoom_), 0,
-             y1 + fonts_[RoleStatus]->metrics.height() / 4, RoleStatus, kStatusGrey);
+    const QString zoom = QString("ZoomX=%1 PgUp/PgDn | ").arg(zoom_);
+    const int y = y1 + fonts_[RoleStatus]->metrics.height() / 4;
+    if (!marker_.isEmpty()) {
+        // Between the lines, cleared first: the next marker's text may be shorter.
+        FillRect(GR_, 0, y1 + 1, W, y2 - 1, colours_.bg);
+        drawText(marker_, textWidth(zoom, RoleStatus), y, RoleStatus, kStatusGrey);
+    }
+    drawText(zoom, 0, y, RoleStatus, kStatusGrey);
 }
 
 // --- texts ---

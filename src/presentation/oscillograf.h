@@ -96,6 +96,9 @@ public:
     int zoom() const { return zoom_; }
     // Kept within 1 to 100; applies from the next segment on.
     void setZoom(int z);
+    // The log's last marker in the status strip ("Marker 3 at 12.4 s"), from the next cycle on;
+    // empty: none, and the strip as it always was.
+    void setMarker(const QString& text) { marker_ = text; }
 
     QAction* aZoomIn;   // PgUp
     QAction* aZoomOut;  // PgDn
@@ -147,6 +150,7 @@ private:
     QImage GR_;
     GraphColours colours_ = kAquaColours;
     int zoom_;
+    QString marker_;
     std::vector<std::unique_ptr<graph::FontRole>> fonts_;
     // A parameter's scale and extremes stay with it across list edits until the lists are
     // set up again.

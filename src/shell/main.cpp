@@ -78,6 +78,8 @@ TFormDarvex::TFormDarvex(Program& program, bool virtualTime)
     ui->bNewProject->setDefaultAction(ui->aNewProject);
     ui->ToolButton3->setDefaultAction(ui->aPrint);
     ui->ToolButton6->setDefaultAction(ui->aHelp);
+    ui->tbMarker->setDefaultAction(ui->aMarker);
+    ui->aMarker->setEnabled(false);  // while a log runs
     ui->ToolButton4->setDefaultAction(ui->aExit);
     ui->bNewProject->hide();
     const QString icons = QString::fromStdString(p_.paths.dataDir) + "icons/";
@@ -86,6 +88,7 @@ TFormDarvex::TFormDarvex(Program& program, bool virtualTime)
     ui->aPrint->setIcon(QIcon(icons + "print.svg"));
     ui->aHelp->setIcon(QIcon(icons + "help.svg"));
     ui->aExit->setIcon(QIcon(icons + "exit.svg"));
+    ui->aMarker->setIcon(QIcon(icons + "marker.svg"));
     setWindowIcon(QIcon(icons + "logo.svg"));
 
     for (int i = 0; i < 7; ++i) {
@@ -123,6 +126,13 @@ TFormDarvex::TFormDarvex(Program& program, bool virtualTime)
     recording_->setStyleSheet("color: #c00000; font-weight: bold");
     recording_->hide();
     ui->StatusBar1->addPermanentWidget(recording_);
+    logLabel_ = new QLabel(this);
+    logLabel_->setObjectName("StatusLog");
+    logLabel_->hide();
+    ui->StatusBar1->addPermanentWidget(logLabel_);
+    chooseLogFile = [this](const QString& suggested) {
+        return QFileDialog::getSaveFileName(this, tr2(LogCaption), suggested, tr2(LogFiles));
+    };
     openInDesktop = OpenWithDesktop;
     chooseRecordingFile = [this](const QString& suggested) {
         return QFileDialog::getSaveFileName(this, tr2(RecordCaption), suggested,
@@ -172,6 +182,9 @@ void TFormDarvex::connectControls() {
             [this] { menuitem_ParametersClick(); });
     connect(f.menuitem_Record, &QAction::triggered, this,
             [this](bool checked) { menuitem_RecordClick(checked); });
+    connect(f.menuitem_LogToFile, &QAction::triggered, this,
+            [this](bool checked) { menuitem_LogToFileClick(checked); });
+    connect(f.aMarker, &QAction::triggered, this, [this] { aMarkerExecute(); });
     connect(f.menuitem_Exit, &QAction::triggered, f.aExit, &QAction::trigger);
     connect(f.aExit, &QAction::triggered, this, &QWidget::close);
     connect(f.menuitem_Manual, &QAction::triggered, this, [this] { menuitem_ManualClick(); });

@@ -23,6 +23,7 @@
 #include "shell/gui_messages.h"
 #include "shell/language_file.h"
 #include "shell/main_look.h"
+#include "log/value_log.h"
 #include "shell/memo_log.h"
 #include "shell/qt_translations.h"
 #include "messages/messages.h"
@@ -46,6 +47,14 @@ constexpr Msg ReportSaved{"Saved: ", "Сохранено: "};
 constexpr Msg ClearQuestion{"Clear the trouble codes stored in the unit?",
                             "Стереть коды неисправностей, записанные в блоке?"};
 constexpr Msg DoNotAskAgain{"Do not ask again", "Больше не спрашивать"};
+// File > Log to file.
+constexpr Msg LogCaption{"Log to file", "Запись журнала в файл"};
+constexpr Msg LogFiles{"CSV files (*.csv)", "Файлы CSV (*.csv)"};
+constexpr Msg LogRunning{"Log: %1, %2 rows", "Журнал: %1, строк: %2"};
+constexpr Msg LogSaved{"Log saved: %1, %2 rows", "Журнал сохранён: %1, строк: %2"};
+constexpr Msg LogEmpty{"The log got no value; no file was written",
+                       "Журнал не получил ни одного значения; файл не записан"};
+constexpr Msg MarkerAt{"Marker %1 at %2 s", "Метка %1 на %2 с"};
 
 struct Program;
 class AdapterLink;
@@ -112,6 +121,17 @@ public:
     // a recording nor an exported report may replace (CheckOutputTarget).
     std::vector<FileInUse> filesInUse() const;
     QLabel* recordingLabel() const { return recording_; }
+    // File > Log to file: checked, asks for a file (`chooseLogFile`, a save dialog in the
+    // user's logs folder; tests answer it themselves) and logs every polled parameter from then
+    // on (ValueLog); unchecked, or when the session ends, the log ends and the status bar says
+    // what was saved. A log that cannot be written ends with its message.
+    void menuitem_LogToFileClick(bool checked);
+    std::function<QString(const QString& suggested)> chooseLogFile;
+    QString logsDir() const;  // "logs" in the user's data folder
+    // Ctrl+M and the marker button: the log's next row carries a new marker, which the graph's
+    // status strip names.
+    void aMarkerExecute();
+    QLabel* logLabel() const { return logLabel_; }
     QProgressBar* busyIndicator() const { return busy_; }
     // The print action and the offered list's pop-up entry: the report of the visible page,
     // in a preview window of its own (main_print.cpp).
@@ -171,6 +191,8 @@ private:
     void addMemoLine(const QString& text);
     void clearMemo();
     void scheduleDrain();
+    void logCycle(const ev::CycleDone& cycle);  // the log's row of a cycle (main_log.cpp)
+    void endLog();
     void post(EngineHost::Command cmd) { host_.post(std::move(cmd)); }
 
     // The port panel grows with the device's name up to this width; a longer name is cut in the
@@ -185,15 +207,18 @@ private:
     std::string CurrentLanguage;
     QtTranslations qtTexts_;
     std::array<QLabel*, 7> status_{};
-    QLabel* recording_ = nullptr;
+    QLabel* recording_ = nullptr;   // "Recording: car.json" while the session is recorded
+    QLabel* logLabel_ = nullptr;    // "Log: car.csv, 120 rows", then "Log saved: ..."
     QProgressBar* busy_ = nullptr;  // from Start to identification
-    Welcome* welcome_ = nullptr;    // "Recording: car.json" while the session is recorded
+    Welcome* welcome_ = nullptr;
     bool shown_ = false;
     bool databaseOpen_ = false;
     bool draining_ = false;
     SessionFacts facts_;
     MainLook look_;
-    MemoLog memo_;  // what Memo1 shows
+    MemoLog memo_;                          // what Memo1 shows
+    std::unique_ptr<ValueLog> log_;         // while File > Log to file is on
+    std::vector<ev::GraphChannel> polled_;  // the poll list, as the engine last said
     int portErrors_ = 0;
     QTimer drainTimer_;
     QPointer<ReportPreview> lastPreview_;

@@ -69,7 +69,10 @@ void TFormDarvex::render(const Event& event) {
             [&](const ev::Phase& e) {
                 facts_.phase = e.phase;
                 // The next session's tests are offered by its own set-up.
-                if (e.phase == SessionPhase::Idle) facts_.testsOffered = false;
+                if (e.phase == SessionPhase::Idle) {
+                    facts_.testsOffered = false;
+                    endLog();  // a log ends with its session
+                }
                 applyLook();
             },
             [&](const ev::PortState& e) {
@@ -136,6 +139,7 @@ void TFormDarvex::render(const Event& event) {
                 fitPolledList();
             },
             [&](const ev::Value& e) {
+                if (log_) log_->take(e);
                 if (e.row < 0 || e.row >= f.ListViewDestination->rowCount()) return;
                 QTableWidgetItem* cell = f.ListViewDestination->item(e.row, 1);
                 const QString text = QString::fromStdString(e.text);
@@ -145,10 +149,13 @@ void TFormDarvex::render(const Event& event) {
                     cell->setText(text);
             },
             [&](const ev::CycleDone& e) {
+                logCycle(e);
                 p_.formGR->onEvent(e);
                 f.ScrollBox1->setAccessibleDescription(p_.formGR->textAlternative());
             },
             [&](const ev::GraphChannels& e) {
+                polled_ = e.channels;
+                if (log_) log_->setChannels(polled_);
                 p_.formGR->onEvent(e);
                 f.ScrollBox1->setAccessibleDescription(p_.formGR->textAlternative());
             },
@@ -252,6 +259,8 @@ void TFormDarvex::applyLook(bool force) {
         f.aNewProject->setEnabled(l.print);
     }
     if (changed(&MainLook::testList)) f.ComboSelTest->setEnabled(l.testList);
+    // A log needs an identified unit's parameters; it ends with the session.
+    if (changed(&MainLook::dataTabs)) f.menuitem_LogToFile->setEnabled(l.dataTabs);
     if (changed(&MainLook::portName)) {
         const QFontMetrics metrics(status_[0]->font());
         const int room = kPortPanelMaxWidth - 2 * status_[0]->margin() - 8;

@@ -20,11 +20,13 @@
 namespace darvex {
 
 // Words and texts either language shows as they stand: the unit families' names, the protocol's
-// abbreviations, the program's and the maker's names, the line.
+// abbreviations, the program's and the maker's names, the line, the keys.
 inline QString WithoutKeptNames(QString text) {
     static const QStringList kept = {"MPI / GDI / Disel", "ELC - AT / CVT", "VEX SCI", "ABS",
                                      "IMMO", "ECU", "DTC", "ID", "Darvex", "Mitsubishi", "K-line",
-                                     "MUT", "HEX", "PDF", "COM",
+                                     "MUT", "HEX", "PDF", "COM", "CSV",
+                                     // key names, as the keyboard has them
+                                     "Ctrl",
                                      // the shipped virtual ECU's scenario, by its file's name
                                      "engine"};
     for (const QString& k : kept) text.remove(k, Qt::CaseInsensitive);
