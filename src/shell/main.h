@@ -184,6 +184,10 @@ private:
     SessionFacts facts_;
     MainLook look_;
     MemoLog memo_;  // what Memo1 shows
+    // The open port's warning that it cannot draw the wake-up's break, until the first Start
+    // shows it; the port it was looked up for.
+    std::string breakWarning_;
+    std::string breakWarningPort_;
     int portErrors_ = 0;
     QTimer drainTimer_;
     QPointer<ReportPreview> lastPreview_;
