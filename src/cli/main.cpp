@@ -16,6 +16,7 @@
 #include "database/sqlite_handle.h"
 #include "host/engine_wiring.h"
 #include "cli/ports_command.h"
+#include "cli/pty_server.h"
 #include "link/port_details.h"
 #include "shell/app_paths.h"
 
@@ -214,5 +215,13 @@ int main(int argc, char** argv) {
         return kExitOk;
     }
     if (options.command == "db") return runDb(options, dir);
+    if (options.command == "serve") {
+        try {
+            return ServePty(LoadScenarioFile(options.sim), options.pty, interrupted, std::cerr);
+        } catch (const std::exception& e) {
+            std::cerr << "error: " << e.what() << "\n";
+            return kExitUsage;
+        }
+    }
     return runSession(options, dir, app);
 }

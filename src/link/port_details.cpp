@@ -43,8 +43,12 @@ constexpr Msg kNoBreak{
     "The serial break that draws the 5 bit/s wake-up does not reach the unit on %s: ",
     "Разрыв линии (break), которым рисуется пробуждение на 5 бит/с, не доходит до блока через "
     "%s: "};
-constexpr Msg kPtyNoBreak{"it is a pseudo-terminal, and a break does not cross one.",
-                          "это псевдотерминал, а разрыв линии через него не передаётся."};
+constexpr Msg kPtyNoBreak{
+    "it is a pseudo-terminal, and a break does not cross one (a virtual ECU served there by "
+    "darvex-cli serve --pty takes the opening of the port as the wake-up).",
+    "это псевдотерминал, а разрыв линии через него не передаётся (виртуальный ЭБУ, "
+    "обслуживаемый там командой darvex-cli serve --pty, принимает за пробуждение открытие "
+    "порта)."};
 constexpr Msg kCp2105NoBreak{
     "it is the second (SCI) port of a CP2105, whose driver refuses the break; use the chip's "
     "first (ECI) port.",
