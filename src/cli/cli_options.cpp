@@ -41,7 +41,14 @@ std::string CliUsage() {
            "  --record FILE            with any command that wakes the unit: record the session "
            "into\n"
            "                           a scenario file that --sim FILE replays\n"
-           "  ports                    list the serial ports\n"
+           "  serve --pty LINK         with --sim FILE: serve the virtual ECU on a pseudo-terminal "
+           "(LINK:\n"
+           "                           a link to its device) in real time until Ctrl+C; it "
+           "takes the\n"
+           "                           opening of the port as the wake-up\n"
+           "  ports                    list the serial ports with their chip, driver, USB "
+           "numbers,\n"
+           "                           stable name, access and FTDI latency timer\n"
            "  db build SQL [OUT]       build a database file from its SQL source (OUT: "
            "DIR/vex.abs)\n"
            "  db check [FILE]          report records and texts a session would trip over\n"
@@ -91,7 +98,7 @@ std::string CheckReportArgs(const CliOptions& o) {
 
 std::string ParseCli(const std::vector<std::string>& argv, CliOptions& o) {
     const std::set<std::string> commands = {"identify", "dtc",    "clear", "params", "log",
-                                            "test",     "report", "ports", "db"};
+                                            "test",     "report", "ports", "db",     "serve"};
     for (std::size_t i = 0; i < argv.size(); ++i) {
         const std::string& a = argv[i];
         auto value = [&](std::string& out) -> bool {
@@ -145,6 +152,8 @@ std::string ParseCli(const std::vector<std::string>& argv, CliOptions& o) {
             if (!value(o.record) || o.record.empty()) return "--record needs a file name";
         } else if (a == "--pdf") {
             if (!value(o.pdf)) return "--pdf needs a file name";
+        } else if (a == "--pty") {
+            if (!value(o.pty) || o.pty.empty()) return "--pty needs the name of a link to make";
         } else if (a == "--template") {
             if (!value(o.templateDir)) return "--template needs a Reports folder";
         } else if (a.size() > 1 && a[0] == '-' && !(a[1] >= '0' && a[1] <= '9')) {
@@ -167,6 +176,14 @@ std::string ParseCli(const std::vector<std::string>& argv, CliOptions& o) {
         if (o.args.size() > (o.args[0] == "build" ? 3u : 2u))
             return "db " + o.args[0] + " takes " + (o.args[0] == "build" ? "SQL [OUT]" : "[FILE]") +
                    ", not more";
+        return "";
+    }
+    if (!o.pty.empty() && o.command != "serve") return "--pty goes with serve";
+    if (o.command == "serve") {
+        if (o.sim.empty() || !o.port.empty()) return "serve needs --sim FILE and no --port";
+        if (o.pty.empty()) return "serve needs --pty LINK";
+        if (!o.args.empty()) return "serve takes no arguments";
+        if (!o.record.empty() || !o.csv.empty()) return "serve writes no --record or --csv";
         return "";
     }
     if (o.port.empty() == o.sim.empty()) return "give either --port NAME or --sim FILE";

@@ -19,14 +19,15 @@ struct CliOptions {
     std::string lang = "en";
     bool json = false;
     bool trace = false;
-    bool fast = false;              // fast polling
-    std::string command;            // identify, dtc, clear, params, log, test, report, ports, db
+    bool fast = false;    // fast polling
+    std::string command;  // identify, dtc, clear, params, log, test, report, ports, db, serve
     std::vector<std::string> args;  // NUM... for log, NUM for test, the db sub-command and files
     double duration = 10.0;         // log, seconds
     std::string csv;                // log
     std::string record;             // a scenario file recording the session
     std::string pdf;                // report: the PDF file to write
     std::string templateDir;        // report: another Reports folder
+    std::string pty;                // serve: the link to the served pseudo-terminal
     bool help = false;              // -h, --help: print the usage
     bool version = false;           // --version
 };

@@ -15,7 +15,9 @@
 #include "database/password.h"
 #include "database/sqlite_handle.h"
 #include "host/engine_wiring.h"
-#include "link/port_list.h"
+#include "cli/ports_command.h"
+#include "cli/pty_server.h"
+#include "link/port_details.h"
 #include "shell/app_paths.h"
 
 using namespace darvex;
@@ -131,6 +133,13 @@ int runSession(const CliOptions& o, const std::string& dir, QCoreApplication& ap
     session.setFastPolling(o.fast);
     if (o.unit == kSci && o.baud != 0) session.selectSciRate(*SciBaudIndex(o.baud));
 
+    // An adapter known not to draw the wake-up's break is named once, before it is tried.
+    if (o.sim.empty())
+        if (const std::string warning = BreakWarning(DetailsOfPort(o.port), o.lang);
+            !warning.empty())
+            reporter.note(0, "message",
+                          {{"kind", "warning"}, {"text", QString::fromStdString(warning)}},
+                          "warning: " + warning);
     if (!session.openPort(o.sim.empty() ? o.port : "virtual-ecu")) return kExitPort;
 
     if (wiring.virtualEcu() && !o.realtime) {
@@ -201,9 +210,18 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, onSignal);
 
     if (options.command == "ports") {
-        for (const auto& p : ListSerialPorts()) std::cout << p << "\n";
+        Reporter reporter(options.json, std::cout, std::cerr);
+        PrintPorts(ListPortDetails(), options.lang, reporter, std::cerr);
         return kExitOk;
     }
     if (options.command == "db") return runDb(options, dir);
+    if (options.command == "serve") {
+        try {
+            return ServePty(LoadScenarioFile(options.sim), options.pty, interrupted, std::cerr);
+        } catch (const std::exception& e) {
+            std::cerr << "error: " << e.what() << "\n";
+            return kExitUsage;
+        }
+    }
     return runSession(options, dir, app);
 }

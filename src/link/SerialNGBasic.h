@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "link/port_details.h"
+
 namespace Ui {
 class TfSerial;
 }
@@ -22,13 +24,15 @@ public:
     struct Entry {
         QString shown;       // "/dev/ttyUSB0", "Virtual ECU: engine"
         std::string device;  // "/dev/ttyUSB0", "sim:/.../engine.json"
+        QString details;     // what the system knows of it: its tool tip and the text below
     };
 
     TfSerial(QWidget* parent, const QString& pictureFile);
     ~TfSerial() override;
 
     // FormShow's filling: the entries in order; `selectedPort` is preselected when it is one of
-    // them (letter case aside) and otherwise left in the edit line, unselected.
+    // them (letter case aside) and otherwise left in the edit line, unselected. The chosen
+    // entry's details show below the list (nothing for a typed name).
     void fill(const std::vector<Entry>& entries, const std::string& selectedPort,
               const QString& adapterDescription);
     // What the field takes besides the entries: its tool tip, and its placeholder when empty.
@@ -46,18 +50,22 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    void showDetails(const QString& text);
+
     std::unique_ptr<Ui::TfSerial> ui;
     std::vector<Entry> entries_;
 };
 
-// The dialog's list: the system's serial ports, then one virtual ECU per scenario file in
-// `scenarioDir` ("Virtual ECU: engine" for engine.json, in name order).
 // The newest `max` recordings (*.json) in `dir`, newest first: "Recording: car" for car.json.
 std::vector<TfSerial::Entry> RecordingEntries(const QString& dir, const QString& recordingText,
-                                              int max);
+                                              int max, const std::string& language);
 
-std::vector<TfSerial::Entry> AdapterEntries(const std::vector<std::string>& ports,
+// The dialog's list: the system's serial ports with their details in `language`, then one
+// virtual ECU per scenario file in `scenarioDir` ("Virtual ECU: engine" for engine.json, in name
+// order).
+std::vector<TfSerial::Entry> AdapterEntries(const std::vector<PortDetails>& ports,
                                             const QString& scenarioDir,
-                                            const QString& virtualEcuText);
+                                            const QString& virtualEcuText,
+                                            const std::string& language);
 
 }  // namespace darvex

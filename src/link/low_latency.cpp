@@ -1,33 +1,17 @@
 #include "link/low_latency.h"
 
+#include "link/port_details.h"
+
 #if defined(__linux__)
 #include <linux/serial.h>
 #include <sys/ioctl.h>
-#include <unistd.h>
-
-#include <climits>
-#include <cstdlib>
 #endif
 
 namespace darvex {
 
 #if defined(__linux__)
-namespace {
-std::string baseName(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-}  // namespace
-
 bool IsFtdiTty(const std::string& device) {
-    char real[PATH_MAX];
-    if (!realpath(device.c_str(), real)) return false;
-    const std::string driverLink = "/sys/class/tty/" + baseName(real) + "/device/driver";
-    char driver[PATH_MAX];
-    const ssize_t n = readlink(driverLink.c_str(), driver, sizeof driver - 1);
-    if (n <= 0) return false;
-    driver[n] = '\0';
-    return baseName(driver) == "ftdi_sio";
+    return DetailsOfPort(device).chip == ChipKind::Ftdi;
 }
 
 bool SetTtyLowLatency(int fd, bool on, bool* previous) {

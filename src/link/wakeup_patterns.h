@@ -16,6 +16,8 @@ struct WakeupPattern {
 };
 
 constexpr int kWakeupIdleMs = 400;
+// RTS is raised this long before a session's clock starts (and its wake-up with it).
+constexpr int kRtsSettleMs = 400;
 
 // Every known pattern: first the four of the family list's K-line families (engine, AT, ABS,
 // IMMO; protocol/unit_family.h holds them), then those of the other units.

@@ -2,12 +2,11 @@
 
 #include "session/session.h"
 
-#include "link/wakeup_patterns.h"  // kWakeupIdleMs
+#include "link/wakeup_patterns.h"  // kWakeupIdleMs, kRtsSettleMs
 
 namespace darvex {
 
 namespace {
-constexpr int kRtsSettleMs = 400;
 constexpr int kSciPauseMs = 500;
 const char* const kAppTitle = "Darvex";
 }  // namespace

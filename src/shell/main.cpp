@@ -22,6 +22,7 @@
 #include "link/SerialNGBasic.h"
 #include "link/ftdi_system.h"
 #include "link/port.h"
+#include "link/port_details.h"
 #include "link/port_list.h"
 #include "presentation/graph_view.h"
 #include "presentation/oscillograf.h"
@@ -486,9 +487,12 @@ bool TFormDarvex::OpenComPort() {
     const QString scenarios = QString::fromStdString(p_.paths.dataDir) + "scenarios";
     // The USB adapter's own port first; the description as the last discovery read it (8-bit).
     p_.AdapterDescription = QString::fromLatin1(usbAdapter().AdapterDescription().c_str());
-    const auto ports = PortsAdapterFirst(ListSerialPorts(), usbAdapter().AdapterPort());
-    auto entries = AdapterEntries(ports, scenarios, tr2(VirtualEcuEntry));
-    for (auto& e : RecordingEntries(recordingsDir(), tr2(RecordingEntry), kRecentRecordings))
+    std::vector<PortDetails> ports;
+    for (const std::string& name : PortsAdapterFirst(ListSerialPorts(), usbAdapter().AdapterPort()))
+        ports.push_back(DetailsOfPort(name));
+    auto entries = AdapterEntries(ports, scenarios, tr2(VirtualEcuEntry), CurrentLanguage);
+    for (auto& e :
+         RecordingEntries(recordingsDir(), tr2(RecordingEntry), kRecentRecordings, CurrentLanguage))
         entries.push_back(e);
     dlg.fill(entries, p_.SelectedPort(), p_.AdapterDescription);
     dlg.setFieldHint(tr2(DeviceFieldHint));

@@ -219,6 +219,10 @@ private:
     MemoLog memo_;                          // what Memo1 shows
     std::unique_ptr<ValueLog> log_;         // while File > Log to file is on
     std::vector<ev::GraphChannel> polled_;  // the poll list, as the engine last said
+    // The open port's warning that it cannot draw the wake-up's break, until the first Start
+    // shows it; the port it was looked up for.
+    std::string breakWarning_;
+    std::string breakWarningPort_;
     int portErrors_ = 0;
     QTimer drainTimer_;
     QPointer<ReportPreview> lastPreview_;

@@ -5,9 +5,11 @@
 #include <QSignalBlocker>
 #include <QTableWidget>
 #include <algorithm>
+#include <utility>
 
 #include "diagnostics/info.h"
 #include "presentation/oscillograf.h"
+#include "link/port_details.h"
 #include "session/session.h"
 #include "session/stage_texts.h"
 #include "shell/formshareinfo.h"
@@ -76,6 +78,12 @@ void TFormDarvex::render(const Event& event) {
                 applyLook();
             },
             [&](const ev::PortState& e) {
+                // An adapter known not to draw the wake-up's break is named once, at the first
+                // Start on it, where the log box keeps it beside the wake-up's stages.
+                if (e.open && e.name != breakWarningPort_)
+                    breakWarning_ = BreakWarning(DetailsOfPort(e.name), CurrentLanguage);
+                if (!e.open) breakWarning_.clear();
+                breakWarningPort_ = e.open ? e.name : std::string();
                 facts_.port = e.name;
                 facts_.portOpen = e.open;
                 applyLook();
@@ -103,9 +111,11 @@ void TFormDarvex::render(const Event& event) {
             // The memo is a log: each text a new line with the time it came; an empty text is
             // a new session's Start, which clears it.
             [&](const ev::InfoMemo& e) {
-                if (e.text.empty())
+                if (e.text.empty()) {
                     clearMemo();
-                else
+                    if (!breakWarning_.empty())
+                        addMemoLine(QString::fromStdString(std::exchange(breakWarning_, {})));
+                } else
                     addMemoLine(QString::fromStdString(e.text));
             },
             [&](const ev::InfoWindow& e) { showInfo(QString::fromStdString(e.text)); },

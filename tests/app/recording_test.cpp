@@ -52,7 +52,7 @@ TEST_F(Recording, RecordsTheSessionAndListsTheRecording) {
         f.setFileTime(QDateTime::currentDateTime().addDays(-1 - i),
                       QFileDevice::FileModificationTime);
     }
-    const auto entries = RecordingEntries(w().recordingsDir(), "Recording: ", 5);
+    const auto entries = RecordingEntries(w().recordingsDir(), "Recording: ", 5, "en");
     ASSERT_EQ(entries.size(), 5u);
     EXPECT_EQ(entries[0].shown, "Recording: car");
     EXPECT_EQ(entries[0].device, "sim:" + file.toStdString());
