@@ -1,8 +1,8 @@
 // Writes the pictures of the README and the docs: the welcome, a session waking, the main tab
-// with an identified unit, the data-stream tab polling, a recording under way and the recording
-// in the adapter dialog, the adapter dialog, the Clear DTC question, the information window and
-// the help window, in English and in Russian. The session runs in virtual time against the
-// virtual engine unit, so the pictures come out the same every time.
+// with an identified unit, the data-stream tab polling, a log to file with a marker, a recording
+// under way and the recording in the adapter dialog, the adapter dialog, the Clear DTC question,
+// the information window and the help window, in English and in Russian. The session runs in
+// virtual time against the virtual engine unit, so the pictures come out the same every time.
 
 #include <QApplication>
 #include <QDir>
@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
@@ -99,6 +101,20 @@ bool Shoot(const QString& dataDir, const QString& outDir, const char* language,
     }
     run(3000);
     ok &= Save(&w, outDir + "data-stream" + suffix + ".png");
+
+    // File > Log to file with a marker: the graph's status strip names it, the status bar counts.
+    w.chooseLogFile = [&](const QString&) { return w.logsDir() + "/car.csv"; };
+    f.menuitem_LogToFile->trigger();
+    run(2000);
+    f.aMarker->trigger();
+    run(1000);
+    f.PCmain->setCurrentWidget(f.TabSheet4);
+    run(500);
+    f.ScrollBox1->verticalScrollBar()->setValue(f.ScrollBox1->verticalScrollBar()->maximum());
+    ok &= Save(&w, outDir + "logging" + suffix + ".png");
+    f.menuitem_LogToFile->trigger();
+    f.PCmain->setCurrentWidget(f.TabSheet3);
+    run(10);
 
     // File > Record while the data stream runs, then the recording offered in the adapter dialog.
     w.chooseRecordingFile = [&](const QString&) { return w.recordingsDir() + "/car.json"; };

@@ -554,3 +554,32 @@ TEST_F(CliRun, FullDiskStopsTheRecordingAndKeepsAScenario) {
         EXPECT_NE(ro.err.find("cannot write"), std::string::npos) << ro.err;
     }
 }
+
+// The manual page keeps up with the program: every option and command --help names is in it.
+TEST_F(CliRun, EveryOptionAndCommandOfTheHelpIsInTheManualPage) {
+    const RunResult help = run("--help");
+    ASSERT_EQ(help.exit, 0) << help.err;
+    std::string page = readFile(std::string(DARVEX_SOURCE_DIR) + "/data/man/darvex-cli.1");
+    ASSERT_FALSE(page.empty());
+    // The page's text without its font changes and escapes.
+    for (const std::string font : {"\\fB", "\\fR", "\\fI"})
+        for (std::size_t at; (at = page.find(font)) != std::string::npos;) page.erase(at, 3);
+    for (std::size_t at; (at = page.find("\\-")) != std::string::npos;) page.erase(at, 1);
+    std::vector<std::string> named;
+    std::istringstream lines(help.out);
+    for (std::string line; std::getline(lines, line);) {
+        // An option anywhere; a command at the start of its line ("  log NUM...").
+        for (std::size_t at = line.find("--"); at != std::string::npos; at = line.find("--", at)) {
+            std::size_t end = at + 2;
+            while (end < line.size() &&
+                   (std::isalnum(static_cast<unsigned char>(line[end])) || line[end] == '-'))
+                ++end;
+            named.push_back(line.substr(at, end - at));
+            at = end;
+        }
+        if (line.size() > 2 && line.compare(0, 2, "  ") == 0 && std::islower(line[2]))
+            named.push_back(line.substr(2, line.find(' ', 2) - 2));
+    }
+    ASSERT_GT(named.size(), 20u);
+    for (const std::string& n : named) EXPECT_NE(page.find(n), std::string::npos) << n;
+}
