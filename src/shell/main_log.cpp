@@ -37,7 +37,8 @@ void TFormDarvex::menuitem_LogToFileClick(bool checked) {
                               QDateTime::currentDateTime().toString("yyyy-MM-dd-HHmmss") +
                               (unit.isEmpty() ? "" : "-" + unit) + ".csv";
     QString file = chooseLogFile ? chooseLogFile(suggested) : QString();
-    if (file.isEmpty()) return;
+    // The session may have ended while the dialog was up.
+    if (file.isEmpty() || !look_.dataTabs) return;
     if (QFileInfo(file).suffix().isEmpty()) file += ".csv";
     for (const std::string& target :
          {file.toStdString(), ValueLog::SidecarPath(file.toStdString())})
