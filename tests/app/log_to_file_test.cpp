@@ -110,6 +110,16 @@ TEST_F(LogToFile, ALogWithoutAValueWritesNoFile) {
     EXPECT_EQ(w().logLabel()->text(), "The log got no value; no file was written");
     EXPECT_FALSE(QFile::exists(w().logsDir() + "/empty.csv"));
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join("\n").toStdString();
+
+    // A session that ends while the file is asked for starts no log.
+    w().chooseLogFile = [&](const QString&) {
+        f().ButtonEnd->click();
+        run(50);
+        return w().logsDir() + "/late.csv";
+    };
+    f().menuitem_LogToFile->trigger();
+    EXPECT_FALSE(f().menuitem_LogToFile->isChecked());
+    EXPECT_FALSE(f().aMarker->isEnabled());
 }
 
 }  // namespace
