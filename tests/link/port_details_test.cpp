@@ -5,6 +5,7 @@
 
 #include <QTemporaryDir>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
