@@ -130,6 +130,13 @@ void Session::closePort() {
 
 void Session::ComPortError(const PortFailure& failure) {
     const Entry entry(*this);
+    // A port without an RTS line (a pseudo-terminal, some Bluetooth links) can still carry the
+    // K-line: said once, and the work goes on.
+    if (failure.noSuchLine && port_.isOpen()) {
+        if (!noRtsLine_) MWarn(tr(msg::Warning), Format(tr(msg::NoRtsLine), failure.message));
+        noRtsLine_ = true;
+        return;
+    }
     emit(ev::PortError{failure.code(), failure.message});
     // A refused port says what would let the user in, in the same one box.
     const bool refused = failure.kind == PortFailure::Kind::Permission;
@@ -141,6 +148,7 @@ void Session::ComPortError(const PortFailure& failure) {
 
 void Session::ComPortAfterOpen() {
     s_.PortClosing = false;
+    noRtsLine_ = false;
 }
 
 void Session::ComPortBeforeClose() {
@@ -217,7 +225,7 @@ void Session::start() {
     }
     guarded([this] {
         emit(ev::InfoMemo{""});  // a new session's log begins with its first stage
-        check(port_.setRts(true));
+        check(port_.setRts(true) || noRtsLine_);
         emit(ev::Stage{WakeStage::RtsWait});
         schedule(kRtsSettleMs, Group::Start, [this] { startAfterRts(); });
     });

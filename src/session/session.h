@@ -250,6 +250,7 @@ private:
     int selectedTest_ = -1;
     std::set<int> formulaErrorsShown_;  // one message per parameter and session
     int dtcLineCount_ = 0;              // rows of lwCodeError
+    bool noRtsLine_ = false;            // the open port has no RTS line (told once)
 };
 
 }  // namespace darvex

@@ -196,6 +196,24 @@ TEST_F(SessionTest, RefusedPortSaysWhatToDoInTheOneErrorBox) {
         Texts{"Error" + std::to_string(int(QSerialPort::NotOpenError)) + ": injected failure"});
 }
 
+// A port without an RTS line can still carry the K-line: one warning, and Start goes on.
+TEST_F(SessionTest, APortWithoutRtsWarnsOnceAndStartGoesOn) {
+    port.noRtsLine = true;
+    session.start();
+    tick(3000);
+    EXPECT_FALSE(port.breaks.empty());  // the wake-up pattern ran
+    EXPECT_EQ(log.count<ev::PortError>(), 0);
+    EXPECT_TRUE(log.boxTexts(MsgKind::Error).empty());
+    const Texts warnings = log.boxTexts(MsgKind::Warning);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("Inappropriate ioctl for device"), std::string::npos);
+    session.stop();
+    session.start();
+    tick(500);
+    EXPECT_TRUE(session.timerRunning());
+    EXPECT_EQ(log.boxTexts(MsgKind::Warning).size(), 1u);  // once per opening of the port
+}
+
 TEST_F(SessionTest, StartWhileRunningDoesNothing) {
     session.start();
     session.start();
