@@ -182,6 +182,7 @@ void TFormDarvex::render(const Event& event) {
             [&](const ev::Identified&) {},
             [&](const ev::DtcDone&) {},
             [&](const ev::TestState&) {},
+            [&](const ev::Diagnosis&) {},
             [&](const ev::RecordingState& r) {
                 const QString name = QFileInfo(QString::fromStdString(r.path)).fileName();
                 const QSignalBlocker quiet(f.menuitem_Record);

@@ -196,7 +196,8 @@ TEST_F(SessionTest, RefusedPortSaysWhatToDoInTheOneErrorBox) {
         Texts{"Error" + std::to_string(int(QSerialPort::NotOpenError)) + ": injected failure"});
 }
 
-// A port without an RTS line can still carry the K-line: one warning, and Start goes on.
+// A port without an RTS line can still carry the K-line: one warning, and Start goes on. Any
+// other failure of RTS ends Start as a port error, with what to check in its one box.
 TEST_F(SessionTest, APortWithoutRtsWarnsOnceAndStartGoesOn) {
     port.noRtsLine = true;
     session.start();
@@ -212,6 +213,23 @@ TEST_F(SessionTest, APortWithoutRtsWarnsOnceAndStartGoesOn) {
     tick(500);
     EXPECT_TRUE(session.timerRunning());
     EXPECT_EQ(log.boxTexts(MsgKind::Warning).size(), 1u);  // once per opening of the port
+}
+
+TEST_F(SessionTest, AnyOtherRtsFailureEndsStartWithWhatToCheck) {
+    port.failNext(FakePort::Op::Rts);
+    session.start();
+    tick(3000);
+    EXPECT_FALSE(session.timerRunning());
+    EXPECT_TRUE(port.breaks.empty());
+    EXPECT_EQ(log.count<ev::PortError>(), 1);
+    const Texts errors = log.boxTexts(MsgKind::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("check that the right port is chosen"), std::string::npos)
+        << errors[0];
+    const auto diagnoses = log.all<ev::Diagnosis>();
+    ASSERT_EQ(diagnoses.size(), 1u);
+    EXPECT_EQ(diagnoses[0].stage, DiagnosisStage::Port);
+    EXPECT_EQ(diagnoses[0].checks.front().id, CheckId::Port);
 }
 
 TEST_F(SessionTest, StartWhileRunningDoesNothing) {
