@@ -250,7 +250,9 @@ TEST_F(SerialPortTest, RtsNotSupportedIsToldApartFromOtherFailures) {
     ASSERT_EQ(flags.noSuchLine.size(), 1u);
     EXPECT_TRUE(flags.errnos[0] == ENOTTY || flags.errnos[0] == EINVAL) << flags.errnos[0];
     EXPECT_TRUE(flags.noSuchLine[0]);
-    if (!port_.setDtr(true)) EXPECT_FALSE(flags.noSuchLine.back());
+    if (!port_.setDtr(true)) {
+        EXPECT_FALSE(flags.noSuchLine.back());
+    }
     port_.close();
     EXPECT_FALSE(port_.setRts(true));
     EXPECT_FALSE(flags.noSuchLine.back());
