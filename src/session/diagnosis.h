@@ -102,6 +102,7 @@ public:
     void echoHeard(std::size_t n);
     void echoSpoiled();
     void identifier(const std::string& id) { seen_.identifier = id; }
+    bool portOpenAtStart() const { return seen_.portOpen; }
     // The facts when the session gives up at `now`, the port's state as it is then; the
     // wake-up answer and the identifier are the session's own.
     DiagnosisSeen at(int64_t now, bool portOpen) const;

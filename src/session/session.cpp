@@ -148,8 +148,8 @@ void Session::ComPortError(const PortFailure& failure) {
     const bool refused = failure.kind == PortFailure::Kind::Permission;
     std::string advice = refused ? "\n" + tr(msg::PortPermission) : "";
     if (underWay_ && (!port_.isOpen() || !(timerRunning() || busy()))) {
-        const Failure f =
-            failure.lineLost() || !port_.isOpen() ? Failure::PortLost : Failure::PortFailed;
+        const bool lost = failure.lineLost() || (watch_.portOpenAtStart() && !port_.isOpen());
+        const Failure f = lost ? Failure::PortLost : Failure::PortFailed;
         diagnose(f);
         for (const DiagnosisCheck& c : Diagnose({}, f).checks)
             advice += "\n" + CheckLine(c, s_.CurrentLanguage);

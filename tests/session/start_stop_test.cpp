@@ -216,20 +216,29 @@ TEST_F(SessionTest, APortWithoutRtsWarnsOnceAndStartGoesOn) {
 }
 
 TEST_F(SessionTest, AnyOtherRtsFailureEndsStartWithWhatToCheck) {
-    port.failNext(FakePort::Op::Rts);
-    session.start();
-    tick(3000);
-    EXPECT_FALSE(session.timerRunning());
-    EXPECT_TRUE(port.breaks.empty());
-    EXPECT_EQ(log.count<ev::PortError>(), 1);
-    const Texts errors = log.boxTexts(MsgKind::Error);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("check that the right port is chosen"), std::string::npos)
-        << errors[0];
-    const auto diagnoses = log.all<ev::Diagnosis>();
-    ASSERT_EQ(diagnoses.size(), 1u);
-    EXPECT_EQ(diagnoses[0].stage, DiagnosisStage::Port);
-    EXPECT_EQ(diagnoses[0].checks.front().id, CheckId::Port);
+    // On the open port, and with no port open at all: the port failed, it was not lost.
+    for (bool open : {true, false}) {
+        SCOPED_TRACE(open ? "open" : "closed");
+        log.clear();
+        if (open)
+            port.failNext(FakePort::Op::Rts);
+        else
+            port.close();
+        session.start();
+        tick(3000);
+        EXPECT_FALSE(session.timerRunning());
+        EXPECT_TRUE(port.breaks.empty());
+        EXPECT_EQ(log.count<ev::PortError>(), 1);
+        const Texts errors = log.boxTexts(MsgKind::Error);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find("check that the right port is chosen"), std::string::npos)
+            << errors[0];
+        const auto diagnoses = log.all<ev::Diagnosis>();
+        ASSERT_EQ(diagnoses.size(), 1u);
+        EXPECT_EQ(diagnoses[0].stage, DiagnosisStage::Port);
+        ASSERT_FALSE(diagnoses[0].checks.empty());
+        EXPECT_EQ(diagnoses[0].checks.front(), (DiagnosisCheck{CheckId::Port, Clue::PortFailed}));
+    }
 }
 
 TEST_F(SessionTest, StartWhileRunningDoesNothing) {
