@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "cli/report_command.h"
+#include "session/diagnosis_texts.h"
 #include "session/stage_texts.h"
 
 namespace darvex {
@@ -27,6 +28,32 @@ std::string hex(const Bytes& b) {
 
 const char* stageText(WakeStage s) {
     return StageMessage(s).en;  // notes and their JSON are English
+}
+
+// The facts a diagnosis rests on, as fields.
+QJsonObject seenFields(const DiagnosisSeen& s) {
+    const bool family = s.family >= 0 && s.family < kUnitFamilies;
+    return {
+        {"port", QString::fromStdString(s.port)},
+        {"port_open", s.portOpen},
+        {"family", family ? QJsonValue(UnitFamilyName(UnitFamily(s.family))) : QJsonValue()},
+        {"baud", s.baud},
+        {"address_sent", s.addressSent},
+        {"bytes_sent", s.bytesSent},
+        {"bytes_received", s.bytesReceived},
+        {"echo_bytes", s.echoBytes},
+        {"spoiled_echoes", s.spoiledEchoes},
+        {"early_bytes", s.earlyBytes},
+        {"heard_since_sent", s.heardSinceSent},
+        {"first_byte_ms", s.firstByteMs >= 0 ? QJsonValue(qint64(s.firstByteMs)) : QJsonValue()},
+        {"silent_ms", qint64(s.silentMs)},
+        {"bytes_per_second", s.bytesPerSecond},
+        {"wakeup_answer", QString::fromStdString(hex(s.wakeupAnswer))},
+        {"answer_length", s.answerLength},
+        {"key_byte", s.keyByte},
+        {"identifier", QString::fromStdString(s.identifier)},
+        {"identified", s.identified},
+    };
 }
 
 const char* stateName(TestStateKind k) {
@@ -266,6 +293,22 @@ void CliJob::onEvent(const Event& e) {
             [&](const ev::TestProgress&) {},
             // darvex-cli records through its own recording port and reports its failures itself.
             [&](const ev::RecordingState&) {},
+            // Why the session failed, before the outcome that says it failed.
+            [&](const ev::Diagnosis& d) {
+                QJsonArray checks;
+                std::string human = "diagnosis: " + tr(DiagnosisStageMessage(d.stage));
+                for (const std::string& line : SeenLines(d.seen, options_.lang))
+                    human += "\n  " + line;
+                for (const DiagnosisCheck& c : d.checks) {
+                    checks.append(CheckKey(c.id));
+                    human += "\n  - " + CheckLine(c, options_.lang);
+                }
+                out_.note(t(), "diagnosis",
+                          {{"stage", StageKey(d.stage)},
+                           {"seen", seenFields(d.seen)},
+                           {"checks", checks}},
+                          human);
+            },
             [&](const ev::TestState& s) {
                 out_.result(
                     t(), "test",

@@ -25,6 +25,9 @@ struct PortFailure {
     Kind kind = Kind::Unknown;
     std::string message;
     int sysErrno = 0;  // 0 when the system gave none
+    // The port has no such control line (RTS on a pseudo-terminal or some Bluetooth links, which
+    // answer "not supported"): the line can work without it.
+    bool noSuchLine = false;
 
     // QSerialPort's number for the kind under the Qt in use.
     int code() const;

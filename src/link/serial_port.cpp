@@ -127,7 +127,8 @@ void SerialPort::closeQuietly() {
 
 bool SerialPort::setRts(bool on) {
     return requireOpen("Cannot set RTS on") &&
-           run("Cannot set RTS on", [&] { return port_->setRequestToSend(on); });
+           run(
+               "Cannot set RTS on", [&] { return port_->setRequestToSend(on); }, true);
 }
 
 bool SerialPort::setDtr(bool on) {
@@ -171,7 +172,7 @@ bool SerialPort::requireOpen(const char* what) {
 }
 
 template <typename Call>
-bool SerialPort::run(const char* what, Call call) {
+bool SerialPort::run(const char* what, Call call, bool lineMayBeMissing) {
     inOperation_ = true;
     hasPending_ = false;
     port_->clearError();
@@ -181,6 +182,9 @@ bool SerialPort::run(const char* what, Call call) {
     if (ok) return true;  // a warning Qt raised on the way (TIOCEXCL refused) is of no use
     if (!hasPending_) pending_ = {Kind::Unknown, "operation failed"};
     pending_.message = describe(what, pending_.message);
+    // "Not supported" from the system: the device has no such line, it did not fail.
+    pending_.noSuchLine =
+        lineMayBeMissing && (pending_.sysErrno == ENOTTY || pending_.sysErrno == EINVAL);
     fail(pending_);
     return false;
 }

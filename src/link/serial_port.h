@@ -48,8 +48,9 @@ public:
 private:
     void onQtError(int code);
     // Runs one Qt call with error gathering; reports one failure when it fails.
+    // `lineMayBeMissing`: a control line some devices lack (noSuchLine).
     template <typename Call>
-    bool run(const char* what, Call call);
+    bool run(const char* what, Call call, bool lineMayBeMissing = false);
     bool requireOpen(const char* what);
     void fail(PortFailure failure);
     void closeQuietly();

@@ -70,6 +70,7 @@ void Session::WriteBytes(const Bytes& bytes) {
 void Session::transmit(const Bytes& line) {
     s_.EchoAwaited = line;
     s_.EchoSpoiled = false;
+    watch_.sent(line.size(), now_);
     for (uint8_t b : line) check(port_.writeByte(b));
     emit(ev::Line{true, line});
 }

@@ -12,6 +12,7 @@
 
 #include "link/port.h"
 #include "protocol/records.h"
+#include "session/diagnosis.h"
 
 namespace darvex {
 
@@ -190,6 +191,11 @@ struct TestState {
     std::string name;
     TestStateKind state;
 };
+struct Diagnosis {  // a session failed to start or lost the unit: what was seen, what to check
+    DiagnosisStage stage;
+    DiagnosisSeen seen;
+    std::vector<DiagnosisCheck> checks;  // most likely first
+};
 struct RecordingState {  // the session's recording began (`active`) or ended, or failed (`error`)
     std::string path;
     bool active;
@@ -205,7 +211,7 @@ using Event =
                  ev::Outcome, ev::Stage, ev::Line, ev::Identified, ev::SourceRows, ev::PollRows,
                  ev::Value, ev::CycleDone, ev::GraphChannels, ev::ParamsSetUp, ev::SynchZero,
                  ev::DtcCleared, ev::DtcLine, ev::DtcDone, ev::TestList, ev::TestProgress,
-                 ev::TestState, ev::RecordingState>;
+                 ev::TestState, ev::RecordingState, ev::Diagnosis>;
 
 using EventSink = std::function<void(const Event&)>;
 

@@ -42,6 +42,7 @@ void Session::LongTimeProcedure() {
             const Msg& m = code == Outcome::AdapterNotConnected ? msg::AdapterNotConnected
                            : code == Outcome::InvalidLength     ? msg::InvalidLength
                                                                 : msg::WrongAnswer;
+            diagnose(Failure::Wakeup);
             Info(tr(m), code);
             StopFlow();
             done(tr(m));
@@ -64,6 +65,9 @@ void Session::LongTimeProcedure() {
             const Msg& m = code == Outcome::NoCommunication ? msg::NoCommunication
                            : code == Outcome::ConnectionOk  ? msg::ConnectionOk
                                                             : msg::LineNoise;
+            if (code != Outcome::ConnectionOk)
+                diagnose(code == Outcome::LineNoise ? Failure::LineNoise
+                                                    : Failure::NoCommunication);
             stop();
             Info(tr(m), code);
             done(tr(m));

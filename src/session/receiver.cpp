@@ -27,6 +27,7 @@ void Session::ComPortRxChar() {
     Bytes rx = port_.readAll();
     if (rx.empty()) return;
     emit(ev::Line{false, rx});
+    watch_.received(rx, pending(Group::Wakeup), now_);
     if (discardReceptions_) {  // the clear command's own echo and answers
         s_.IdleTicks = 0;
         return;
@@ -50,9 +51,11 @@ bool Session::takeEcho(Bytes& rx) {
     if (awaited.empty()) return true;
     const std::size_t n = std::min(rx.size(), awaited.size());
     if (!std::equal(rx.begin(), rx.begin() + std::ptrdiff_t(n), awaited.begin())) {
+        watch_.echoSpoiled();
         lineFault();
         return false;
     }
+    watch_.echoHeard(n);
     awaited.erase(awaited.begin(), awaited.begin() + std::ptrdiff_t(n));
     rx.erase(rx.begin(), rx.begin() + std::ptrdiff_t(n));
     if (awaited.empty()) s_.LineFaults = 0;
@@ -149,6 +152,7 @@ void Session::identify() {
     const bool known = ECU_request();
     emit(ev::Identified{id, known});
     if (known) {
+        watch_.identifier(id);
         emit(ev::IdentifierText{id, IdColour::Known});
         setPhase(SessionPhase::Identified);
         if (!Setup_EngineMUT()) return;
@@ -156,6 +160,8 @@ void Session::identify() {
         emit(ev::InfoMemo{tr(msg::IdFound)});
     } else {
         emit(ev::IdentifierText{id, IdColour::Unknown});
+        watch_.identifier(id);
+        diagnose(Failure::UnknownId);
         stop();
         emit(ev::InfoMemo{tr(msg::IdNotFound)});
     }

@@ -2,7 +2,10 @@
 
 #include "session/session.h"
 
+#include <cstdint>
+
 #include "link/wakeup_patterns.h"  // kWakeupIdleMs, kRtsSettleMs
+#include "session/diagnosis_texts.h"
 
 namespace darvex {
 
@@ -115,6 +118,7 @@ bool Session::openPort(const std::string& name) {
 
 void Session::closePort() {
     const Entry entry(*this);
+    underWay_ = false;
     // Nothing open and nothing under way: nothing to close, and no closed port of no name to
     // publish over the device the user chose.
     if (!port_.isOpen() && !timerRunning() && !pending(Group::Start)) return;
@@ -129,10 +133,26 @@ void Session::closePort() {
 
 void Session::ComPortError(const PortFailure& failure) {
     const Entry entry(*this);
+    // A port without an RTS line (a pseudo-terminal, some Bluetooth links) can still carry the
+    // K-line: said once, and the work goes on.
+    if (failure.noSuchLine && port_.isOpen()) {
+        if (!noRtsLine_) MWarn(tr(msg::Warning), Format(tr(msg::NoRtsLine), failure.message));
+        noRtsLine_ = true;
+        return;
+    }
     emit(ev::PortError{failure.code(), failure.message});
-    // A refused port says what would let the user in, in the same one box.
+    // A refused port says what would let the user in, in the same one box; a port failure that
+    // ends a session (the adapter gone, or a Start that could not begin) says what to check there
+    // too. One the session outlives (a failed break) leaves that to the session's own end.
     const bool refused = failure.kind == PortFailure::Kind::Permission;
-    const std::string advice = refused ? "\n" + tr(msg::PortPermission) : "";
+    std::string advice = refused ? "\n" + tr(msg::PortPermission) : "";
+    if (underWay_ && (!port_.isOpen() || !(timerRunning() || busy()))) {
+        const bool lost = failure.lineLost() || (watch_.portOpenAtStart() && !port_.isOpen());
+        const Failure f = lost ? Failure::PortLost : Failure::PortFailed;
+        diagnose(f);
+        for (const DiagnosisCheck& c : Diagnose({}, f).checks)
+            advice += "\n" + CheckLine(c, s_.CurrentLanguage);
+    }
     MErr(tr(msg::Error) + std::to_string(failure.code()) + ": " + failure.message + advice);
     // An adapter that went away takes the session with it.
     if (!port_.isOpen() && (timerRunning() || busy())) stop();
@@ -140,6 +160,7 @@ void Session::ComPortError(const PortFailure& failure) {
 
 void Session::ComPortAfterOpen() {
     s_.PortClosing = false;
+    noRtsLine_ = false;
 }
 
 void Session::ComPortBeforeClose() {
@@ -216,7 +237,12 @@ void Session::start() {
     }
     guarded([this] {
         emit(ev::InfoMemo{""});  // a new session's log begins with its first stage
-        check(port_.setRts(true));
+        const UnitProfile* p = profile();
+        underWay_ = true;
+        watch_.begin(port_.deviceName(), port_.isOpen(), comboSelEcu_,
+                     p ? (p->family == kSci ? kSciBauds[sciBaudIndex_] : p->baud) : 0,
+                     p ? int(p->answerLength) : 0, now_);
+        check(port_.setRts(true) || noRtsLine_);
         emit(ev::Stage{WakeStage::RtsWait});
         schedule(kRtsSettleMs, Group::Start, [this] { startAfterRts(); });
     });
@@ -278,6 +304,7 @@ void Session::runPattern(const std::vector<int>& stretches) {
         schedule(at, Group::Wakeup, [this] {
             breakOn_ = false;
             answerAwaitedSince_ = now_;
+            watch_.addressSent(now_);
             check(port_.setBreak(false));
             emit(ev::Stage{WakeStage::AnswerAwaited});
         });
@@ -306,6 +333,7 @@ void Session::sciReopen() {
 
 void Session::stop() {
     const Entry entry(*this);
+    underWay_ = false;  // what follows a stop is no failure of the session
     if (port_.isOpen()) {
         // Stop takes effect at once, also in the middle of a wake-up: leave the line released.
         if (breakOn_) port_.setBreak(false);
@@ -313,6 +341,20 @@ void Session::stop() {
     }
     breakOn_ = false;
     stopSession();
+}
+
+void Session::diagnose(Failure failure) {
+    if (!underWay_) return;
+    underWay_ = false;
+    DiagnosisSeen seen = watch_.at(now_, port_.isOpen());
+    seen.wakeupAnswer = s_.SyncReply;
+    const UnitProfile* p = profile();
+    const std::size_t key = p && p->keyBytePos >= 0 ? std::size_t(p->keyBytePos) : SIZE_MAX;
+    seen.keyByte = key < seen.wakeupAnswer.size() && seen.wakeupAnswer[key] == 0x55;
+    seen.identified = phase_ == SessionPhase::Identified || phase_ == SessionPhase::Ready ||
+                      phase_ == SessionPhase::Testing;
+    const Verdict v = Diagnose(seen, failure);
+    emit(ev::Diagnosis{v.stage, seen, v.checks});
 }
 
 void Session::StopFlow() {
@@ -345,6 +387,7 @@ void Session::stopSession() {
 
 void Session::exit() {
     const Entry entry(*this);
+    underWay_ = false;
     if (timerRunning() || busy()) stop();
     if (port_.isOpen()) {
         port_.writeByte(0x00);

@@ -13,6 +13,7 @@
 
 #include "database/catalog.h"
 #include "link/port.h"
+#include "session/diagnosis.h"
 #include "session/events.h"
 #include "protocol/hex_text.h"
 #include "protocol/unit_family.h"
@@ -167,6 +168,8 @@ private:
                    : nullptr;
     }
     void stopSession();
+    // A session under way failed: what was seen and what to check, before the outcome says so.
+    void diagnose(Failure failure);
 
     // The way every request goes out: written in this order, shown on the line, its echo awaited.
     void transmit(const Bytes& line);
@@ -250,6 +253,9 @@ private:
     int selectedTest_ = -1;
     std::set<int> formulaErrorsShown_;  // one message per parameter and session
     int dtcLineCount_ = 0;              // rows of lwCodeError
+    LineWatch watch_;                   // what the line showed since Start
+    bool underWay_ = false;             // a session was started and has not ended by a command
+    bool noRtsLine_ = false;            // the open port has no RTS line (told once)
 };
 
 }  // namespace darvex

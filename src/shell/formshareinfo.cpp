@@ -11,6 +11,7 @@ TformInfo::TformInfo(QWidget* parent) : QDialog(parent), ui(new Ui::TformInfo) {
     setModal(false);
     ui->Image1->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(48, 48));
     connect(ui->bEndTest, &QPushButton::clicked, this, [this] { close(); });
+    connect(ui->bDetails, &QPushButton::clicked, this, [this] { clickDetails(); });
 }
 
 TformInfo::~TformInfo() = default;
@@ -31,6 +32,18 @@ QString TformInfo::message() const {
 
 QColor TformInfo::messageColour() const {
     return ui->labMessage->palette().color(QPalette::WindowText);
+}
+
+void TformInfo::offerDetails(bool offered) {
+    ui->bDetails->setVisible(offered);
+}
+
+bool TformInfo::detailsOffered() const {
+    return !ui->bDetails->isHidden();
+}
+
+void TformInfo::clickDetails() {
+    if (onDetails) onDetails();
 }
 
 void TformInfo::showEvent(QShowEvent* e) {

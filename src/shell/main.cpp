@@ -30,6 +30,7 @@
 #include "shell/adapter_link.h"
 #include "session/session.h"
 #include "shell/about.h"
+#include "shell/formdiagnosis.h"
 #include "shell/formshareinfo.h"
 #include "shell/help_window.h"
 #include "shell/perfomance.h"
@@ -619,6 +620,25 @@ void TFormDarvex::scheduleDrain() {
 
 void TFormDarvex::showInfo(const QString& text) {
     p_.formInfo->showMessage(text);
+}
+
+void TFormDarvex::showDiagnosis() {
+    if (!diagnosis_) return;
+    TformDiagnosis* d = p_.formDiagnosis;
+    d->setDiagnosis(*diagnosis_, CurrentLanguage);
+    CentreOnParent(d);
+    d->show();
+    d->raise();
+}
+
+// What Start does, on the port and with the family the failed session had.
+void TFormDarvex::tryAgain() {
+    if (!diagnosis_) return;
+    const DiagnosisSeen seen = diagnosis_->seen;
+    if (seen.family >= 0 && seen.family != ui->ComboSelECU->currentIndex())
+        ui->ComboSelECU->setCurrentIndex(seen.family);  // its handler gives the engine the family
+    if (!facts_.portOpen && !seen.port.empty()) openPort(seen.port);
+    ButtonGOClick();
 }
 
 // ------------------------------------------------------------------ close

@@ -3,6 +3,7 @@
 // engine commands. The session itself lives on the engine's thread (EngineHost); the window
 // keeps no session state of its own beyond what it shows.
 
+#include <optional>
 #include <QLabel>
 #include <QDialog>
 #include <QMainWindow>
@@ -152,6 +153,10 @@ public:
     // What the engine has said of itself, and the look the window shows for it.
     const SessionFacts& facts() const { return facts_; }
     int portErrorsSeen() const { return portErrors_; }
+    // The diagnosis of the last session that failed, in a window of its own (the information
+    // window's "Details…"); "Try again" there starts again with the same port and family.
+    void showDiagnosis();
+    void tryAgain();
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -224,6 +229,7 @@ private:
     std::string breakWarning_;
     std::string breakWarningPort_;
     int portErrors_ = 0;
+    std::optional<ev::Diagnosis> diagnosis_;  // of the last session, if it failed
     QTimer drainTimer_;
     QPointer<ReportPreview> lastPreview_;
     QPointer<QDialog> help_;

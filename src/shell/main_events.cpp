@@ -70,6 +70,11 @@ void TFormDarvex::render(const Event& event) {
             // What the engine says of itself: the window's look follows.
             [&](const ev::Phase& e) {
                 facts_.phase = e.phase;
+                // A new session: the last one's diagnosis is of no more use.
+                if (e.phase == SessionPhase::Waking) {
+                    diagnosis_.reset();
+                    p_.formInfo->offerDetails(false);
+                }
                 // The next session's tests are offered by its own set-up.
                 if (e.phase == SessionPhase::Idle) {
                     facts_.testsOffered = false;
@@ -202,6 +207,11 @@ void TFormDarvex::render(const Event& event) {
             [&](const ev::Identified&) {},
             [&](const ev::DtcDone&) {},
             [&](const ev::TestState&) {},
+            // Kept for the information window's "Details…", which the failing outcome shows.
+            [&](const ev::Diagnosis& e) {
+                diagnosis_ = e;
+                p_.formInfo->offerDetails(true);
+            },
             [&](const ev::RecordingState& r) {
                 const QString name = QFileInfo(QString::fromStdString(r.path)).fileName();
                 const QSignalBlocker quiet(f.menuitem_Record);

@@ -4,6 +4,7 @@
 #include "messages/messages.h"
 #include "link/SerialNGBasic.h"
 #include "shell/about.h"
+#include "shell/formdiagnosis.h"
 #include "shell/formshareinfo.h"
 #include "shell/main.h"
 #include "shell/perfomance.h"
@@ -43,12 +44,16 @@ void Program::create(bool virtualTime) {
     fEmpty->setWindowTitle("Warning");
     fTestProgress = new TfTestProgress(FormDarvex);
     formInfo = new TformInfo(FormDarvex);
+    formDiagnosis = new TformDiagnosis(FormDarvex);
     FormAbout =
         new TFormAbout(FormDarvex, icons + "logo.svg", QString("Darvex %1").arg(kProgramVersion));
 
     // The dialogs translated each time they are shown, in the language of that moment.
     TFormDarvex* main = FormDarvex;
     formInfo->onShow = [main](QWidget* w) { main->TranslateWindow(w); };
+    formInfo->onDetails = [main] { main->showDiagnosis(); };
+    formDiagnosis->onShow = [main](QWidget* w) { main->TranslateWindow(w); };
+    formDiagnosis->onTryAgain = [main] { main->tryAgain(); };
     FormAbout->onShow = [main](QWidget* w) { main->TranslateWindow(w); };
     fTestProgress->onStop = [main] { main->engine().post([](Session& s) { s.stopTest(); }); };
 }

@@ -18,6 +18,7 @@ class TfSerial;
 class TfHistory;
 class TfTestProgress;
 class TformInfo;
+class TformDiagnosis;
 class TFormAbout;
 class TformParameters;
 class TformGR;
@@ -49,6 +50,7 @@ struct Program {
     QDialog* fEmpty = nullptr;  // "Warning": created, never shown
     TfTestProgress* fTestProgress = nullptr;
     TformInfo* formInfo = nullptr;
+    TformDiagnosis* formDiagnosis = nullptr;  // a failed session's diagnosis
     TFormAbout* FormAbout = nullptr;
 
     std::string& SelectedPort() { return config.Device; }

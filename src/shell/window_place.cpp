@@ -23,4 +23,18 @@ void CentreOnScreen(QWidget* w) {
     w->move(r.topLeft());  // a dialog moved before it shows is not placed over its parent
 }
 
+void CentreOnParent(QWidget* w) {
+    QWidget* parent = w->parentWidget() ? w->parentWidget()->window() : nullptr;
+    if (!parent) return CentreOnScreen(w);
+    QScreen* screen = parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
+    QRect r(QPoint(), w->size());
+    r.moveCenter(parent->frameGeometry().center());
+    if (screen) {
+        const QRect room = screen->availableGeometry();
+        r.moveLeft(std::max(room.left(), std::min(r.left(), room.right() - r.width())));
+        r.moveTop(std::max(room.top(), std::min(r.top(), room.bottom() - r.height())));
+    }
+    w->move(r.topLeft());
+}
+
 }  // namespace darvex

@@ -8,5 +8,7 @@ namespace darvex {
 
 // Shrinks `w` to the available area of its screen (room left for the frame), then centres it.
 void CentreOnScreen(QWidget* w);
+// Centres `w` over its parent window, kept within the parent's screen.
+void CentreOnParent(QWidget* w);
 
 }  // namespace darvex

@@ -7,6 +7,7 @@
 #include "link/SerialNGBasic.h"
 #include "presentation/selectpar.h"
 #include "shell/about.h"
+#include "shell/formdiagnosis.h"
 #include "shell/formshareinfo.h"
 #include "shell/perfomance.h"
 #include "diagnostics/info.h"
@@ -39,7 +40,7 @@ TEST_F(Accessibility, EveryControlSaysWhatItIs) {
     EXPECT_TRUE(graph.contains(", Min. ") && graph.contains(", Max. ")) << graph.toStdString();
     for (QWidget* dialog : std::initializer_list<QWidget*>{
              program->fSerial, program->formParameters, program->formInfo, program->FormAbout,
-             program->fHistory, program->fTestProgress}) {
+             program->fHistory, program->fTestProgress, program->formDiagnosis}) {
         dialog->show();
         pump(20);
         problems << AccessibilityProblemsOnEveryPage(dialog);

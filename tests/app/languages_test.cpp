@@ -6,9 +6,11 @@
 #include "diagnostics/info.h"
 #include "gui_fixture.h"
 #include "language_audit.h"
+#include "protocol/unit_family.h"
 #include "link/SerialNGBasic.h"
 #include "presentation/selectpar.h"
 #include "shell/about.h"
+#include "shell/formdiagnosis.h"
 #include "shell/formshareinfo.h"
 #include "shell/perfomance.h"
 
@@ -50,9 +52,15 @@ TEST_P(Languages, EveryWindowSpeaksTheChosenLanguage) {
     f().bRefreshDTC->click();
     run(3000);
     found << OnEveryPage(&w(), language);
+    // The diagnosis window as a failed session fills it.
+    ev::Diagnosis diagnosis{
+        DiagnosisStage::WakeupAnswer, {}, {{CheckId::Ignition, Clue::EchoOnly}}};
+    diagnosis.seen.family = kEngine;
+    program->formDiagnosis->setDiagnosis(diagnosis, language.toStdString());
+    program->formInfo->offerDetails(true);
     for (QWidget* dialog : std::initializer_list<QWidget*>{
              program->fSerial, program->formParameters, program->formInfo, program->FormAbout,
-             program->fHistory, program->fTestProgress}) {
+             program->fHistory, program->fTestProgress, program->formDiagnosis}) {
         dialog->show();
         pump(20);
         found << OnEveryPage(dialog, language);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -258,6 +259,39 @@ TEST_F(CliRun, JsonOutcomesKeepTheirNumbers) {
         EXPECT_EQ(outcomes[0].value("code").toInt(-1), c.code) << r.out;
         EXPECT_EQ(outcomes[0].value("text").toString().toStdString(), c.text) << r.out;
     }
+}
+
+// A unit that does not answer its address: the diagnosis says what the line showed and what to
+// check, as one JSON line before the outcome, or on stderr for a person.
+TEST_F(CliRun, ADiagnosisComesBeforeTheFailingOutcome) {
+    const std::string noAnswer = std::string(DARVEX_SOURCE_DIR) + "/data/scenarios/no-answer.json";
+    RunResult r = run("--json --sim " + noAnswer + " identify");
+    EXPECT_EQ(r.exit, 1) << r.err;
+    std::vector<QJsonObject> events;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) {
+        const QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(line)).object();
+        const QString e = o.value("event").toString();
+        if (e == "diagnosis" || e == "outcome") events.push_back(o);
+    }
+    ASSERT_EQ(events.size(), 2u) << r.out;
+    const QJsonObject& d = events[0];
+    EXPECT_EQ(d.value("event").toString(), "diagnosis");
+    EXPECT_EQ(d.value("stage").toString(), "wakeup_answer");
+    const QJsonArray checks = d.value("checks").toArray();
+    ASSERT_FALSE(checks.isEmpty());
+    EXPECT_EQ(checks[0].toString(), "ignition");
+    const QJsonObject seen = d.value("seen").toObject();
+    EXPECT_EQ(seen.value("family").toString(), "ENGINE");
+    EXPECT_TRUE(seen.value("address_sent").toBool());
+    EXPECT_EQ(seen.value("wakeup_answer").toString(), "00");  // the break's own echo
+    EXPECT_EQ(events[1].value("code").toInt(), 6);
+
+    r = run("--sim " + noAnswer + " identify");
+    const std::size_t diagnosis = r.err.find("diagnosis: the wake-up answer");
+    EXPECT_NE(diagnosis, std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("check that the ignition is on", diagnosis), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "The wrong answer\n");
 }
 
 TEST_F(CliRun, TheLogBoxTextsReachTheTerminal) {

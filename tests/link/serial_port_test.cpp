@@ -234,6 +234,31 @@ TEST_F(SerialPortTest, LineControlOnAPseudoTerminalFailsCleanlyAndThePortStaysUs
     EXPECT_EQ(readMaster(1), Bytes{0x5A});
 }
 
+// A pseudo-terminal has no modem lines: RTS answers "not supported", which the session takes as
+// a port without that line. RTS on a closed port, or DTR there, is a failure like any other.
+TEST_F(SerialPortTest, RtsNotSupportedIsToldApartFromOtherFailures) {
+    struct Flags : Recorder {
+        std::vector<bool> noSuchLine;
+        void portError(const PortFailure& f) override {
+            Recorder::portError(f);
+            noSuchLine.push_back(f.noSuchLine);
+        }
+    } flags;
+    port_.setListener(&flags);
+    openPort();
+    ASSERT_FALSE(port_.setRts(true));
+    ASSERT_EQ(flags.noSuchLine.size(), 1u);
+    EXPECT_TRUE(flags.errnos[0] == ENOTTY || flags.errnos[0] == EINVAL) << flags.errnos[0];
+    EXPECT_TRUE(flags.noSuchLine[0]);
+    if (!port_.setDtr(true)) {
+        EXPECT_FALSE(flags.noSuchLine.back());
+    }
+    port_.close();
+    EXPECT_FALSE(port_.setRts(true));
+    EXPECT_FALSE(flags.noSuchLine.back());
+    port_.setListener(&rec_);
+}
+
 TEST_F(SerialPortTest, LosingTheLineClosesThePortAndReportsOnce) {
     openPort();
     ::close(master_);  // the adapter is unplugged

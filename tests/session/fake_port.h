@@ -35,6 +35,8 @@ public:
 
     // The system refuses the device: opening fails with a permission error.
     bool deniesAccess = false;
+    // The device has no RTS line (a pseudo-terminal): RTS fails as "not supported".
+    bool noRtsLine = false;
 
     // The next operation of this kind reports one error and returns false.
     void failNext(Op op) { failing_.push_back(op); }
@@ -109,7 +111,17 @@ public:
         ++closes;
         rx_.clear();
     }
-    bool setRts(bool on) override { return level(Op::Rts, rts, on); }
+    bool setRts(bool on) override {
+        if (noRtsLine && open_) {
+            PortFailure f{PortFailure::Kind::Unsupported,
+                          "Cannot set RTS on port " + name_ + ": Inappropriate ioctl for device",
+                          ENOTTY};
+            f.noSuchLine = true;
+            reportError(f);
+            return false;
+        }
+        return level(Op::Rts, rts, on);
+    }
     bool setDtr(bool on) override { return level(Op::Dtr, dtr, on); }
     bool setBreak(bool on) override { return level(Op::Break, breaks, on); }
     bool clearInput() override {

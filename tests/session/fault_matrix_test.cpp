@@ -289,3 +289,144 @@ TEST_F(FaultMatrix, EveryFaultInEveryPhase) {
 
 }  // namespace
 }  // namespace darvex
+
+namespace darvex {
+namespace {
+
+// What the diagnosis of each fault in each phase says first: the stage the session did not see
+// working and the check it names first, from what the line showed. A fault the session survives
+// (or a unit it identifies all the same) gets no diagnosis.
+struct DiagnosisRow {
+    F fault;
+    P phase;
+    bool diagnosed;
+    DiagnosisStage stage;
+    CheckId first;
+};
+
+TEST_F(FaultMatrix, EveryFailureIsDiagnosedFromWhatTheLineShowed) {
+    using S = DiagnosisStage;
+    using C = CheckId;
+    constexpr bool none = false;
+    const S x = S::Port;  // no diagnosis: stage and check unused
+    const C n = C::Port;
+    const DiagnosisRow rows[] = {
+        // Nothing comes back, not even our own bytes.
+        {F::NoAdapter, P::Wakeup, true, S::Echo, C::Adapter},
+        {F::NoAdapter, P::Identifier, true, S::Echo, C::Adapter},
+        {F::NoAdapter, P::KeepAlive, true, S::Echo, C::Adapter},
+        {F::NoAdapter, P::DtcRead, true, S::Echo, C::Adapter},
+        {F::NoAdapter, P::Clear, true, S::Echo, C::Adapter},
+        {F::NoAdapter, P::Polling, true, S::Echo, C::Adapter},
+        {F::NoAdapter, P::RunningTest, true, S::Echo, C::Adapter},
+        {F::NoAdapter, P::SciAttempts, none, x, n},
+        // Our bytes come back, the unit says nothing.
+        {F::Silence, P::Wakeup, true, S::WakeupAnswer, C::Ignition},
+        {F::Silence, P::Identifier, true, S::Identifier, C::Ignition},
+        {F::Silence, P::KeepAlive, true, S::Data, C::Ignition},
+        {F::Silence, P::DtcRead, true, S::Data, C::Ignition},
+        {F::Silence, P::Clear, true, S::Data, C::Ignition},
+        {F::Silence, P::Polling, true, S::Data, C::Ignition},
+        {F::Silence, P::RunningTest, true, S::Data, C::Ignition},
+        {F::Silence, P::SciAttempts, none, x, n},
+        // Bytes nobody asked for: before the address byte, in place of our echo, on a quiet line.
+        {F::Noise, P::Wakeup, true, S::WakeupAnswer, C::OtherTester},
+        {F::Noise, P::Identifier, true, S::Echo, C::OtherTester},
+        {F::Noise, P::KeepAlive, none, x, n},
+        {F::Noise, P::DtcRead, none, x, n},
+        {F::Noise, P::Clear, none, x, n},
+        {F::Noise, P::Polling, none, x, n},
+        {F::Noise, P::RunningTest, none, x, n},
+        {F::Noise, P::SciAttempts, true, S::Identifier, C::OtherTester},
+        {F::Flood, P::Wakeup, true, S::WakeupAnswer, C::OtherTester},
+        {F::Flood, P::Identifier, true, S::Echo, C::OtherTester},
+        {F::Flood, P::KeepAlive, true, S::Echo, C::OtherTester},
+        {F::Flood, P::DtcRead, true, S::Echo, C::OtherTester},
+        {F::Flood, P::Clear, true, S::Echo, C::OtherTester},
+        {F::Flood, P::Polling, true, S::Echo, C::OtherTester},
+        {F::Flood, P::RunningTest, true, S::Echo, C::OtherTester},
+        {F::Flood, P::SciAttempts, true, S::Identifier, C::OtherTester},
+        // The port itself goes away.
+        {F::Unplug, P::Wakeup, true, S::Port, C::Adapter},
+        {F::Unplug, P::Identifier, true, S::Port, C::Adapter},
+        {F::Unplug, P::KeepAlive, true, S::Port, C::Adapter},
+        {F::Unplug, P::DtcRead, true, S::Port, C::Adapter},
+        {F::Unplug, P::Clear, true, S::Port, C::Adapter},
+        {F::Unplug, P::Polling, true, S::Port, C::Adapter},
+        {F::Unplug, P::RunningTest, true, S::Port, C::Adapter},
+        {F::Unplug, P::SciAttempts, true, S::Port, C::Adapter},
+        // An identifier that is not known: the family chosen comes first.
+        {F::Wrong, P::Wakeup, true, S::Identifier, C::Family},
+        {F::Wrong, P::Identifier, true, S::Identifier, C::Family},
+        {F::Wrong, P::KeepAlive, none, x, n},
+        {F::Wrong, P::DtcRead, none, x, n},
+        {F::Wrong, P::Clear, none, x, n},
+        {F::Wrong, P::Polling, none, x, n},
+        {F::Wrong, P::RunningTest, none, x, n},
+        {F::Wrong, P::SciAttempts, none, x, n},
+        {F::Long, P::Wakeup, true, S::WakeupAnswer, C::Family},
+        {F::Long, P::Identifier, true, S::Identifier, C::Family},
+        {F::Long, P::KeepAlive, none, x, n},
+        {F::Long, P::DtcRead, none, x, n},
+        {F::Long, P::Clear, none, x, n},
+        {F::Long, P::Polling, none, x, n},
+        {F::Long, P::RunningTest, none, x, n},
+        {F::Long, P::SciAttempts, none, x, n},
+        // A unit at another rate hears nothing: on the line, silence after our echo.
+        {F::Rate, P::Wakeup, true, S::WakeupAnswer, C::Ignition},
+        {F::Rate, P::Identifier, true, S::Identifier, C::Ignition},
+        {F::Rate, P::KeepAlive, true, S::Data, C::Ignition},
+        {F::Rate, P::DtcRead, true, S::Data, C::Ignition},
+        {F::Rate, P::Clear, true, S::Data, C::Ignition},
+        {F::Rate, P::Polling, true, S::Data, C::Ignition},
+        {F::Rate, P::RunningTest, true, S::Data, C::Ignition},
+        {F::Rate, P::SciAttempts, none, x, n},
+    };
+    for (const DiagnosisRow& row : rows) {
+        SCOPED_TRACE(std::string(name(row.fault)) + " in " + name(row.phase));
+        log.clear();
+        ASSERT_TRUE(reach(row.phase));
+        const std::size_t before = log.events.size();
+        ecu->injectFault(faultOf(row.fault));
+        const int64_t injected = session->now();
+        while (session->now() - injected < kFaultMs + 4000) clock->step();
+
+        // Where the diagnosis stands, and where the failure was first said: a failing outcome,
+        // "ID ECU not found" or the port's error box.
+        std::ptrdiff_t diagnosisAt = -1, failureAt = -1;
+        int diagnoses = 0;
+        for (std::size_t i = before; i < log.events.size(); ++i) {
+            const Event& e = log.events[i];
+            const auto at = std::ptrdiff_t(i);
+            if (std::holds_alternative<ev::Diagnosis>(e)) {
+                ++diagnoses;
+                if (diagnosisAt < 0) diagnosisAt = at;
+            }
+            const auto* o = std::get_if<ev::Outcome>(&e);
+            const auto* m = std::get_if<ev::InfoMemo>(&e);
+            const bool failing =
+                (o && (o->code == Outcome::AdapterNotConnected ||
+                       o->code == Outcome::InvalidLength || o->code == Outcome::WrongAnswer ||
+                       o->code == Outcome::NoCommunication || o->code == Outcome::LineNoise)) ||
+                (m && m->text == "ID ECU not found") || std::holds_alternative<ev::MessageBox>(e);
+            if (failing && failureAt < 0) failureAt = at;
+        }
+        if (!row.diagnosed) {
+            EXPECT_EQ(diagnoses, 0);
+        } else {
+            ASSERT_EQ(diagnoses, 1);
+            ASSERT_GE(failureAt, 0);
+            EXPECT_LT(diagnosisAt, failureAt);
+            const auto& d = std::get<ev::Diagnosis>(log.events[std::size_t(diagnosisAt)]);
+            EXPECT_EQ(d.stage, row.stage);
+            ASSERT_FALSE(d.checks.empty());
+            EXPECT_EQ(d.checks.front().id, row.first);
+        }
+        session->stop();
+        if (!ecu->isOpen())
+            make(sci(row.phase) ? kMatrixSci : kMatrixEngine, sci(row.phase) ? kSci : kEngine);
+    }
+}
+
+}  // namespace
+}  // namespace darvex

@@ -4,6 +4,7 @@
 #include <QSerialPort>
 #include <limits>
 
+#include "session/diagnosis_texts.h"
 #include "whole_session_fixture.h"
 
 namespace darvex {
@@ -323,11 +324,15 @@ TEST_F(SessionTest, PortErrorsShowTheComposedTextInBothLanguages) {
         log.clear();
         port.failNext(FakePort::Op::Rts);
         session.start();
-        // The number is Qt's, whatever its version makes of the kind.
+        // The number is Qt's, whatever its version makes of the kind. A Start that could not
+        // begin lists what to check after the port's own text.
         const std::string code = std::to_string(int(QSerialPort::NotOpenError));
-        EXPECT_EQ(
-            log.boxTexts(MsgKind::Error),
-            Texts{std::string(*lang == 'e' ? "Error" : "Ошибка") + code + ": injected failure"});
+        std::string checks;
+        for (const DiagnosisCheck& c : Diagnose({}, Failure::PortFailed).checks)
+            checks += "\n" + CheckLine(c, lang);
+        EXPECT_EQ(log.boxTexts(MsgKind::Error),
+                  Texts{std::string(*lang == 'e' ? "Error" : "Ошибка") + code +
+                        ": injected failure" + checks});
         EXPECT_FALSE(session.busy());
     }
 }

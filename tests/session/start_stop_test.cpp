@@ -196,6 +196,51 @@ TEST_F(SessionTest, RefusedPortSaysWhatToDoInTheOneErrorBox) {
         Texts{"Error" + std::to_string(int(QSerialPort::NotOpenError)) + ": injected failure"});
 }
 
+// A port without an RTS line can still carry the K-line: one warning, and Start goes on. Any
+// other failure of RTS ends Start as a port error, with what to check in its one box.
+TEST_F(SessionTest, APortWithoutRtsWarnsOnceAndStartGoesOn) {
+    port.noRtsLine = true;
+    session.start();
+    tick(3000);
+    EXPECT_FALSE(port.breaks.empty());  // the wake-up pattern ran
+    EXPECT_EQ(log.count<ev::PortError>(), 0);
+    EXPECT_TRUE(log.boxTexts(MsgKind::Error).empty());
+    const Texts warnings = log.boxTexts(MsgKind::Warning);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("Inappropriate ioctl for device"), std::string::npos);
+    session.stop();
+    session.start();
+    tick(500);
+    EXPECT_TRUE(session.timerRunning());
+    EXPECT_EQ(log.boxTexts(MsgKind::Warning).size(), 1u);  // once per opening of the port
+}
+
+TEST_F(SessionTest, AnyOtherRtsFailureEndsStartWithWhatToCheck) {
+    // On the open port, and with no port open at all: the port failed, it was not lost.
+    for (bool open : {true, false}) {
+        SCOPED_TRACE(open ? "open" : "closed");
+        log.clear();
+        if (open)
+            port.failNext(FakePort::Op::Rts);
+        else
+            port.close();
+        session.start();
+        tick(3000);
+        EXPECT_FALSE(session.timerRunning());
+        EXPECT_TRUE(port.breaks.empty());
+        EXPECT_EQ(log.count<ev::PortError>(), 1);
+        const Texts errors = log.boxTexts(MsgKind::Error);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find("check that the right port is chosen"), std::string::npos)
+            << errors[0];
+        const auto diagnoses = log.all<ev::Diagnosis>();
+        ASSERT_EQ(diagnoses.size(), 1u);
+        EXPECT_EQ(diagnoses[0].stage, DiagnosisStage::Port);
+        ASSERT_FALSE(diagnoses[0].checks.empty());
+        EXPECT_EQ(diagnoses[0].checks.front(), (DiagnosisCheck{CheckId::Port, Clue::PortFailed}));
+    }
+}
+
 TEST_F(SessionTest, StartWhileRunningDoesNothing) {
     session.start();
     session.start();
