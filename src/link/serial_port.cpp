@@ -133,7 +133,8 @@ bool SerialPort::setRts(bool on) {
 
 bool SerialPort::setDtr(bool on) {
     return requireOpen("Cannot set DTR on") &&
-           run("Cannot set DTR on", [&] { return port_->setDataTerminalReady(on); });
+           run(
+               "Cannot set DTR on", [&] { return port_->setDataTerminalReady(on); }, true);
 }
 
 bool SerialPort::setBreak(bool on) {

@@ -77,8 +77,9 @@ inline constexpr Msg CalcTooLong{
 inline constexpr Msg TestEmpty{"The test has no request bytes", "У теста нет байтов запроса"};
 inline constexpr Msg NoCodesStored{"No trouble codes stored", "Коды неисправностей не найдены"};
 inline constexpr Msg NoCatalog{"The diagnostic database is not open", "База данных не открыта"};
-inline constexpr Msg NoRtsLine{"%s.\nThe port has no RTS line: Start goes on without it.",
-                               "%s.\nУ порта нет линии RTS: запуск продолжается без неё."};
+inline constexpr Msg NoControlLine{
+    "%s.\nThe port has no such control line: Start goes on without it.",
+    "%s.\nУ порта нет такой линии управления: запуск продолжается без неё."};
 // Access to the adapter, refused by the system.
 inline constexpr Msg PortPermission{
     "You have no permission to use this port. Add yourself to the dialout group "

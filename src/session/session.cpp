@@ -133,11 +133,13 @@ void Session::closePort() {
 
 void Session::ComPortError(const PortFailure& failure) {
     const Entry entry(*this);
-    // A port without an RTS line (a pseudo-terminal, some Bluetooth links) can still carry the
-    // K-line: said once, and the work goes on.
+    // A port without an RTS or DTR line (a pseudo-terminal, some Bluetooth links) can still
+    // carry the K-line: said once, and the work goes on.
     if (failure.noSuchLine && port_.isOpen()) {
-        if (!noRtsLine_) MWarn(tr(msg::Warning), Format(tr(msg::NoRtsLine), failure.message));
-        noRtsLine_ = true;
+        if (!toldLineMissing_)
+            MWarn(tr(msg::Warning), Format(tr(msg::NoControlLine), failure.message));
+        toldLineMissing_ = true;
+        lineMissing_ = true;
         return;
     }
     emit(ev::PortError{failure.code(), failure.message});
@@ -160,7 +162,13 @@ void Session::ComPortError(const PortFailure& failure) {
 
 void Session::ComPortAfterOpen() {
     s_.PortClosing = false;
-    noRtsLine_ = false;
+    toldLineMissing_ = false;
+}
+
+bool Session::lineDone(bool ok) {
+    const bool missing = lineMissing_;
+    lineMissing_ = false;
+    return ok || missing;
 }
 
 void Session::ComPortBeforeClose() {
@@ -194,7 +202,7 @@ void Session::closeOwnPort() {
 
 void Session::OutDTR(bool flag) {
     if (!port_.isOpen()) return;
-    if (!port_.setDtr(flag)) {
+    if (!lineDone(port_.setDtr(flag))) {
         MErr("DTR output error");
         throw Abort{};
     }
@@ -242,7 +250,7 @@ void Session::start() {
         watch_.begin(port_.deviceName(), port_.isOpen(), comboSelEcu_,
                      p ? (p->family == kSci ? kSciBauds[sciBaudIndex_] : p->baud) : 0,
                      p ? int(p->answerLength) : 0, now_);
-        check(port_.setRts(true) || noRtsLine_);
+        check(lineDone(port_.setRts(true)));
         emit(ev::Stage{WakeStage::RtsWait});
         schedule(kRtsSettleMs, Group::Start, [this] { startAfterRts(); });
     });
@@ -337,7 +345,7 @@ void Session::stop() {
     if (port_.isOpen()) {
         // Stop takes effect at once, also in the middle of a wake-up: leave the line released.
         if (breakOn_) port_.setBreak(false);
-        port_.setRts(false);
+        lineDone(port_.setRts(false));
     }
     breakOn_ = false;
     stopSession();

@@ -153,6 +153,8 @@ private:
     void Info(const std::string& text, Outcome outcome = Outcome::None);  // the information window
     void explainWakeup(const UnitProfile& p);  // InitEngineError, InitATError
     void OutDTR(bool flag);
+    // The result of a control-line call: true when it worked or the port has no such line.
+    bool lineDone(bool ok);
     void publishPort();
     void closeOwnPort();
 
@@ -255,7 +257,10 @@ private:
     int dtcLineCount_ = 0;              // rows of lwCodeError
     LineWatch watch_;                   // what the line showed since Start
     bool underWay_ = false;             // a session was started and has not ended by a command
-    bool noRtsLine_ = false;            // the open port has no RTS line (told once)
+    // The last control-line call (RTS, DTR) found that the port has no such line (lineDone), and
+    // whether the open port's user has been told so (once per opening).
+    bool lineMissing_ = false;
+    bool toldLineMissing_ = false;
 };
 
 }  // namespace darvex

@@ -113,11 +113,6 @@ TEST_F(Serve, AClientIsWokenByOpeningAndAnsweredUntilTheServerEnds) {
 TEST_F(Serve, DarvexCliOverItsSerialPort) {
     ASSERT_TRUE(startServer(kEngine));
     const RunResult identify = run("--port " + link_ + " identify");
-    if (identify.err.find("Cannot set RTS") != std::string::npos ||
-        identify.err.find("DTR output error") != std::string::npos)
-        GTEST_SKIP() << "the serial port ends a session on a pseudo-terminal's refused RTS or "
-                        "DTR: "
-                     << identify.err;
     EXPECT_EQ(identify.exit, 0) << identify.err;
     EXPECT_NE(identify.out.find("identifier: E43A (known)"), std::string::npos) << identify.out;
 
@@ -142,10 +137,15 @@ TEST_F(Serve, DarvexCliOverItsSerialPort) {
     const RunResult lost = run("--port " + link_ + " log 1 --duration 30 --csv " + cut);
     killer.join();
     EXPECT_EQ(lost.exit, 3) << lost.err;
-    EXPECT_EQ(std::count(lost.err.begin(), lost.err.end(), '\n') -
-                  std::count(log.err.begin(), log.err.end(), '\n'),
-              1)
-        << lost.err;
+    // One error message (the diagnosis that goes with it says what to check).
+    const auto errors = [](const std::string& text) {
+        int n = 0;
+        for (std::size_t at = text.find("Error"); at != std::string::npos;
+             at = text.find("Error", at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(errors(lost.err) - errors(log.err), 1) << lost.err;
     const std::string rows = readFile(cut);
     ASSERT_FALSE(rows.empty());
     EXPECT_EQ(rows.back(), '\n');

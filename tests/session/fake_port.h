@@ -35,8 +35,8 @@ public:
 
     // The system refuses the device: opening fails with a permission error.
     bool deniesAccess = false;
-    // The device has no RTS line (a pseudo-terminal): RTS fails as "not supported".
-    bool noRtsLine = false;
+    // The device has no RTS or DTR line (a pseudo-terminal): both fail as "not supported".
+    bool noControlLines = false;
 
     // The next operation of this kind reports one error and returns false.
     void failNext(Op op) { failing_.push_back(op); }
@@ -112,17 +112,11 @@ public:
         rx_.clear();
     }
     bool setRts(bool on) override {
-        if (noRtsLine && open_) {
-            PortFailure f{PortFailure::Kind::Unsupported,
-                          "Cannot set RTS on port " + name_ + ": Inappropriate ioctl for device",
-                          ENOTTY};
-            f.noSuchLine = true;
-            reportError(f);
-            return false;
-        }
-        return level(Op::Rts, rts, on);
+        return noControlLines && open_ ? noSuchLine("RTS") : level(Op::Rts, rts, on);
     }
-    bool setDtr(bool on) override { return level(Op::Dtr, dtr, on); }
+    bool setDtr(bool on) override {
+        return noControlLines && open_ ? noSuchLine("DTR") : level(Op::Dtr, dtr, on);
+    }
     bool setBreak(bool on) override { return level(Op::Break, breaks, on); }
     bool clearInput() override {
         if (!usable(Op::ClearInput)) return false;
@@ -165,6 +159,15 @@ private:
     bool usable(Op op) {
         if (fails(op)) return false;
         return open_ || error("The port is not open");
+    }
+    bool noSuchLine(const std::string& line) {
+        PortFailure f{
+            PortFailure::Kind::Unsupported,
+            "Cannot set " + line + " on port " + name_ + ": Inappropriate ioctl for device",
+            ENOTTY};
+        f.noSuchLine = true;
+        reportError(f);
+        return false;
     }
     bool level(Op op, std::vector<Level>& history, bool on) {
         if (!usable(op)) return false;

@@ -196,10 +196,10 @@ TEST_F(SessionTest, RefusedPortSaysWhatToDoInTheOneErrorBox) {
         Texts{"Error" + std::to_string(int(QSerialPort::NotOpenError)) + ": injected failure"});
 }
 
-// A port without an RTS line can still carry the K-line: one warning, and Start goes on. Any
-// other failure of RTS ends Start as a port error, with what to check in its one box.
-TEST_F(SessionTest, APortWithoutRtsWarnsOnceAndStartGoesOn) {
-    port.noRtsLine = true;
+// A port without RTS and DTR lines can still carry the K-line: one warning, and Start goes on.
+// Any other failure of RTS ends Start as a port error, with what to check in its one box.
+TEST_F(SessionTest, APortWithoutControlLinesWarnsOnceAndStartGoesOn) {
+    port.noControlLines = true;
     session.start();
     tick(3000);
     EXPECT_FALSE(port.breaks.empty());  // the wake-up pattern ran
