@@ -10,13 +10,12 @@ namespace darvex {
 
 namespace {
 
-constexpr std::size_t kFanOut = 16;
+constexpr std::size_t kFanOutBits = 4;  // blocks of 16, 256, 4096, ... samples
+constexpr std::size_t kFanOut = std::size_t(1) << kFanOutBits;
 constexpr float kNone = std::numeric_limits<float>::quiet_NaN();
 
 std::size_t BlockSize(std::size_t level) {
-    std::size_t s = kFanOut;
-    for (std::size_t k = 0; k < level; ++k) s *= kFanOut;
-    return s;
+    return std::size_t(1) << (kFanOutBits * (level + 1));
 }
 
 struct Range {
@@ -32,21 +31,20 @@ struct Range {
 Range MinMax(const std::vector<float>& values, const MinMaxLevels& levels, std::size_t a,
              std::size_t b) {
     Range r;
+    const std::size_t depth = levels.min.size();
     while (a < b) {
-        std::size_t level = 0, size = 0;
-        for (std::size_t k = 0; k < levels.min.size(); ++k) {
-            const std::size_t s = BlockSize(k);
-            if (a % s != 0 || a + s > b) break;
-            level = k;
-            size = s;
-        }
-        if (size == 0) {
+        if ((a & (kFanOut - 1)) != 0 || depth == 0 || a + kFanOut > b) {
             r.add(values[a], values[a]);
             ++a;
-        } else {
-            r.add(levels.min[level][a / size], levels.max[level][a / size]);
-            a += size;
+            continue;
         }
+        std::size_t level = 0;
+        while (level + 1 < depth && (a & (BlockSize(level + 1) - 1)) == 0 &&
+               a + BlockSize(level + 1) <= b)
+            ++level;
+        const std::size_t i = a >> (kFanOutBits * (level + 1));
+        r.add(levels.min[level][i], levels.max[level][i]);
+        a += BlockSize(level);
     }
     return r;
 }
@@ -75,42 +73,58 @@ MinMaxLevels BuildLevels(const std::vector<float>& values) {
     return out;
 }
 
-Decimated Decimate(const std::vector<double>& times, const std::vector<float>& values,
-                   const MinMaxLevels& levels, double from, double to, int columns) {
-    Decimated d;
-    if (columns <= 0 || !(to > from) || !std::isfinite(to - from) || times.size() != values.size())
-        return d;
-    d.columns.assign(std::size_t(columns), PixelColumn{kNone, kNone, kNone, kNone});
+std::vector<std::size_t> ColumnBounds(const std::vector<double>& times, double from, double to,
+                                      int columns) {
+    std::vector<std::size_t> bounds;
+    if (columns <= 0 || !(to > from) || !std::isfinite(to - from)) return bounds;
+    bounds.reserve(std::size_t(columns) + 1);
     const double w = (to - from) / columns;
-    std::size_t a = std::lower_bound(times.begin(), times.end(), from) - times.begin();
+    auto at = times.begin();
+    at = std::lower_bound(at, times.end(), from);
+    bounds.push_back(std::size_t(at - times.begin()));
+    for (int c = 1; c < columns; ++c) {
+        at = std::lower_bound(at, times.end(), from + c * w);
+        bounds.push_back(std::size_t(at - times.begin()));
+    }
+    at = std::upper_bound(at, times.end(), to);
+    bounds.push_back(std::size_t(at - times.begin()));
+    return bounds;
+}
+
+Decimated Decimate(const std::vector<double>& times, const std::vector<float>& values,
+                   const MinMaxLevels& levels, const std::vector<std::size_t>& bounds) {
+    Decimated d;
+    if (bounds.size() < 2 || times.size() != values.size() || bounds.back() > values.size())
+        return d;
+    d.columns.assign(bounds.size() - 1, PixelColumn{kNone, kNone, kNone, kNone});
     // The sample before the range with a value, and the one after.
-    for (std::size_t i = a; i-- > 0;)
+    for (std::size_t i = bounds.front(); i-- > 0;)
         if (values[i] == values[i]) {
             d.before = Sample{times[i], values[i]};
             break;
         }
-    for (int c = 0; c < columns; ++c) {
-        const std::size_t b =
-            c + 1 == columns
-                ? std::size_t(std::upper_bound(times.begin() + a, times.end(), to) - times.begin())
-                : std::size_t(std::lower_bound(times.begin() + a, times.end(), from + (c + 1) * w) -
-                              times.begin());
+    for (std::size_t c = 0; c + 1 < bounds.size(); ++c) {
+        const std::size_t a = bounds[c], b = bounds[c + 1];
+        if (a >= b) continue;
         const Range r = MinMax(values, levels, a, b);
-        if (r.min == r.min) {
-            PixelColumn& p = d.columns[std::size_t(c)];
-            p.min = r.min;
-            p.max = r.max;
-            for (std::size_t i = a; i < b && p.first != p.first; ++i) p.first = values[i];
-            for (std::size_t i = b; i > a && p.last != p.last; --i) p.last = values[i - 1];
-        }
-        a = b;
+        if (r.min != r.min) continue;
+        PixelColumn& p = d.columns[c];
+        p.min = r.min;
+        p.max = r.max;
+        for (std::size_t i = a; i < b && p.first != p.first; ++i) p.first = values[i];
+        for (std::size_t i = b; i > a && p.last != p.last; --i) p.last = values[i - 1];
     }
-    for (std::size_t i = a; i < values.size(); ++i)
+    for (std::size_t i = bounds.back(); i < values.size(); ++i)
         if (values[i] == values[i]) {
             d.after = Sample{times[i], values[i]};
             break;
         }
     return d;
+}
+
+Decimated Decimate(const std::vector<double>& times, const std::vector<float>& values,
+                   const MinMaxLevels& levels, double from, double to, int columns) {
+    return Decimate(times, values, levels, ColumnBounds(times, from, to, columns));
 }
 
 std::pair<float, float> ValueRange(const std::vector<float>& values, const MinMaxLevels& levels) {

@@ -37,8 +37,16 @@ struct Decimated {
     std::optional<Sample> before, after;
 };
 
-// `values` (NaN: no sample) at `times` (never decreasing), over [from, to] in `columns` equal
-// pixel columns, column c covering [from + c*w, from + (c+1)*w), the last one `to` too.
+// Where the pixel columns of [from, to] begin among `times` (never decreasing): `columns` + 1
+// row indexes, column c holding rows [b[c], b[c+1]) and covering [from + c*w, from + (c+1)*w),
+// the last one `to` too. Empty for an empty range. The same for every channel of a log.
+std::vector<std::size_t> ColumnBounds(const std::vector<double>& times, double from, double to,
+                                      int columns);
+
+// `values` (NaN: no sample) of a log's rows in the pixel columns of `bounds`.
+Decimated Decimate(const std::vector<double>& times, const std::vector<float>& values,
+                   const MinMaxLevels& levels, const std::vector<std::size_t>& bounds);
+// The same for [from, to] in `columns` columns.
 Decimated Decimate(const std::vector<double>& times, const std::vector<float>& values,
                    const MinMaxLevels& levels, double from, double to, int columns);
 

@@ -18,9 +18,11 @@ constexpr int kTitleHeight = 18;   // a strip's title row
 struct Scale {
     double lo = 0, hi = 1;
     // The band keeps one eighth of the range as margin above and below, as the graph does.
-    double y(const QRect& band, double v) const {
+    int y(const QRect& band, double v) const {
         const double margin = (hi - lo) / 8;
-        return band.bottom() - (v - lo + margin) / (hi - lo + 2 * margin) * band.height();
+        const double row =
+            band.bottom() - (v - lo + margin) / (hi - lo + 2 * margin) * band.height();
+        return int(std::lround(std::clamp(row, -1e6, 1e6)));
     }
 };
 
@@ -78,26 +80,23 @@ void DrawDotted(QPainter& p, QRgb colour, int x0, int y0, int x1, int y1) {
     p.drawLine(x0, y0, x1, y1);
 }
 
-// One channel's trace in its band: per pixel column its min to max, joined to the column before;
-// a state column in steps.
+// One channel's trace in its band: per pixel column its min to max, joined to the column before
+// (a state column in steps), all lines drawn at once. `bounds`: the pixel columns' rows.
 void DrawTrace(QPainter& p, const QRect& band, const PlotLayout& layout, const PlotView& view,
-               const LogData& log, const LogChannel& ch, double shift, const Scale& s,
-               QRgb colour) {
-    const int columns = layout.plot.width();
-    const Decimated d =
-        Decimate(log.times, ch.values, ch.levels, view.from - shift, view.to - shift, columns);
-    p.setPen(QColor::fromRgb(colour));
-    p.setClipRect(band);
+               const LogData& log, const LogChannel& ch, double shift,
+               const std::vector<std::size_t>& bounds, const Scale& s, QRgb colour) {
+    const Decimated d = Decimate(log.times, ch.values, ch.levels, bounds);
+    std::vector<QLine> lines;
+    lines.reserve(d.columns.size() * 2 + 4);
     bool have = false;
-    double px = 0, py = 0;
-    auto join = [&](double x, double y) {
-        if (have) {
-            if (ch.states) {
-                p.drawLine(QPointF(px, py), QPointF(x, py));
-                p.drawLine(QPointF(x, py), QPointF(x, y));
-            } else {
-                p.drawLine(QPointF(px, py), QPointF(x, y));
-            }
+    int px = 0, py = 0;
+    auto join = [&](int x, int y) {
+        if (!have) return;
+        if (ch.states) {
+            lines.emplace_back(px, py, x, py);
+            lines.emplace_back(x, py, x, y);
+        } else {
+            lines.emplace_back(px, py, x, y);
         }
     };
     if (d.before) {
@@ -105,17 +104,27 @@ void DrawTrace(QPainter& p, const QRect& band, const PlotLayout& layout, const P
         py = s.y(band, d.before->value);
         have = true;
     }
-    for (int c = 0; c < int(d.columns.size()); ++c) {
-        const PixelColumn& col = d.columns[std::size_t(c)];
+    for (std::size_t c = 0; c < d.columns.size(); ++c) {
+        const PixelColumn& col = d.columns[c];
         if (col.empty()) continue;
-        const double x = layout.plot.left() + c;
-        join(x, s.y(band, col.first));
-        p.drawLine(QPointF(x, s.y(band, col.min)), QPointF(x, s.y(band, col.max)));
+        const int x = layout.plot.left() + int(c);
+        int top = s.y(band, col.max), bottom = s.y(band, col.min);
+        if (have && px == x - 1 && !ch.states) {
+            // From the column just before: one line from its last value through this column.
+            top = std::min(top, py);
+            bottom = std::max(bottom, py);
+        } else {
+            join(x, s.y(band, col.first));
+        }
+        lines.emplace_back(x, top, x, bottom);
         px = x;
         py = s.y(band, col.last);
         have = true;
     }
     if (d.after) join(layout.xOf(view, d.after->seconds + shift), s.y(band, d.after->value));
+    p.setPen(QColor::fromRgb(colour));
+    p.setClipRect(band);
+    p.drawLines(lines.data(), int(lines.size()));
     p.setClipping(false);
 }
 
@@ -187,6 +196,13 @@ void DrawPlot(QImage& image, const PlotView& view, const PlotColours& colours) {
         }
     }
 
+    // The pixel columns' rows, once for all channels of each log.
+    const std::vector<std::size_t> bounds =
+        ColumnBounds(log.times, view.from, view.to, layout.plot.width());
+    const std::vector<std::size_t> overlayBounds =
+        view.overlay ? ColumnBounds(view.overlay->times, view.from - view.overlayShift,
+                                    view.to - view.overlayShift, layout.plot.width())
+                     : std::vector<std::size_t>();
     for (int i = 0; i < int(view.channels.size()); ++i) {
         const int index = view.channels[std::size_t(i)];
         if (index < 0 || index >= int(log.channels.size())) continue;
@@ -203,7 +219,7 @@ void DrawPlot(QImage& image, const PlotView& view, const PlotColours& colours) {
         p.setPen(QColor::fromRgb(colours.digits));
         if (ch.states) {
             for (std::size_t k = 0; k < ch.stateNames.size(); ++k) {
-                const int y = int(s.y(band, double(k)));
+                const int y = s.y(band, double(k));
                 DrawDotted(p, colours.border, strip.left(), y, right, y);
                 p.setPen(QColor::fromRgb(colours.digits));
                 p.drawText(right + 4, y + fm.ascent() / 2,
@@ -212,7 +228,7 @@ void DrawPlot(QImage& image, const PlotView& view, const PlotColours& colours) {
         } else {
             for (int k = 0; k <= 4; ++k) {
                 const double v = s.lo + (s.hi - s.lo) * k / 4;
-                const int y = int(s.y(band, v));
+                const int y = s.y(band, v);
                 DrawDotted(p, colours.grid, strip.left(), y, right, y);
                 p.setPen(QColor::fromRgb(colours.digits));
                 p.drawText(right + 4, y + fm.ascent() / 2, Number(v));
@@ -231,9 +247,9 @@ void DrawPlot(QImage& image, const PlotView& view, const PlotColours& colours) {
         p.setFont(small);
 
         if (other)
-            DrawTrace(p, band, layout, view, *view.overlay, *other, view.overlayShift, s,
-                      colours.overlay);
-        DrawTrace(p, band, layout, view, log, ch, 0, s, colours.ray);
+            DrawTrace(p, band, layout, view, *view.overlay, *other, view.overlayShift,
+                      overlayBounds, s, colours.overlay);
+        DrawTrace(p, band, layout, view, log, ch, 0, bounds, s, colours.ray);
 
         // The cursor's value right of the strip's title.
         if (view.cursor == view.cursor) {
