@@ -49,6 +49,13 @@ std::string CliUsage() {
            "  ports                    list the serial ports with their chip, driver, USB "
            "numbers,\n"
            "                           stable name, access and FTDI latency timer\n"
+           "  plot LOG.csv --png FILE [--channels NAME,...] [--from S] [--to S] [--size WxH]\n"
+           "               [--time-unit s|ms]\n"
+           "                           draw a log's channels over its time as a PNG image (no "
+           "unit,\n"
+           "                           no display needed; default: every channel, the whole "
+           "log,\n"
+           "                           1200x800)\n"
            "  db build SQL [OUT]       build a database file from its SQL source (OUT: "
            "DIR/vex.abs)\n"
            "  db check [FILE]          report records and texts a session would trip over\n"
@@ -77,6 +84,31 @@ bool parseInteger(const std::string& s, long& out) {
     return out >= INT32_MIN && out <= INT32_MAX;
 }
 
+// "a,b": the pieces between the commas (a name with a comma in it is joined again by plot,
+// which knows the log's names).
+std::vector<std::string> SplitChannels(const std::string& list) {
+    std::vector<std::string> out(1);
+    for (char c : list) {
+        if (c == ',')
+            out.emplace_back();
+        else
+            out.back() += c;
+    }
+    return out;
+}
+
+// "800x600": two whole numbers from 100 to 10000.
+bool parseSize(const std::string& s, int& width, int& height) {
+    const std::size_t x = s.find('x');
+    long w = 0, h = 0;
+    if (x == std::string::npos || !parseInteger(s.substr(0, x), w) ||
+        !parseInteger(s.substr(x + 1), h) || w < 100 || w > 10000 || h < 100 || h > 10000)
+        return false;
+    width = int(w);
+    height = int(h);
+    return true;
+}
+
 std::string CheckReportArgs(const CliOptions& o) {
     if (o.args.empty() || (o.args[0] != "dtc" && o.args[0] != "params"))
         return "report needs dtc or params";
@@ -97,8 +129,8 @@ std::string CheckReportArgs(const CliOptions& o) {
 }  // namespace
 
 std::string ParseCli(const std::vector<std::string>& argv, CliOptions& o) {
-    const std::set<std::string> commands = {"identify", "dtc",    "clear", "params", "log",
-                                            "test",     "report", "ports", "db",     "serve"};
+    const std::set<std::string> commands = {"identify", "dtc",   "clear", "params", "log", "test",
+                                            "report",   "ports", "db",    "serve",  "plot"};
     for (std::size_t i = 0; i < argv.size(); ++i) {
         const std::string& a = argv[i];
         auto value = [&](std::string& out) -> bool {
@@ -154,6 +186,21 @@ std::string ParseCli(const std::vector<std::string>& argv, CliOptions& o) {
             if (!value(o.pdf)) return "--pdf needs a file name";
         } else if (a == "--pty") {
             if (!value(o.pty) || o.pty.empty()) return "--pty needs the name of a link to make";
+        } else if (a == "--png") {
+            if (!value(o.png) || o.png.empty()) return "--png needs a file name";
+        } else if (a == "--channels") {
+            if (!value(v) || v.empty()) return "--channels needs channel names separated by commas";
+            o.channels = SplitChannels(v);
+        } else if (a == "--from" || a == "--to") {
+            double t = 0;
+            if (!value(v) || !parseNumber(v, t)) return a + " needs a number of seconds";
+            (a == "--from" ? o.from : o.to) = t;
+        } else if (a == "--size") {
+            if (!value(v) || !parseSize(v, o.width, o.height))
+                return "--size needs WIDTHxHEIGHT, each from 100 to 10000 pixels";
+        } else if (a == "--time-unit") {
+            if (!value(o.timeUnit) || (o.timeUnit != "s" && o.timeUnit != "ms"))
+                return "--time-unit needs s or ms";
         } else if (a == "--template") {
             if (!value(o.templateDir)) return "--template needs a Reports folder";
         } else if (a.size() > 1 && a[0] == '-' && !(a[1] >= '0' && a[1] <= '9')) {
@@ -178,6 +225,17 @@ std::string ParseCli(const std::vector<std::string>& argv, CliOptions& o) {
                    ", not more";
         return "";
     }
+    const bool plotOption = !o.png.empty() || !o.channels.empty() || o.from || o.to ||
+                            o.width != 1200 || o.height != 800 || !o.timeUnit.empty();
+    if (o.command == "plot") {
+        if (o.args.size() != 1) return "plot needs one log file";
+        if (o.png.empty()) return "plot needs --png FILE";
+        if (!o.port.empty() || !o.sim.empty() || !o.record.empty() || !o.csv.empty())
+            return "plot reads a log file: no --port, --sim, --record or --csv";
+        if (o.from && o.to && *o.from >= *o.to) return "--from must be before --to";
+        return "";
+    }
+    if (plotOption) return "--png, --channels, --from, --to, --size and --time-unit go with plot";
     if (!o.pty.empty() && o.command != "serve") return "--pty goes with serve";
     if (o.command == "serve") {
         if (o.sim.empty() || !o.port.empty()) return "serve needs --sim FILE and no --port";

@@ -1,6 +1,7 @@
 #pragma once
 // The command line of darvex-cli.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,16 +21,22 @@ struct CliOptions {
     bool json = false;
     bool trace = false;
     bool fast = false;    // fast polling
-    std::string command;  // identify, dtc, clear, params, log, test, report, ports, db, serve
-    std::vector<std::string> args;  // NUM... for log, NUM for test, the db sub-command and files
+    std::string command;  // identify, dtc, clear, params, log, test, report, ports, db, serve, plot
+    std::vector<std::string> args;  // NUM... for log, NUM for test, the db sub-command and files,
+                                    // the log file for plot
     double duration = 10.0;         // log, seconds
     std::string csv;                // log
     std::string record;             // a scenario file recording the session
     std::string pdf;                // report: the PDF file to write
     std::string templateDir;        // report: another Reports folder
     std::string pty;                // serve: the link to the served pseudo-terminal
-    bool help = false;              // -h, --help: print the usage
-    bool version = false;           // --version
+    std::string png;                // plot: the PNG file to write
+    std::vector<std::string> channels;  // plot: the channels' names, in order; none: all
+    std::optional<double> from, to;     // plot: the time shown, seconds of the log
+    int width = 1200, height = 800;     // plot: the image's size
+    std::string timeUnit;               // plot: s or ms, for a time column that names none
+    bool help = false;                  // -h, --help: print the usage
+    bool version = false;               // --version
 };
 
 // Fills `out`; returns an empty text or what is wrong with the command line.

@@ -15,6 +15,7 @@
 #include "database/password.h"
 #include "database/sqlite_handle.h"
 #include "host/engine_wiring.h"
+#include "cli/plot_command.h"
 #include "cli/ports_command.h"
 #include "cli/pty_server.h"
 #include "link/port_details.h"
@@ -194,8 +195,8 @@ int main(int argc, char** argv) {
     // does a file over the size limit (ulimit -f), which the writers treat like a full disk.
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
-    // Only the report command paints, and it needs no display; every other command runs
-    // without Qt's GUI module.
+    // Only the report and plot commands paint, and they need no display; every other command
+    // runs without Qt's GUI module.
     const std::unique_ptr<QCoreApplication> application = MakeCliApplication(options, argc, argv);
     QCoreApplication& app = *application;
     // The data folder as the desktop program finds it: beside the program in a build tree or an
@@ -215,6 +216,7 @@ int main(int argc, char** argv) {
         return kExitOk;
     }
     if (options.command == "db") return runDb(options, dir);
+    if (options.command == "plot") return RunPlot(options, std::cout, std::cerr);
     if (options.command == "serve") {
         try {
             return ServePty(LoadScenarioFile(options.sim), options.pty, interrupted, std::cerr);

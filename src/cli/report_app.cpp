@@ -17,7 +17,8 @@ void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QStri
 
 std::unique_ptr<QCoreApplication> MakeCliApplication(const CliOptions& options, int& argc,
                                                      char** argv) {
-    if (options.command != "report") return std::make_unique<QCoreApplication>(argc, argv);
+    if (options.command != "report" && options.command != "plot")
+        return std::make_unique<QCoreApplication>(argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     previousHandler = qInstallMessageHandler(QuietHandler);
     return std::make_unique<QGuiApplication>(argc, argv);

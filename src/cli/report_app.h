@@ -8,8 +8,8 @@
 
 namespace darvex {
 
-// A plain core application for every command but report, which gets a GUI application on the
-// offscreen platform: it lays out and paints pages, with no display needed.
+// A plain core application for every command but report and plot, which get a GUI application
+// on the offscreen platform: they lay out and paint pages or images, with no display needed.
 std::unique_ptr<QCoreApplication> MakeCliApplication(const CliOptions& options, int& argc,
                                                      char** argv);
 

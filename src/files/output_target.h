@@ -1,6 +1,6 @@
 #pragma once
-// The one check of a file the programs are told to write (darvex-cli's --csv, --record and
-// --pdf; the window's File > Record and Export to PDF), made before anything starts. Every
+// The one check of a file the programs are told to write (darvex-cli's --csv, --record, --pdf
+// and --png; the window's File > Record and Export to PDF), made before anything starts. Every
 // output is written through ReplacingFile (replacing_file.h), a new file beside the target
 // renamed over it: a symbolic link in the target's place is replaced, never written through,
 // and an existing file is replaced whole. What is left to refuse is a target that is no file to

@@ -81,12 +81,25 @@ bool ValueLog::cycleDone(int64_t ms, std::string& error) {
 
 bool ValueLog::writeSidecar(std::string& error) const {
     QJsonArray columns;
-    for (const auto& c : columns_)
-        columns.append(QJsonObject{{"name", Q(c.name)},
-                                   {"unit", Q(c.unit)},
-                                   {"request", Q(c.request)},
-                                   {"formula", Q(c.formula)},
-                                   {"kind", c.bitParam.empty() ? "number" : "states"}});
+    for (const auto& c : columns_) {
+        QJsonObject column{{"name", Q(c.name)},
+                           {"unit", Q(c.unit)},
+                           {"request", Q(c.request)},
+                           {"formula", Q(c.formula)},
+                           {"kind", c.bitParam.empty() ? "number" : "states"}};
+        // A bit parameter's states from its lowest level up, the order the viewer draws them in.
+        if (!c.bitParam.empty()) {
+            std::vector<BitLine> lines;
+            for (int j = 1; j <= kBitLinesPerChannel; ++j)
+                if (!c.bitLines[j].label.empty()) lines.push_back(c.bitLines[j]);
+            std::stable_sort(lines.begin(), lines.end(),
+                             [](const BitLine& a, const BitLine& b) { return a.value < b.value; });
+            QJsonArray states;
+            for (const BitLine& l : lines) states.append(Q(l.label));
+            column["states"] = states;
+        }
+        columns.append(column);
+    }
     const QJsonObject meta{{"start", Q(info_.startUtc)},
                            {"unit", Q(info_.unitId)},
                            {"program", Q(info_.program)},
