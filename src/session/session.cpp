@@ -247,6 +247,8 @@ void Session::start() {
         emit(ev::InfoMemo{""});  // a new session's log begins with its first stage
         const UnitProfile* p = profile();
         underWay_ = true;
+        // Waking from Start on: Stop works, and a second Start is not offered, while RTS settles.
+        setPhase(SessionPhase::Waking);
         watch_.begin(port_.deviceName(), port_.isOpen(), comboSelEcu_,
                      p ? (p->family == kSci ? kSciBauds[sciBaudIndex_] : p->baud) : 0,
                      p ? int(p->answerLength) : 0, now_);
@@ -271,7 +273,6 @@ void Session::startAfterRts() {
     s_.IdleTicks = 0;
     s_.FlowActive = true;
     emit(ev::IdentifierText{"", IdColour::Plain});
-    setPhase(SessionPhase::Waking);
     formulaErrorsShown_.clear();
     // The wake-up runs on the clock, so the restart counter is zeroed before it, not after.
     s_.RestartCount = 0;

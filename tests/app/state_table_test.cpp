@@ -145,6 +145,22 @@ TEST_F(StateTable, FastPollingFromTheConfigurationReachesTheEngine) {
     EXPECT_TRUE(fast);
 }
 
+// A quick user: Stop is offered the instant Start is pressed (while RTS settles, before the
+// address byte), and stops at once.
+TEST_F(StateTable, StopIsOfferedTheInstantStartIsPressed) {
+    start(true);
+    ASSERT_TRUE(openPort(virtualEngine()));
+    f().ButtonGO->click();
+    run(1);
+    EXPECT_TRUE(f().ButtonEnd->isEnabled());
+    EXPECT_FALSE(f().ButtonGO->isEnabled());
+    f().ButtonEnd->click();
+    run(1);
+    EXPECT_TRUE(f().ButtonGO->isEnabled());
+    run(3000);
+    EXPECT_FALSE(f().ButtonEnd->isEnabled()) << "the stopped session went on";
+}
+
 // The information memo is a log: each line with its time; a new session's Start clears it.
 // While the unit wakes, each stage is a line and the status bar's busy indicator moves.
 TEST_F(StateTable, TheMemoIsALogThatStartClears) {

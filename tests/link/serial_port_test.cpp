@@ -234,9 +234,9 @@ TEST_F(SerialPortTest, LineControlOnAPseudoTerminalFailsCleanlyAndThePortStaysUs
     EXPECT_EQ(readMaster(1), Bytes{0x5A});
 }
 
-// A pseudo-terminal has no modem lines: RTS answers "not supported", which the session takes as
-// a port without that line. RTS on a closed port, or DTR there, is a failure like any other.
-TEST_F(SerialPortTest, RtsNotSupportedIsToldApartFromOtherFailures) {
+// A pseudo-terminal has no modem lines: RTS and DTR answer "not supported", which the session
+// takes as a port without that line. RTS on a closed port is a failure like any other.
+TEST_F(SerialPortTest, ControlLinesNotSupportedAreToldApartFromOtherFailures) {
     struct Flags : Recorder {
         std::vector<bool> noSuchLine;
         void portError(const PortFailure& f) override {
@@ -251,7 +251,7 @@ TEST_F(SerialPortTest, RtsNotSupportedIsToldApartFromOtherFailures) {
     EXPECT_TRUE(flags.errnos[0] == ENOTTY || flags.errnos[0] == EINVAL) << flags.errnos[0];
     EXPECT_TRUE(flags.noSuchLine[0]);
     if (!port_.setDtr(true)) {
-        EXPECT_FALSE(flags.noSuchLine.back());
+        EXPECT_TRUE(flags.noSuchLine.back());
     }
     port_.close();
     EXPECT_FALSE(port_.setRts(true));
