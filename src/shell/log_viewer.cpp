@@ -43,6 +43,8 @@ constexpr Msg Rows{"%1 rows, %2 markers", "Строк: %1, меток: %2"};
 constexpr Msg BadRows{"; bad rows skipped: %1 (the first at line %2: %3)",
                       "; пропущено плохих строк: %1 (первая в строке %2: %3)"};
 constexpr Msg OverlayOf{"; overlaid: %1", "; наложен: %1"};
+constexpr Msg AlignAtMarker{"Align at marker", "Совместить по метке"};
+constexpr Msg AlignedAt{" (its marker %1 on marker %2)", " (его метка %1 на метке %2)"};
 constexpr Msg ExportedTo{"; saved: %1", "; сохранено: %1"};
 constexpr Msg CursorAt{"%1 s", "%1 с"};
 constexpr Msg NoValue{"no value", "нет значения"};
@@ -250,13 +252,15 @@ LogViewer::LogViewer(const QString& unitsFile, std::function<QString(const Msg&)
     progress_->setMaximumWidth(200);
     cancel_ = new QPushButton(this);
     overlayButton_ = new QPushButton(this);
+    align_ = new QPushButton(this);
+    align_->setCheckable(true);
     exportButton_ = new QPushButton(this);
     previous_ = new QPushButton(this);
     next_ = new QPushButton(this);
     fitButton_ = new QPushButton(this);
 
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {previous_, next_, fitButton_, overlayButton_, exportButton_})
+    for (QPushButton* b : {previous_, next_, fitButton_, overlayButton_, align_, exportButton_})
         buttons->addWidget(b);
     buttons->addStretch(1);
     auto* right = new QWidget(this);
@@ -269,7 +273,7 @@ LogViewer::LogViewer(const QString& unitsFile, std::function<QString(const Msg&)
     split->addWidget(channels_);
     split->addWidget(right);
     split->setStretchFactor(1, 1);
-    split->setSizes({180, 720});
+    split->setSizes({260, 740});
     auto* statusRow = new QHBoxLayout;
     statusRow->addWidget(status_, 1);
     statusRow->addWidget(progress_);
@@ -283,6 +287,7 @@ LogViewer::LogViewer(const QString& unitsFile, std::function<QString(const Msg&)
     connect(next_, &QPushButton::clicked, this, [this] { plot_->jumpToMarker(true); });
     connect(fitButton_, &QPushButton::clicked, this, [this] { plot_->fit(); });
     connect(overlayButton_, &QPushButton::clicked, this, [this] { overlayClick(); });
+    connect(align_, &QPushButton::toggled, this, [this] { alignOverlay(); });
     connect(exportButton_, &QPushButton::clicked, this, [this] { exportClick(); });
     connect(cancel_, &QPushButton::clicked, this, [this] {
         if (job_) job_->cancel = true;
@@ -307,7 +312,7 @@ LogViewer::LogViewer(const QString& unitsFile, std::function<QString(const Msg&)
     };
     retranslate();
     setBusy(false);
-    resize(960, 600);
+    resize(1000, 600);
 }
 
 LogViewer::~LogViewer() = default;  // a reading under way is cancelled and waited for
@@ -318,6 +323,7 @@ void LogViewer::retranslate() {
     channels_->setAccessibleName(t(ChannelsName));
     plot_->setAccessibleName(t(PlotName));
     overlayButton_->setText(t(Overlay));
+    align_->setText(t(AlignAtMarker));
     exportButton_->setText(t(ExportPng));
     previous_->setText(t(PreviousMarker));
     previous_->setAccessibleName(t(PreviousMarkerName));
@@ -360,6 +366,7 @@ void LogViewer::setBusy(bool busy) {
     progress_->setValue(0);
     for (QPushButton* b : {overlayButton_, exportButton_, previous_, next_, fitButton_})
         b->setEnabled(!busy && log_);
+    align_->setEnabled(!busy && overlay_);
 }
 
 void LogViewer::poll() {
@@ -408,10 +415,7 @@ void LogViewer::finished() {
     if (job->overlay) {
         overlay_ = std::move(data);
         v.overlay = overlay_.get();
-        // Aligned at the starts: the overlaid log's first row at the first log's.
-        v.overlayShift = overlay_->times.empty() || log_->times.empty()
-                             ? 0
-                             : log_->times.front() - overlay_->times.front();
+        alignOverlay();
     } else {
         log_ = std::move(data);
         v.log = log_.get();
@@ -454,8 +458,10 @@ void LogViewer::showStatus() {
                  .arg(log_->badRows)
                  .arg(log_->firstBadLine)
                  .arg(QString::fromStdString(log_->firstBadReason));
-    if (overlay_)
+    if (overlay_) {
         s += t(OverlayOf).arg(QFileInfo(QString::fromStdString(overlay_->path)).fileName());
+        if (alignedAt_.first > 0) s += t(AlignedAt).arg(alignedAt_.second).arg(alignedAt_.first);
+    }
     if (!exported_.isEmpty()) s += t(ExportedTo).arg(QFileInfo(exported_).fileName());
     status_->setText(s);
 }
@@ -472,6 +478,30 @@ QString LogViewer::cursorText() const {
         parts << QString::fromStdString(c.name) + ": " + value;
     }
     return parts.join(";  ");
+}
+
+// The overlaid log's start at the first log's; or, "Align at marker" down, its marker of the
+// number the cursor is at in the first log (the last marker at or before the cursor, else the
+// first) on that marker, its first marker where it has none of that number.
+void LogViewer::alignOverlay() {
+    PlotView& v = plot_->view();
+    if (!log_ || !overlay_) return;
+    alignedAt_ = {0, 0};
+    v.overlayShift = overlay_->times.empty() || log_->times.empty()
+                         ? 0
+                         : log_->times.front() - overlay_->times.front();
+    if (align_->isChecked() && !log_->markers.empty() && !overlay_->markers.empty()) {
+        const LogMarker* mine =
+            std::isnan(v.cursor) ? nullptr : NextMarker(log_->markers, v.cursor + 1e-9, false);
+        if (!mine) mine = &log_->markers.front();
+        const LogMarker* theirs = &overlay_->markers.front();
+        for (const LogMarker& m : overlay_->markers)
+            if (m.number == mine->number) theirs = &m;
+        v.overlayShift = mine->seconds - theirs->seconds;
+        alignedAt_ = {mine->number, theirs->number};
+    }
+    showStatus();
+    plot_->update();
 }
 
 void LogViewer::overlayClick() {

@@ -3,7 +3,7 @@
 // are chosen from a list on the left and drawn stacked on the right (DrawPlot, log_plot.h);
 // the mouse wheel zooms around the pointer, a drag pans, a click puts the cursor whose values
 // the line under the plot reads out; the marker buttons jump between markers. A second log
-// can be overlaid, aligned at its start, and the view exported as PNG.
+// can be overlaid, aligned at its start or at a marker of each, and the view exported as PNG.
 //
 // Logs are read on a worker thread (ReadLog) while a timer shows its progress, so the window
 // never waits on a file; Cancel stops the reading between blocks. A time column whose header
@@ -89,6 +89,7 @@ public:
     QLabel* statusLabel() const { return status_; }
     QProgressBar* progressBar() const { return progress_; }
     void overlayClick();
+    QPushButton* alignButton() const { return align_; }
     void exportClick();
     // The readout under the plot: the cursor's time and each shown channel's value there.
     QString cursorText() const;
@@ -97,6 +98,7 @@ private:
     struct Job;
     void start(const QString& path, bool overlay, TimeUnit unit);
     void poll();
+    void alignOverlay();
     void finished();
     void showChannels();
     void showStatus();
@@ -108,13 +110,14 @@ private:
     std::unique_ptr<LogData> log_, overlay_;
     std::unique_ptr<Job> job_;  // the reading under way
     QTimer poll_;
-    QString exported_;  // the last PNG written, for the status line
+    QString exported_;                     // the last PNG written, for the status line
+    std::pair<int, int> alignedAt_{0, 0};  // the markers aligned (first log's, overlay's)
     QListWidget* channels_;
     LogPlotWidget* plot_;
     QLabel* cursorText_;
     QLabel* status_;
     QProgressBar* progress_;
-    QPushButton *cancel_, *overlayButton_, *exportButton_, *previous_, *next_, *fitButton_;
+    QPushButton *cancel_, *overlayButton_, *align_, *exportButton_, *previous_, *next_, *fitButton_;
 };
 
 }  // namespace darvex

@@ -131,18 +131,27 @@ TEST_F(LogViewerWindow, BadFilesAndBadRows) {
         << v->statusLabel()->text().toStdString();
 }
 
-// A second log over the first, aligned at its start; the view exported as PNG.
+// A second log over the first, aligned at its start or at a marker; the view exported as PNG.
 TEST_F(LogViewerWindow, OverlayAndExport) {
     start(true);
     LogViewer* v = openLog(writeLog("car.csv", kLog));
     ASSERT_NE(v, nullptr);
-    const QString second = writeLog("again.csv", "time_s,Engine speed (rpm)\n10,700\n11,3000\n");
+    const QString second =
+        writeLog("again.csv", "time_s,Engine speed (rpm),Marker\n10,700,\n10.5,800,1\n11,3000,2\n");
     v->chooseOverlayFile = [&](const QString&) { return second; };
     v->overlayClick();
     for (int i = 0; i < 500 && v->loading(); ++i) pump(10);
     ASSERT_NE(v->plot()->view().overlay, nullptr);
     EXPECT_DOUBLE_EQ(v->plot()->view().overlayShift, -10);
     EXPECT_TRUE(v->statusLabel()->text().contains("overlaid: again.csv"));
+    // Aligned at marker 2 of each (the cursor's), then at the starts again.
+    click(*v, 2.2);
+    v->alignButton()->click();
+    EXPECT_DOUBLE_EQ(v->plot()->view().overlayShift, 2.0 - 11);
+    EXPECT_TRUE(v->statusLabel()->text().contains("overlaid: again.csv (its marker 2 on marker 2)"))
+        << v->statusLabel()->text().toStdString();
+    v->alignButton()->click();
+    EXPECT_DOUBLE_EQ(v->plot()->view().overlayShift, -10);
 
     const QString png = w().logsDir() + "/view";
     v->chooseExportFile = [&](const QString& suggested) {
