@@ -90,6 +90,13 @@ TEST_F(LogViewerWindow, ChannelsCursorZoomAndMarkers) {
     EXPECT_DOUBLE_EQ(plot->view().cursor, 2.0);
     key(*v, Qt::Key_PageUp);
     EXPECT_DOUBLE_EQ(plot->view().cursor, 1.0);
+
+    // A change of the interface's language reaches the open viewer.
+    w().setLanguage("ru");
+    w().retranslateWindows();
+    EXPECT_EQ(v->windowTitle(), "Журнал: car.csv");
+    EXPECT_TRUE(v->cursorLabel()->text().startsWith("1.000 с"))
+        << v->cursorLabel()->text().toStdString();
 }
 
 // A header naming no unit is asked about once; the answer holds for the next log of that header.
