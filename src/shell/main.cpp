@@ -33,6 +33,7 @@
 #include "shell/formdiagnosis.h"
 #include "shell/formshareinfo.h"
 #include "shell/help_window.h"
+#include "shell/log_viewer.h"
 #include "shell/perfomance.h"
 #include "shell/program.h"
 #include "shell/translation.h"
@@ -135,6 +136,10 @@ TFormDarvex::TFormDarvex(Program& program, bool virtualTime)
     chooseLogFile = [this](const QString& suggested) {
         return QFileDialog::getSaveFileName(this, tr2(LogCaption), suggested, tr2(LogFiles));
     };
+    chooseOpenLog = [this](const QString& folder) {
+        return QFileDialog::getOpenFileName(this, tr2(OpenLogCaption), folder,
+                                            tr2(LogFiles) + ";;" + tr2(AllFiles));
+    };
     openInDesktop = OpenWithDesktop;
     chooseRecordingFile = [this](const QString& suggested) {
         return QFileDialog::getSaveFileName(this, tr2(RecordCaption), suggested,
@@ -186,6 +191,7 @@ void TFormDarvex::connectControls() {
             [this](bool checked) { menuitem_RecordClick(checked); });
     connect(f.menuitem_LogToFile, &QAction::triggered, this,
             [this](bool checked) { menuitem_LogToFileClick(checked); });
+    connect(f.menuitem_OpenLog, &QAction::triggered, this, [this] { menuitem_OpenLogClick(); });
     connect(f.aMarker, &QAction::triggered, this, [this] { aMarkerExecute(); });
     connect(f.menuitem_Exit, &QAction::triggered, f.aExit, &QAction::trigger);
     connect(f.aExit, &QAction::triggered, this, &QWidget::close);
@@ -374,7 +380,10 @@ void TFormDarvex::showCaption() {
 // a change of language. Names from the database (the lists, codes and tests the engine loaded)
 // follow at the next Start.
 void TFormDarvex::retranslateWindows() {
-    for (QWidget* w : QApplication::topLevelWidgets()) TranslateWindow(w);
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        TranslateWindow(w);
+        if (auto* viewer = dynamic_cast<LogViewer*>(w)) viewer->retranslate();
+    }
     applyLook();
 }
 

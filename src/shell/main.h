@@ -55,6 +55,8 @@ constexpr Msg LogRunning{"Log: %1, %2 rows", "Журнал: %1, строк: %2"}
 constexpr Msg LogSaved{"Log saved: %1, %2 rows", "Журнал сохранён: %1, строк: %2"};
 constexpr Msg LogEmpty{"The log got no value; no file was written",
                        "Журнал не получил ни одного значения; файл не записан"};
+constexpr Msg OpenLogCaption{"Open log", "Открыть журнал"};
+constexpr Msg AllFiles{"All files (*)", "Все файлы (*)"};
 constexpr Msg MarkerAt{"Marker %1 at %2 s", "Метка %1 на %2 с"};
 
 struct Program;
@@ -62,6 +64,7 @@ class AdapterLink;
 class FtdiLibrary;
 class Welcome;
 class UsbAdapter;
+class LogViewer;
 
 class TFormDarvex : public QMainWindow {
 public:
@@ -129,6 +132,11 @@ public:
     void menuitem_LogToFileClick(bool checked);
     std::function<QString(const QString& suggested)> chooseLogFile;
     QString logsDir() const;  // "logs" in the user's data folder
+    // File > Open log: a log chosen in the user's logs folder (`chooseOpenLog`, an open dialog;
+    // tests answer it themselves) in a log viewer of its own, while a session may go on.
+    void menuitem_OpenLogClick();
+    std::function<QString(const QString& folder)> chooseOpenLog;
+    LogViewer* lastViewer() const;  // the viewer opened last, while it is open
     // Ctrl+M and the marker button: the log's next row carries a new marker, which the graph's
     // status strip names.
     void aMarkerExecute();
@@ -233,6 +241,7 @@ private:
     QTimer drainTimer_;
     QPointer<ReportPreview> lastPreview_;
     QPointer<QDialog> help_;
+    QPointer<LogViewer> lastViewer_;
     std::unique_ptr<FtdiLibrary> ftdi_;
     std::unique_ptr<AdapterLink> link_;
 };

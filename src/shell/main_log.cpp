@@ -1,5 +1,6 @@
 // The main window's log to file: File > Log to file, the marker, and the status bar's word on
-// it. The rows themselves are ValueLog's; this file only feeds it the engine's events.
+// it. The rows themselves are ValueLog's; this file only feeds it the engine's events. File >
+// Open log hands a log to a viewer window of its own (log_viewer.h).
 
 #include <QAction>
 #include <QDateTime>
@@ -10,9 +11,11 @@
 
 #include "files/output_target.h"
 #include "presentation/oscillograf.h"
+#include "shell/log_viewer.h"
 #include "shell/main.h"
 #include "shell/program.h"
 #include "shell/version.h"
+#include "shell/window_place.h"
 #include "ui_main.h"
 
 namespace darvex {
@@ -57,6 +60,24 @@ void TFormDarvex::menuitem_LogToFileClick(bool checked) {
     if (p_.formGR) p_.formGR->setMarker(QString());
     logLabel_->setText(tr2(LogRunning).arg(QFileInfo(file).fileName()).arg(0));
     logLabel_->show();
+}
+
+void TFormDarvex::menuitem_OpenLogClick() {
+    QDir().mkpath(logsDir());
+    const QString file = chooseOpenLog ? chooseOpenLog(logsDir()) : QString();
+    if (file.isEmpty()) return;
+    // The answers about time units a header does not name, kept beside vex.cfg.
+    auto* viewer =
+        new LogViewer(QString::fromStdString(p_.paths.configDir) + "log-time-units.ini",
+                      [this](const Msg& m) { return tr2(m); }, this);
+    lastViewer_ = viewer;
+    CentreOnParent(viewer);
+    viewer->show();
+    viewer->open(file);
+}
+
+LogViewer* TFormDarvex::lastViewer() const {
+    return lastViewer_;
 }
 
 void TFormDarvex::aMarkerExecute() {

@@ -55,6 +55,10 @@ TEST_F(Accessibility, EveryControlSaysWhatItIs) {
     w().menuitem_ManualClick();
     ASSERT_NE(w().helpWindow(), nullptr);
     problems << AccessibilityProblems(w().helpWindow());
+    // The log viewer on a small log.
+    LogViewer* viewer = openLog(writeLog("car.csv", "time_s,RPM,Marker\n0,800,\n1,900,1\n"));
+    ASSERT_NE(viewer, nullptr);
+    problems << AccessibilityProblems(viewer);
     problems.removeDuplicates();
     EXPECT_TRUE(problems.isEmpty()) << problems.size() << " problems:\n"
                                     << problems.join("\n").toStdString();

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
+#include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
@@ -19,6 +21,7 @@
 #include "database/module.h"
 #include "database/password.h"
 #include "link/SerialNGBasic.h"
+#include "shell/log_viewer.h"
 #include "shell/main.h"
 #include "shell/program.h"
 #include "support/wait_for.h"
@@ -109,6 +112,33 @@ public:
         });
         return w().OpenComPort();
     }
+    // `text` as the file `name` in the user's logs folder; its path.
+    QString writeLog(const QString& name, const QByteArray& text) {
+        QDir().mkpath(w().logsDir());
+        const QString path = w().logsDir() + "/" + name;
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        return path;
+    }
+    // File > Open log on `path`, `hooks` given to the viewer while it reads; the viewer once it
+    // has read the file, or null when it closed.
+    LogViewer* openLog(const QString& path, const std::function<void(LogViewer&)>& hooks = {}) {
+        w().chooseOpenLog = [&](const QString& folder) {
+            EXPECT_EQ(folder, w().logsDir());
+            return path;
+        };
+        w().form().menuitem_OpenLog->trigger();
+        QPointer<LogViewer> v = w().lastViewer();
+        if (!v) return nullptr;
+        EXPECT_TRUE(v->loading());
+        EXPECT_TRUE(v->progressBar()->isVisible());  // the reading runs behind the window
+        if (hooks) hooks(*v);
+        for (int i = 0; i < 500 && v && v->loading(); ++i) pump(10);
+        pump(20);
+        return v && v->isVisible() ? v.data() : nullptr;
+    }
+
     static QString virtualEngine() {
         return QString("sim:") + DARVEX_DATA_DIR + "scenarios/engine.json";
     }

@@ -24,16 +24,17 @@ namespace darvex {
 inline QString WithoutKeptNames(QString text) {
     static const QStringList kept = {"MPI / GDI / Disel", "ELC - AT / CVT", "VEX SCI", "ABS",
                                      "IMMO", "ECU", "DTC", "ID", "Darvex", "Mitsubishi", "K-line",
-                                     "MUT", "HEX", "PDF", "COM", "CSV",
+                                     "MUT", "HEX", "PDF", "PNG", "COM", "CSV",
                                      // key names, as the keyboard has them
                                      "Ctrl",
                                      // the shipped virtual ECU's scenario, by its file's name
                                      "engine"};
-    for (const QString& k : kept) text.remove(k, Qt::CaseInsensitive);
-    // File and device names, and what the system says after "Error<n>: ".
+    // File and device names, and what the system says after "Error<n>: "; first, so that a
+    // kept name inside a file's ("car.csv") does not leave the rest of it behind.
     text.remove(QRegularExpression(R"((/|sim:)\S+)"));
-    text.remove(QRegularExpression(R"(\S+\.(json|html|abs|cfg|ini|csv)\b)"));
+    text.remove(QRegularExpression(R"(\S+\.(json|html|abs|cfg|ini|csv|png)\b)"));
     text.remove(QRegularExpression(R"(Error\d+: .*)"));
+    for (const QString& k : kept) text.remove(k, Qt::CaseInsensitive);
     return text;
 }
 

@@ -66,6 +66,10 @@ TEST_P(Languages, EveryWindowSpeaksTheChosenLanguage) {
         found << OnEveryPage(dialog, language);
         dialog->hide();
     }
+    // The log viewer on a small log.
+    LogViewer* viewer = openLog(writeLog("car.csv", "time_s,RPM,Marker\n0,800,\n1,900,1\n"));
+    ASSERT_NE(viewer, nullptr);
+    found << OtherLanguageTexts(viewer, language);
     // The questions and messages shown on the way (the Clear DTC question among them).
     for (const QString& box : boxes)
         if (InOtherLanguage(box, language)) found << box;

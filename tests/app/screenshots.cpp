@@ -1,7 +1,7 @@
 // Writes the pictures of the README and the docs: the welcome, a session waking, the main tab
 // with an identified unit, the data-stream tab polling, a log to file with a marker, a recording
 // under way and the recording in the adapter dialog, the adapter dialog, the Clear DTC question,
-// the information window and the help window, in English and in Russian. The session runs in
+// the information window, the help window and the log viewer, in English and in Russian. The session runs in
 // virtual time against the virtual engine unit, so the pictures come out the same every time.
 
 #include <QApplication>
@@ -22,6 +22,7 @@
 #include "link/SerialNGBasic.h"
 #include "shell/about.h"
 #include "shell/formshareinfo.h"
+#include "shell/log_viewer.h"
 #include "shell/main.h"
 #include "shell/program.h"
 #include "ui_SerialNGBasic.h"
@@ -162,6 +163,19 @@ bool Shoot(const QString& dataDir, const QString& outDir, const char* language,
         help->resize(760, 560);
         ok &= Save(help, outDir + "help-window" + suffix + ".png");
         help->close();
+    } else {
+        ok = false;
+    }
+    // The log written above in the log viewer, the cursor on its marker.
+    w.chooseOpenLog = [&](const QString&) { return w.logsDir() + "/car.csv"; };
+    f.menuitem_OpenLog->trigger();
+    if (LogViewer* viewer = w.lastViewer()) {
+        for (int i = 0; i < 500 && viewer->loading(); ++i) Pump(10);
+        viewer->resize(960, 600);
+        Pump(50);
+        viewer->plot()->jumpToMarker(true);
+        ok &= Save(viewer, outDir + "log-viewer" + suffix + ".png");
+        viewer->close();
     } else {
         ok = false;
     }
