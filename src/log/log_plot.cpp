@@ -4,6 +4,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstdio>
 
 namespace darvex {
@@ -180,7 +182,12 @@ void DrawPlot(QImage& image, const PlotView& view, const PlotColours& colours) {
     const QFontMetrics fm(small);
     const int right = layout.plot.right() + 1;
 
-    // The time axis: a dotted line and a label at each tick, through every strip.
+    // The time axis: a dotted line and a label at each tick, through every strip; a label the
+    // cursor's own time would cover is left out.
+    const bool cursorShown =
+        view.cursor == view.cursor && view.cursor >= view.from && view.cursor <= view.to;
+    const int cursorX = cursorShown ? layout.xOf(view, view.cursor) : 0;
+    const int cursorHalf = cursorShown ? fm.horizontalAdvance(Number(view.cursor) + " s") / 2 : 0;
     const double span = view.to - view.from;
     if (span > 0) {
         const double step = TickStep(span, layout.plot.width(), 100);
@@ -189,10 +196,14 @@ void DrawPlot(QImage& image, const PlotView& view, const PlotColours& colours) {
             const double t = first + k * step;
             const int x = layout.xOf(view, t);
             DrawDotted(p, colours.grid, x, layout.plot.top(), x, layout.plot.bottom());
+            const QString label = Number(t) + " s";
+            if (cursorShown &&
+                std::abs(x - cursorX) < fm.horizontalAdvance(label) / 2 + cursorHalf + 6)
+                continue;
             p.setPen(QColor::fromRgb(colours.digits));
             p.drawText(QRect(std::clamp(x - 50, 0, std::max(0, image.width() - 100)),
                              layout.plot.bottom() + 3, 100, kAxisHeight - 3),
-                       Qt::AlignHCenter | Qt::AlignTop, Number(t) + " s");
+                       Qt::AlignHCenter | Qt::AlignTop, label);
         }
     }
 
@@ -282,8 +293,8 @@ void DrawPlot(QImage& image, const PlotView& view, const PlotColours& colours) {
                        "M" + QString::number(m.number));
         }
     }
-    if (view.cursor == view.cursor && view.cursor >= view.from && view.cursor <= view.to) {
-        const int x = layout.xOf(view, view.cursor);
+    if (cursorShown) {
+        const int x = cursorX;
         p.setPen(QColor::fromRgb(colours.cursor));
         p.drawLine(x, layout.plot.top(), x, layout.plot.bottom());
         p.drawText(QRect(std::clamp(x - 50, 0, std::max(0, image.width() - 100)),

@@ -39,7 +39,7 @@ constexpr Msg Fit{"Whole log", "Весь журнал"};
 constexpr Msg Cancel{"Cancel", "Отмена"};
 constexpr Msg Reading{"Reading %1…", "Чтение %1…"};
 constexpr Msg Cancelled{"Reading cancelled", "Чтение прервано"};
-constexpr Msg Rows{"%1 rows, %2 markers", "Строк: %1, меток: %2"};
+constexpr Msg Rows{"Rows: %1, markers: %2", "Строк: %1, меток: %2"};
 constexpr Msg BadRows{"; bad rows skipped: %1 (the first at line %2: %3)",
                       "; пропущено плохих строк: %1 (первая в строке %2: %3)"};
 constexpr Msg OverlayOf{"; overlaid: %1", "; наложен: %1"};

@@ -51,7 +51,7 @@ TEST_F(LogViewerWindow, ChannelsCursorZoomAndMarkers) {
     ASSERT_EQ(v->channelList()->count(), 2);
     EXPECT_EQ(v->channelList()->item(0)->text(), "Engine speed (rpm)");
     EXPECT_EQ(v->channelList()->item(1)->text(), "Idle switch");
-    EXPECT_EQ(v->statusLabel()->text(), "6 rows, 2 markers");
+    EXPECT_EQ(v->statusLabel()->text(), "Rows: 6, markers: 2");
     EXPECT_EQ(v->windowTitle(), "Log: car.csv");
 
     // The cursor where the user clicks: each value as the file has it at that time.
@@ -134,7 +134,7 @@ TEST_F(LogViewerWindow, BadFilesAndBadRows) {
     ASSERT_NE(v, nullptr);
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join("\n").toStdString();
     EXPECT_TRUE(v->statusLabel()->text().startsWith(
-        "2 rows, 0 markers; bad rows skipped: 1 (the first at line 3: "))
+        "Rows: 2, markers: 0; bad rows skipped: 1 (the first at line 3: "))
         << v->statusLabel()->text().toStdString();
 }
 
