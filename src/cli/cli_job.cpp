@@ -299,9 +299,11 @@ void CliJob::onEvent(const Event& e) {
                 std::string human = "diagnosis: " + tr(DiagnosisStageMessage(d.stage));
                 for (const std::string& line : SeenLines(d.seen, options_.lang))
                     human += "\n  " + line;
+                // A port's failure lists the same checks in its error message, which follows.
+                const bool inTheError = d.stage == DiagnosisStage::Port;
                 for (const DiagnosisCheck& c : d.checks) {
                     checks.append(CheckKey(c.id));
-                    human += "\n  - " + CheckLine(c, options_.lang);
+                    if (!inTheError) human += "\n  - " + CheckLine(c, options_.lang);
                 }
                 out_.note(t(), "diagnosis",
                           {{"stage", StageKey(d.stage)},

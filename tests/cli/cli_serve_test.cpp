@@ -146,6 +146,10 @@ TEST_F(Serve, DarvexCliOverItsSerialPort) {
         return n;
     };
     EXPECT_EQ(errors(lost.err) - errors(log.err), 1) << lost.err;
+    // The checks, once: in the error message, not again in the diagnosis before it.
+    const std::string check = "check that the right port is chosen";
+    ASSERT_NE(lost.err.find(check), std::string::npos) << lost.err;
+    EXPECT_EQ(lost.err.find(check), lost.err.rfind(check)) << lost.err;
     const std::string rows = readFile(cut);
     ASSERT_FALSE(rows.empty());
     EXPECT_EQ(rows.back(), '\n');
