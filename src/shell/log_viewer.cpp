@@ -83,7 +83,7 @@ PlotLayout LogPlotWidget::layout() const {
     return LayoutPlot(size(), int(view_.channels.size()));
 }
 
-void LogPlotWidget::update2() {
+void LogPlotWidget::redraw() {
     update();
     if (changed) changed();
 }
@@ -95,23 +95,23 @@ void LogPlotWidget::zoom(double factor, int x) {
     const double left = (at - view_.from) / std::max(view_.to - view_.from, 1e-9);
     view_.from = at - left * span;
     view_.to = view_.from + span;
-    update2();
+    redraw();
 }
 
 void LogPlotWidget::pan(double seconds) {
     view_.from += seconds;
     view_.to += seconds;
-    update2();
+    redraw();
 }
 
 void LogPlotWidget::fit() {
     FitTime(view_);
-    update2();
+    redraw();
 }
 
 void LogPlotWidget::setCursorAt(double seconds) {
     view_.cursor = seconds;
-    update2();
+    redraw();
 }
 
 bool LogPlotWidget::jumpToMarker(bool forward) {
@@ -126,7 +126,7 @@ bool LogPlotWidget::jumpToMarker(bool forward) {
         view_.from = m->seconds - half;
         view_.to = m->seconds + half;
     }
-    update2();
+    redraw();
     return true;
 }
 

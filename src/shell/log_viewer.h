@@ -55,7 +55,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
-    void update2();  // redraw and tell
+    void redraw();  // repaint, and tell `changed`
     PlotView view_;
     PlotColours colours_ = ClassicPlotColours();
     QImage image_;

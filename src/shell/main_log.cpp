@@ -67,9 +67,9 @@ void TFormDarvex::menuitem_OpenLogClick() {
     const QString file = chooseOpenLog ? chooseOpenLog(logsDir()) : QString();
     if (file.isEmpty()) return;
     // The answers about time units a header does not name, kept beside vex.cfg.
-    auto* viewer =
-        new LogViewer(QString::fromStdString(p_.paths.configDir) + "log-time-units.ini",
-                      [this](const Msg& m) { return tr2(m); }, this);
+    auto* viewer = new LogViewer(
+        QString::fromStdString(p_.paths.configDir) + "log-time-units.ini",
+        [this](const Msg& m) { return tr2(m); }, this);
     lastViewer_ = viewer;
     CentreOnParent(viewer);
     viewer->show();

@@ -1,8 +1,9 @@
 // Writes the pictures of the README and the docs: the welcome, a session waking, the main tab
 // with an identified unit, the data-stream tab polling, a log to file with a marker, a recording
 // under way and the recording in the adapter dialog, the adapter dialog, the Clear DTC question,
-// the information window, the help window and the log viewer, in English and in Russian. The session runs in
-// virtual time against the virtual engine unit, so the pictures come out the same every time.
+// the information window, the help window and the log viewer, in English and in Russian. The
+// session runs in virtual time against the virtual engine unit, so the pictures come out the
+// same every time.
 
 #include <QApplication>
 #include <QDir>
