@@ -203,7 +203,9 @@ void SerialPort::onQtError(int code) {
     }
     // From the event loop: the line failed under us (a read or a queued write). The system's
     // text and errno are no help here: a read that ends because the device vanished leaves a
-    // stale errno.
+    // stale errno. A port already closed by an earlier failure (a write that found the device
+    // gone) has had its loss told once: what Qt still reports of it is nothing new.
+    if (!isOpen()) return;
     fail({PortFailure::kindOfQt(code),
           describe("Lost the connection to", "the device stopped answering")});
 }

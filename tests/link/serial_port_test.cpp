@@ -274,5 +274,17 @@ TEST_F(SerialPortTest, LosingTheLineClosesThePortAndReportsOnce) {
     EXPECT_EQ(rec_.count("error"), 2);
 }
 
+// The loss found by a write (the server of a pseudo-terminal killed mid-log) is told once: what
+// Qt reports of the closed port afterwards is nothing new.
+TEST_F(SerialPortTest, ALossFoundByAWriteIsToldOnce) {
+    openPort();
+    ::close(master_);
+    master_ = -1;
+    for (int i = 0; i < 20 && port_.isOpen(); ++i) port_.writeByte(0x21);
+    EXPECT_FALSE(port_.isOpen());
+    for (int i = 0; i < 50; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_EQ(rec_.count("error"), 1) << ::testing::PrintToString(rec_.messages);
+}
+
 }  // namespace
 }  // namespace darvex
