@@ -9,6 +9,7 @@
 
 #include "log/log_reader.h"
 #include "log/value_log.h"
+#include "log_channels.h"
 
 namespace darvex {
 namespace {
@@ -228,20 +229,6 @@ TEST(LogReader, ACancelledReadEndsEmpty) {
     LogData log;
     EXPECT_EQ(ReadLog(path, log, o).status, LogReadResult::Cancelled);
     EXPECT_TRUE(log.times.empty());
-}
-
-ev::GraphChannel Channel(int num, const std::string& name, const std::string& unit,
-                         const std::string& bits = "") {
-    ev::GraphChannel c{};
-    c.num = num;
-    c.name = name;
-    c.unit = unit;
-    c.bitParam = bits;
-    if (!bits.empty()) {
-        c.bitLines[1] = {"ON=1", "ON", 1};
-        c.bitLines[2] = {"OFF=0", "OFF", 0};
-    }
-    return c;
 }
 
 TEST(LogReader, AWindowLogReadsBackWithItsValuesAndMarkers) {

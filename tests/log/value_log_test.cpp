@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include "log/value_log.h"
+#include "log_channels.h"
 
 namespace darvex {
 namespace {
@@ -18,18 +19,6 @@ std::string ReadAll(const std::string& path) {
     QFile f(QString::fromStdString(path));
     if (!f.open(QIODevice::ReadOnly)) return "<missing>";
     return f.readAll().toStdString();
-}
-
-ev::GraphChannel Channel(int num, const std::string& name, const std::string& unit,
-                         const std::string& bits = "") {
-    ev::GraphChannel c{};
-    c.num = num;
-    c.name = name;
-    c.unit = unit;
-    c.bitParam = bits;
-    c.request = std::to_string(20 + num);
-    c.formula = "x*" + std::to_string(num);
-    return c;
 }
 
 ev::Value Number(int num, double v) {
