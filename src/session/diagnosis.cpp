@@ -57,10 +57,10 @@ Verdict Diagnose(const DiagnosisSeen& s, Failure failure) {
     if (failure == Failure::NoCommunication) return Silent(s);
     if (OnlyBreakEcho(s))
         return {DiagnosisStage::WakeupAnswer,
-                {{C::Ignition, K::EchoOnly},
-                 {C::Family, K::EchoOnly},
-                 {C::EnablePin, K::EchoOnly},
-                 {C::Pin7, K::EchoOnly}}};
+                {{C::Ignition, K::BreakEchoOnly},
+                 {C::Family, K::BreakEchoOnly},
+                 {C::EnablePin, K::BreakEchoOnly},
+                 {C::Pin7, K::BreakEchoOnly}}};
     if (!s.keyByte)
         return {DiagnosisStage::WakeupAnswer,
                 {{C::Family, K::NoKeyByte}, {C::OtherTester, K::NoKeyByte}}};

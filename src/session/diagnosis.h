@@ -33,6 +33,7 @@ enum class Clue {
     PortLost,        // the port went away in the middle of the session
     NoEcho,          // our own bytes did not come back
     EchoOnly,        // our own bytes came back, nothing else
+    BreakEchoOnly,   // only the address byte's own 00 came back
     AnswersStopped,  // the unit answered, then fell silent
     EarlyBytes,      // bytes on the line before the unit was addressed
     SpoiledEcho,     // other bytes where our own echo belonged

@@ -16,6 +16,9 @@ const Msg& ClueMessage(Clue clue) {
                              "нет эха наших байтов: адаптер не на линии"};
     static const Msg kEchoOnly{"our own bytes came back, the unit said nothing",
                                "наши байты вернулись, блок не ответил"};
+    static const Msg kBreakEchoOnly{
+        "only our address byte's own echo (00) came back, the unit said nothing",
+        "вернулось только эхо нашего байта адреса (00), блок не ответил"};
     static const Msg kStopped{"the unit answered, then fell silent",
                               "блок отвечал, затем замолчал"};
     static const Msg kEarly{"bytes on the line before the unit was addressed",
@@ -39,6 +42,8 @@ const Msg& ClueMessage(Clue clue) {
             return kNoEcho;
         case Clue::EchoOnly:
             return kEchoOnly;
+        case Clue::BreakEchoOnly:
+            return kBreakEchoOnly;
         case Clue::AnswersStopped:
             return kStopped;
         case Clue::EarlyBytes:
@@ -190,8 +195,9 @@ std::vector<std::string> SeenLines(const DiagnosisSeen& s, const std::string& la
     static const Msg kFamily{"unit family tried: %s at %s bit/s", "тип блока: %s на %s бит/с"};
     static const Msg kAddress{"the 5 bit/s address byte went out",
                               "байт адреса на 5 бит/с передан"};
-    static const Msg kBytes{"bytes sent: %s; received: %s, of them our echo: %s",
-                            "байтов передано: %s; принято: %s, из них эхо наших: %s"};
+    static const Msg kBytes{
+        "bytes of our requests sent: %s; bytes received: %s, of them our requests' echo: %s",
+        "байтов запросов передано: %s; байтов принято: %s, из них эхо запросов: %s"};
     static const Msg kSpoiled{"receptions with other bytes in place of our echo: %s",
                               "приёмов с чужими байтами вместо эха: %s"};
     static const Msg kEarly{"bytes before the address byte ended: %s",
@@ -200,8 +206,8 @@ std::vector<std::string> SeenLines(const DiagnosisSeen& s, const std::string& la
                             "первый байт через %s мс после байта адреса"};
     static const Msg kRate{"bytes came at %s per second; the line was silent for the last %s ms",
                            "байты шли со скоростью %s в секунду; последние %s мс линия молчала"};
-    static const Msg kAnswer{"wake-up answer: %s (%s bytes, %s expected)",
-                             "ответ на пробуждение: %s (байтов: %s, ожидалось: %s)"};
+    static const Msg kAnswer{"wake-up answer: %s (bytes: %s of %s)",
+                             "ответ на пробуждение: %s (байтов: %s из %s)"};
     static const Msg kNoAnswer{"no wake-up answer", "ответа на пробуждение нет"};
     static const Msg kId{"identifier: %s", "идентификатор: %s"};
     static const Msg kKnown{"a known unit", "известный блок"};

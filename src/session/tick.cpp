@@ -32,6 +32,8 @@ void Session::TickProc() {
                     InitATError();
                     break;
                 case WakeupErrorProcedure::None:
+                    // No outcome says so, but the wake-up failed all the same.
+                    diagnose(Failure::Wakeup);
                     break;
             }
         }

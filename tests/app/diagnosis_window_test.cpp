@@ -42,8 +42,9 @@ TEST_F(DiagnosisWindow, AFailedStartOffersDetailsAndTryAgainStartsAgain) {
     EXPECT_EQ(d.labStage->text(), "the wake-up answer");
     ASSERT_GT(d.lstChecks->count(), 0);
     EXPECT_EQ(d.lstChecks->item(0)->text(),
-              "our own bytes came back, the unit said nothing; check that the ignition is on");
-    EXPECT_TRUE(d.txtSeen->toPlainText().contains("wake-up answer: 00 (1 bytes, 4 expected)"))
+              "only our address byte's own echo (00) came back, the unit said nothing; check that "
+              "the ignition is on");
+    EXPECT_TRUE(d.txtSeen->toPlainText().contains("wake-up answer: 00 (bytes: 1 of 4)"))
         << d.txtSeen->toPlainText().toStdString();
     // It opens over the main window.
     EXPECT_TRUE(w().frameGeometry().contains(diagnosis.frameGeometry().center()));

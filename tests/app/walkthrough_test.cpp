@@ -2,7 +2,9 @@
 // unit: open the port, Start, trouble codes, live data, an actuator test, Stop, Close Port, exit.
 
 #include <QFile>
+#include <QProcess>
 #include <QTableWidget>
+#include <signal.h>
 
 #include "diagnostics/info.h"
 #include "gui_fixture.h"
@@ -134,6 +136,47 @@ TEST_F(QuickTechnician, ReadsTheCodesTheInstantTheyAreOfferedFiveTimes) {
         ASSERT_TRUE(waitFor([&] { return u.ButtonGO->isEnabled(); }, 2000));
     }
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join("\n").toStdString();
+}
+
+// The virtual engine served by darvex-cli on a pseudo-terminal: the window opens it as it
+// would open an adapter, through the real serial port code, and runs a session over it.
+using ServedPort = GuiFixture;
+
+TEST_F(ServedPort, ASessionOverTheRealSerialPortCode) {
+    const QString link = dir_.path() + "/ecu";
+    QProcess server;
+    server.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+    server.start(QString(DARVEX_DATA_DIR) + "darvex-cli",
+                 {"--sim", QString(DARVEX_DATA_DIR) + "scenarios/engine.json", "serve", "--pty",
+                  link});
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(link); }, 5000))
+        << server.readAllStandardError().toStdString();
+
+    start(/*virtualTime=*/false);
+    auto& u = f();
+    ASSERT_TRUE(openPort(link));
+    ASSERT_TRUE(waitFor([&] { return w().portOpen(); }, 3000)) << boxes.join("\n").toStdString();
+    u.ButtonGO->click();
+    ASSERT_TRUE(
+        waitFor([&] { return u.GroupBoxDTC->isVisible() && u.bReadDTC->isEnabled(); }, 10000))
+        << boxes.join("\n").toStdString();
+    EXPECT_EQ(u.MemoID->text(), "E43A");
+    u.bReadDTC->click();
+    EXPECT_TRUE(waitFor([&] { return u.lwCodeError->rowCount() == 5; }, 5000))
+        << u.lwCodeError->rowCount();
+    u.ButtonEnd->click();
+    ASSERT_TRUE(waitFor([&] { return u.ButtonGO->isEnabled(); }, 2000));
+    u.menuitem_ClosePort->trigger();
+    ASSERT_TRUE(waitFor([&] { return !w().portOpen(); }, 2000));
+
+    // A pseudo-terminal has no RTS line: one warning says so, nothing else is in the way.
+    EXPECT_LE(boxes.size(), 1) << boxes.join("\n").toStdString();
+    for (const QString& box : boxes) EXPECT_TRUE(box.contains("RTS")) << box.toStdString();
+
+    ::kill(pid_t(server.processId()), SIGINT);  // Ctrl+C: the server ends and removes its link
+    EXPECT_TRUE(server.waitForFinished(5000));
+    EXPECT_EQ(server.exitCode(), 0);
+    EXPECT_FALSE(QFile::exists(link));
 }
 
 INSTANTIATE_TEST_SUITE_P(

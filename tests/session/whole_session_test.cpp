@@ -107,6 +107,9 @@ TEST_F(WholeSession, AdapterOffTheCar) {
             EXPECT_TRUE(stopped());
         }
         EXPECT_TRUE(log.boxTexts(MsgKind::Error).empty()) << c.unit;
+        // Every family says what the line showed, the immobiliser too, though no outcome does.
+        ASSERT_EQ(log.count<ev::Diagnosis>(), 1) << c.unit;
+        EXPECT_EQ(log.all<ev::Diagnosis>().front().checks.front().id, CheckId::Adapter) << c.unit;
     }
 }
 
