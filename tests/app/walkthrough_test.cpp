@@ -146,9 +146,9 @@ TEST_F(ServedPort, ASessionOverTheRealSerialPortCode) {
     const QString link = dir_.path() + "/ecu";
     QProcess server;
     server.setProcessChannelMode(QProcess::ForwardedOutputChannel);
-    server.start(QString(DARVEX_DATA_DIR) + "darvex-cli",
-                 {"--sim", QString(DARVEX_DATA_DIR) + "scenarios/engine.json", "serve", "--pty",
-                  link});
+    server.start(
+        QString(DARVEX_DATA_DIR) + "darvex-cli",
+        {"--sim", QString(DARVEX_DATA_DIR) + "scenarios/engine.json", "serve", "--pty", link});
     ASSERT_TRUE(waitFor([&] { return QFile::exists(link); }, 5000))
         << server.readAllStandardError().toStdString();
 
