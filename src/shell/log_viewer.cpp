@@ -280,10 +280,11 @@ LogViewer::LogViewer(const QString& unitsFile, std::function<QString(const Msg&)
                            printButton_, pdfButton_})
         buttons->addWidget(b);
     buttons->addStretch(1);
+    // The commands over the whole window, so that their width (wider in Russian) never
+    // squeezes the channel list.
     auto* right = new QWidget(this);
     auto* rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
-    rightLayout->addLayout(buttons);
     rightLayout->addWidget(plot_, 1);
     rightLayout->addWidget(cursorText_);
     auto* split = new QSplitter(this);
@@ -291,11 +292,13 @@ LogViewer::LogViewer(const QString& unitsFile, std::function<QString(const Msg&)
     split->addWidget(right);
     split->setStretchFactor(1, 1);
     split->setSizes({260, 740});
+    channels_->setMinimumWidth(160);
     auto* statusRow = new QHBoxLayout;
     statusRow->addWidget(status_, 1);
     statusRow->addWidget(progress_);
     statusRow->addWidget(cancel_);
     auto* layout = new QVBoxLayout(this);
+    layout->addLayout(buttons);
     layout->addWidget(split, 1);
     layout->addLayout(statusRow);
 
