@@ -2,15 +2,18 @@
 // channels (18 numbers, 2 states, a marker every 10,000 rows) as the window writes it, then
 // prints the seconds its reading takes and the memory the program holds (limits: 4 s and
 // 300 MB for a million rows), the redraw of the whole view at zoom levels from the whole log to
-// a hundred rows (limit 16 ms each), and darvex-cli plot of the file as a program of its own
-// (limit 6 s).
+// a hundred rows (limit 16 ms each), darvex-cli plot of the file as a program of its own
+// (limit 6 s), and the longest turn of the window's event loop while the log viewer reads the
+// file on its worker and shows it (limit 50 ms).
 //   log_bench [ROWS]
 
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -18,9 +21,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "log/log_plot.h"
 #include "log/log_reader.h"
+#include "shell/log_viewer.h"
 
 using namespace darvex;
 using Clock = std::chrono::steady_clock;
@@ -30,6 +35,14 @@ namespace {
 
 double Since(Clock::time_point t0) {
     return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+// The processor time this thread has used, in ms: a turn of the event loop that took long on the
+// clock but not here waited for a core (a loaded machine), not for our code.
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000 + double(t.tv_nsec) / 1e6;
 }
 
 // The resident memory now, in MB (Linux).
@@ -69,6 +82,8 @@ int main(int argc, char** argv) {
     std::printf("a log of %ld rows x 20 channels: %.1f MB\n", rows,
                 double(fs::file_size(path)) / 1e6);
 
+    int qargc = 1;
+    QApplication app(qargc, argv);
     const double before = RssMb();
     auto t0 = Clock::now();
     LogData log;
@@ -83,8 +98,6 @@ int main(int argc, char** argv) {
         "before (limit 300 MB)\n",
         RssMb(), double(usage.ru_maxrss) / 1024, before);
 
-    int qargc = 1;
-    QGuiApplication app(qargc, argv);
     PlotView view;
     view.log = &log;
     for (int c = 0; c < int(log.channels.size()); ++c) view.channels.push_back(c);
@@ -129,6 +142,45 @@ int main(int argc, char** argv) {
         "  darvex-cli plot: exit %d in %.2f s (limit 6 s), peak memory %.0f MB, PNG %.0f KB\n",
         WIFEXITED(status) ? WEXITSTATUS(status) : -1, Since(t0), double(cli.ru_maxrss) / 1024,
         fs::exists(png) ? double(fs::file_size(png)) / 1024 : 0.0);
+
+    // The viewer reads the same file while the event loop goes on: each turn of the loop timed,
+    // from the click to the log drawn.
+    log = LogData{};
+    {
+        LogViewer viewer((dir / "units.ini").string().c_str(),
+                         [](const Msg& m) { return QString::fromUtf8(m.en); }, nullptr);
+        viewer.show();
+        // The window drawn for the first time (styles, fonts) before the clock starts.
+        for (const auto shown = Clock::now(); Since(shown) < 0.3;) app.processEvents();
+        double worst = 0, worstShowing = 0, worstCpu = 0, total = 0;
+        int turns = 0;
+        const auto start = Clock::now();
+        viewer.open(QString::fromStdString(path));
+        auto shown = Clock::time_point::max();
+        while (Since(start) < 60) {
+            const auto turn = Clock::now();
+            const double cpu = ThreadCpuMs();
+            app.processEvents(QEventLoop::AllEvents);
+            const double ms = Since(turn) * 1000;
+            worstCpu = std::max(worstCpu, ThreadCpuMs() - cpu);
+            // The turns while the worker reads, and those that take the log over and draw it.
+            double& longest = viewer.loading() ? worst : worstShowing;
+            longest = std::max(longest, ms);
+            total += ms;
+            ++turns;
+            if (!viewer.loading() && shown == Clock::time_point::max()) shown = Clock::now();
+            if (shown != Clock::time_point::max() &&
+                std::chrono::duration<double>(Clock::now() - shown).count() > 0.2)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        std::printf(
+            "  the viewer: read and shown in %.2f s; the event loop's longest turn (limit 50 ms) "
+            "%.1f ms while reading, %.1f ms taking the log over and drawing it (%.1f ms of "
+            "processor time at most); %d turns, %.1f ms busy in all; %s\n",
+            std::chrono::duration<double>(shown - start).count(), worst, worstShowing, worstCpu,
+            turns, total, viewer.log() ? "shown" : "not shown");
+    }
     fs::remove_all(dir);
     return r.ok() ? 0 : 1;
 }

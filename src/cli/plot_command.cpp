@@ -6,6 +6,7 @@
 #include "cli/cli_job.h"
 #include "files/output_target.h"
 #include "files/replacing_file.h"
+#include "log/log_parts.h"
 #include "log/log_plot.h"
 
 namespace darvex {
@@ -44,17 +45,20 @@ std::vector<int> ChosenChannels(const LogData& log, const std::vector<std::strin
 
 int RunPlot(const CliOptions& o, std::ostream& out, std::ostream& err) {
     const std::string& file = o.args[0];
-    const std::vector<FileInUse> inUse{{file, "the log being plotted"},
-                                       {file + ".meta.json", "the log's description"}};
+    std::vector<FileInUse> inUse;
+    for (const std::string& part : LogParts(file))
+        inUse.insert(inUse.end(), {{part, "the log being plotted"},
+                                   {part + ".meta.json", "the log's description"}});
     if (const std::string why = CheckOutputTarget("--png", o.png, inUse); !why.empty()) {
         err << "darvex-cli: " << why << "\n";
         return kExitUsage;
     }
     LogData log;
     LogReadOptions read;
+    read.language = o.lang;
     if (o.timeUnit == "s") read.unit = TimeUnit::Seconds;
     if (o.timeUnit == "ms") read.unit = TimeUnit::Milliseconds;
-    const LogReadResult r = ReadLog(file, log, read);
+    const LogReadResult r = ReadLogParts(file, log, read);
     if (r.status == LogReadResult::UnitUnknown) {
         err << "darvex-cli: " << file << ": the time column " << ShortQuote(r.timeHeader)
             << " names no unit; give --time-unit s or --time-unit ms\n";

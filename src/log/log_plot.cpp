@@ -262,19 +262,21 @@ void DrawPlot(QImage& image, const PlotView& view, const PlotColours& colours) {
                       overlayBounds, s, colours.overlay);
         DrawTrace(p, band, layout, view, log, ch, 0, bounds, s, colours.ray);
 
-        // The cursor's value right of the strip's title.
+        // The cursor's value right of the strip's title; the overlaid log's at the title row's
+        // right end, in its colour, clear of the scale's labels.
         if (view.cursor == view.cursor) {
             const std::optional<Sample> at = ValueAt(log.times, ch.values, view.cursor);
             QString text = at ? QString::fromStdString(ValueText(ch, at->value)) : QString("-");
+            p.setFont(title);
             if (other) {
                 const std::optional<Sample> o =
                     ValueAt(view.overlay->times, other->values, view.cursor - view.overlayShift);
                 p.setPen(QColor::fromRgb(colours.overlay));
-                p.drawText(QRect(right + 4, strip.top() + kTitleHeight + 16, kValueColumn - 6, 16),
-                           Qt::AlignLeft,
+                p.drawText(QRect(strip.left(), strip.top() + 2, right - strip.left() - 6,
+                                 kTitleHeight - 2),
+                           Qt::AlignRight | Qt::AlignVCenter,
                            o ? QString::fromStdString(ValueText(*other, o->value)) : QString("-"));
             }
-            p.setFont(title);
             p.setPen(QColor::fromRgb(colours.cursor));
             p.drawText(QRect(right + 4, strip.top() + 2, kValueColumn - 6, kTitleHeight),
                        Qt::AlignLeft | Qt::AlignVCenter, text);

@@ -18,6 +18,7 @@
 #include <sys/stat.h>
 
 #include "files/output_target.h"
+#include "log/log_messages.h"
 
 namespace darvex {
 
@@ -112,6 +113,10 @@ struct ColumnBuild {
 
 class Parser {
 public:
+    std::string say(const Msg& m, std::initializer_list<std::string> args = {}) const {
+        return LogText(options_.language, m, args);
+    }
+
     Parser(const std::string& name, LogData& out, const LogReadOptions& options)
         : name_(name), out_(out), options_(options) {}
 
@@ -143,12 +148,11 @@ public:
 
     LogReadResult finish() {
         if (result_.status != LogReadResult::Ok) return result_;
-        if (!headerRead_) return fail(1, "it is empty");
+        if (!headerRead_) return fail(1, say(logmsg::Empty));
         if (out_.times.empty()) {
             if (out_.badRows > 0)
-                return fail(out_.firstBadLine,
-                            "no row could be read (" + out_.firstBadReason + ")");
-            return fail(2, "it has a header but no rows");
+                return fail(out_.firstBadLine, say(logmsg::NoRowRead, {out_.firstBadReason}));
+            return fail(2, say(logmsg::HeaderOnly));
         }
         for (std::size_t c = 0; c < builds_.size(); ++c) {
             ColumnBuild& b = builds_[c];
@@ -269,23 +273,23 @@ private:
         if (Trim(line).empty()) return;
         split(line, quoted);
         if (cells_.size() != width_) {
-            bad(unfinished_ ? "an unfinished last row"
-                            : std::to_string(cells_.size()) + " cells where the header has " +
-                                  std::to_string(width_));
+            bad(unfinished_ ? say(logmsg::Unfinished)
+                            : say(logmsg::CellCount,
+                                  {std::to_string(cells_.size()), std::to_string(width_)}));
             return;
         }
         double t = 0;
         if (!number(cells_[0], t) || !std::isfinite(t)) {
-            bad("the time " + ShortQuote(std::string(cells_[0])) + " is no number");
+            bad(say(logmsg::TimeNoNumber, {ShortQuote(std::string(cells_[0]))}));
             return;
         }
         if (unit_ == TimeUnit::Milliseconds) t /= 1000.0;
         if (!out_.times.empty() && t < out_.times.back()) {
-            bad("the time goes back");
+            bad(say(logmsg::TimeBack));
             return;
         }
         if (rows() >= kMaxLogRows) {
-            fail(lineNo_, "it has more than " + std::to_string(kMaxLogRows) + " rows");
+            fail(lineNo_, say(logmsg::TooManyRows, {std::to_string(kMaxLogRows)}));
             return;
         }
         const uint32_t row = uint32_t(out_.times.size());
@@ -319,7 +323,7 @@ private:
     void header(std::string_view line) {
         if (line.size() >= 3 && line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
         if (line.find('\0') != std::string_view::npos) {
-            fail(1, "it is not a CSV file (it holds binary data)");
+            fail(1, say(logmsg::Binary));
             return;
         }
         // The separator: of ",", ";" and tab, the one the header has most of.
@@ -330,16 +334,14 @@ private:
         decimalComma_ = sep_ == ';';
         split(line, line.find('"') != std::string_view::npos);
         if (cells_.size() < 2) {
-            fail(1,
-                 "it is not a CSV log: its first line has no columns separated by \",\", "
-                 "\";\" or a tab");
+            fail(1, say(logmsg::NoColumns));
             return;
         }
         std::vector<std::string> names;
         for (std::string_view c : cells_) names.emplace_back(Trim(c));
         out_.timeHeader = names[0];
         if (!IsTimeHeader(names[0])) {
-            fail(1, "its first column " + ShortQuote(names[0]) + " is no time column");
+            fail(1, say(logmsg::NoTimeColumn, {ShortQuote(names[0])}));
             return;
         }
         unit_ = TimeUnitOfHeader(names[0]);
@@ -377,8 +379,7 @@ private:
             matches = columns[c].toObject()["name"].toString().toStdString() ==
                       out_.channels[std::size_t(c)].name;
         if (!matches) {
-            out_.notes.push_back("the description " + name_ +
-                                 ".meta.json does not match the log's columns; it was ignored");
+            out_.notes.push_back(say(logmsg::SidecarMismatch, {name_}));
             return;
         }
         const QJsonObject meta = doc.object();
@@ -405,7 +406,7 @@ private:
 
     LogReadResult fail(int64_t line, const std::string& why) {
         result_.status = LogReadResult::Failed;
-        result_.error = name_ + ": line " + std::to_string(line) + ": " + why;
+        result_.error = say(logmsg::AtLine, {name_, std::to_string(line), why});
         stopped_ = true;
         return result_;
     }
@@ -430,10 +431,10 @@ private:
     std::string unquoted_;
 };
 
-std::string SizeText(int64_t bytes) {
+std::string SizeText(const std::string& language, int64_t bytes) {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%.1f GB", double(bytes) / double(int64_t(1) << 30));
-    return buf;
+    std::snprintf(buf, sizeof buf, "%.1f", double(bytes) / double(int64_t(1) << 30));
+    return LogText(language, logmsg::GigaBytes, {buf});
 }
 
 // The lines of the first block, scaled to the file: the rows the file has, about.
@@ -444,6 +445,23 @@ int64_t EstimateRows(std::string_view first, int64_t size) {
 }
 
 }  // namespace
+
+std::string LogText(const std::string& language, const Msg& m,
+                    std::initializer_list<std::string> args) {
+    const std::string pattern = StringTranslate(language, m);
+    std::string out;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        const char c = pattern[i];
+        const std::size_t k = i + 1 < pattern.size() ? std::size_t(pattern[i + 1] - '1') : 99;
+        if (c == '%' && k < args.size()) {
+            out += *(args.begin() + k);
+            ++i;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
 
 TimeUnit TimeUnitOfHeader(const std::string& header) {
     for (const std::string& w : Words(header)) {
@@ -467,24 +485,25 @@ LogReadResult ParseLog(std::string_view text, std::string_view sidecar, const st
 LogReadResult ReadLog(const std::string& path, LogData& out, const LogReadOptions& options) {
     out = LogData{};
     out.path = path;
+    const std::string& lang = options.language;
     LogReadResult r;
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
-        r.error = path + ": " + std::strerror(errno);
+        r.error = LogText(lang, logmsg::CannotOpen, {path, std::strerror(errno)});
         return r;
     }
     if (!S_ISREG(st.st_mode)) {
-        r.error = path + ": it is not a file";
+        r.error = LogText(lang, logmsg::NotAFile, {path});
         return r;
     }
     const int64_t size = st.st_size;
     if (size > kMaxLogBytes) {
-        r.error = path + ": it is " + SizeText(size) + "; logs over 2 GB are not read";
+        r.error = LogText(lang, logmsg::TooLarge, {path, SizeText(lang, size)});
         return r;
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        r.error = path + ": " + std::strerror(errno);
+        r.error = LogText(lang, logmsg::CannotOpen, {path, std::strerror(errno)});
         return r;
     }
     std::string sidecar;
@@ -511,9 +530,9 @@ LogReadResult ReadLog(const std::string& path, LogData& out, const LogReadOption
             first = false;
             const int64_t rows = EstimateRows(buffer, size);
             if (rows > kMaxLogRows) {
-                r.error = path + ": it is " + SizeText(size) + " of about " +
-                          std::to_string(rows / 1000000) + " million rows; logs of over " +
-                          std::to_string(kMaxLogRows / 1000000) + " million rows are not read";
+                r.error = LogText(lang, logmsg::TooManyRowsAhead,
+                                  {path, SizeText(lang, size), std::to_string(rows / 1000000),
+                                   std::to_string(kMaxLogRows / 1000000)});
                 out = LogData{};
                 return r;
             }
@@ -522,8 +541,9 @@ LogReadResult ReadLog(const std::string& path, LogData& out, const LogReadOption
         const std::size_t used = p.feed(buffer, last);
         buffer.erase(0, used);
         if (buffer.size() > kMaxRecord) {
-            r.error = path + ": line " + std::to_string(p.line()) +
-                      ": it is not a CSV log (a line of over 16 MB)";
+            r.error =
+                LogText(lang, logmsg::AtLine,
+                        {path, std::to_string(p.line()), LogText(lang, logmsg::LongLine, {})});
             out = LogData{};
             return r;
         }

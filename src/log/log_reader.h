@@ -63,6 +63,7 @@ struct LogReadOptions {
     TimeUnit unit = TimeUnit::Unknown;
     std::function<void(double fraction)> progress;  // 0..1, now and then
     const std::atomic<bool>* cancel = nullptr;      // checked between blocks
+    std::string language;  // of the messages: "ru", else English (messages.h)
 };
 
 struct LogReadResult {

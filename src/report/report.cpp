@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTextDocument>
+#include <QUrl>
 
 namespace darvex {
 
@@ -52,6 +53,7 @@ QRegularExpression ObjectTag(const QString& name) {
 TemplateLoad Report::LoadFromFile(const QString& path) {
     loaded_ = false;
     objects_.clear();
+    images_.clear();
     ReportTemplate t;
     const TemplateLoad r = LoadTemplate(path, t);
     if (r.error == TemplateError::None) {
@@ -64,6 +66,7 @@ TemplateLoad Report::LoadFromFile(const QString& path) {
 TemplateLoad Report::LoadFromText(const QString& text, const QString& path) {
     loaded_ = false;
     objects_.clear();
+    images_.clear();
     ReportTemplate t;
     const TemplateLoad r = ParseTemplate(text, path, t);
     if (r.error == TemplateError::None) {
@@ -170,6 +173,8 @@ int Report::Paint(QPagedPaintDevice& device) const {
         auto doc = std::make_unique<TemplateDocument>(t_.folder);
         doc->documentLayout()->setPaintDevice(&device);
         doc->setDocumentMargin(0);
+        for (auto it = images_.cbegin(); it != images_.cend(); ++it)
+            doc->addResource(QTextDocument::ImageResource, QUrl(it.key()), it.value());
         doc->setHtml(html);
         doc->setTextWidth(width);
         return doc;

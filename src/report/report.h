@@ -3,6 +3,7 @@
 // objects; it lays the report out for a printer, a PDF writer or the preview and paints it.
 
 #include <QDateTime>
+#include <QImage>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -27,6 +28,10 @@ public:
     bool FindObject(const QString& name) const;
     void SetObjectLines(const QString& name, const QStringList& lines);
 
+    // A picture the program made, which the template shows as <img src="NAME">; it comes
+    // before any file of that name in the template's folder.
+    void SetImage(const QString& name, const QImage& image) { images_[name] = image; }
+
     // The records of the data band, one row each, in order.
     void SetDataSet(const std::vector<PrintRecord>& records) { records_ = records; }
     // [Date] and [Time] show this moment, in the language's usual form.
@@ -50,6 +55,7 @@ private:
     bool loaded_ = false;
     ReportTemplate t_;
     QMap<QString, QStringList> objects_;  // by lower-case name
+    QMap<QString, QImage> images_;
     std::vector<PrintRecord> records_;
     QDateTime now_ = QDateTime::currentDateTime();
     std::string language_ = "en";

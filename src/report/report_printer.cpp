@@ -113,4 +113,23 @@ bool ReportPrinter::PrintParams(const std::vector<PrintParamRow>& rows, const st
     return printFrom("params.fr3", memoId);
 }
 
+bool ReportPrinter::PrintLogView(const LogViewPage& page) {
+    memPrint_.Close();
+    memPrint_.Empty();
+    memPrint_.Open();
+    for (const PrintParamRow& r : page.channels) memPrint_.Append(r.name, r.value, r.unit);
+    if (!PrintReprt("logview.fr3", false)) return false;
+    // Objects the template lacks are left out quietly: a workshop's template may show less.
+    const std::pair<const char*, const std::string*> objects[] = {{"memLog", &page.file},
+                                                                  {"memRange", &page.range},
+                                                                  {"memCursor", &page.cursor},
+                                                                  {"memECU", &page.unitId}};
+    for (const auto& [name, text] : objects)
+        if (frxReport_.FindObject(name))
+            frxReport_.SetObjectLines(name, {QString::fromStdString(*text)});
+    frxReport_.SetImage(kLogViewImage, page.plot);
+    ShowPrepared();
+    return true;
+}
+
 }  // namespace darvex

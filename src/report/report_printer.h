@@ -4,6 +4,7 @@
 // (the window's preview, darvex-cli's PDF file).
 
 #include <QDateTime>
+#include <QImage>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -16,6 +17,19 @@
 #include "messages/user_messages.h"
 
 namespace darvex {
+
+// The log viewer's view as a report (logview.fr3): its picture and, one record each, the
+// channels shown with their values at the cursor.
+struct LogViewPage {
+    QImage plot;
+    std::string file;    // the log's file name (memLog)
+    std::string range;   // the time shown (memRange)
+    std::string cursor;  // the cursor's time, empty without one (memCursor)
+    std::string unitId;  // the unit's identifier from the log's description (memECU)
+    std::vector<PrintParamRow> channels;
+};
+// The name the template's <img src="..."> gives the view's picture.
+inline constexpr char kLogViewImage[] = "darvex-log-view";
 
 class ReportPrinter {
 public:
@@ -50,6 +64,9 @@ public:
     bool PrintDTC(const std::vector<std::string>& codeLines, const std::string& memoId);
     // The parameter report from the rows of the polled list.
     bool PrintParams(const std::vector<PrintParamRow>& rows, const std::string& memoId);
+
+    // The log viewer's view; an empty channel list is printed as it is (the picture alone).
+    bool PrintLogView(const LogViewPage& page);
 
     const PrintDataSet& memDTC() const { return memDTC_; }
     const PrintDataSet& memPrint() const { return memPrint_; }

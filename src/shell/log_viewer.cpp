@@ -21,6 +21,7 @@
 
 #include "files/output_target.h"
 #include "files/replacing_file.h"
+#include "log/log_parts.h"
 
 namespace darvex {
 
@@ -31,6 +32,10 @@ constexpr Msg ChannelsName{"Channels", "Каналы"};
 constexpr Msg PlotName{"Plot of the log", "График журнала"};
 constexpr Msg Overlay{"Overlay…", "Наложить…"};
 constexpr Msg ExportPng{"Export PNG…", "Сохранить PNG…"};
+constexpr Msg PrintView{"Print…", "Печать…"};
+constexpr Msg ExportPdf{"Export to PDF…", "Экспорт в PDF…"};
+constexpr Msg PdfFilter{"PDF (*.pdf)", "PDF (*.pdf)"};
+constexpr Msg Range{"%1 – %2 s", "%1 – %2 с"};
 constexpr Msg PreviousMarker{"◀ Marker", "◀ Метка"};
 constexpr Msg NextMarkerText{"Marker ▶", "Метка ▶"};
 constexpr Msg PreviousMarkerName{"Previous marker", "Предыдущая метка"};
@@ -42,6 +47,7 @@ constexpr Msg Cancelled{"Reading cancelled", "Чтение прервано"};
 constexpr Msg Rows{"Rows: %1, markers: %2", "Строк: %1, меток: %2"};
 constexpr Msg BadRows{"; bad rows skipped: %1 (the first at line %2: %3)",
                       "; пропущено плохих строк: %1 (первая в строке %2: %3)"};
+constexpr Msg PartsRead{"; parts: %1 (%2 to %3)", "; частей: %1 (с %2 по %3)"};
 constexpr Msg OverlayOf{"; overlaid: %1", "; наложен: %1"};
 constexpr Msg AlignAtMarker{"Align at marker", "Совместить по метке"};
 constexpr Msg AlignedAt{" (its marker %1 on marker %2)", " (его метка %1 на метке %2)"};
@@ -166,7 +172,13 @@ void LogPlotWidget::mousePressEvent(QMouseEvent* e) {
 
 void LogPlotWidget::mouseMoveEvent(QMouseEvent* e) {
     if (!view_.log) return;
-    if (dragX_ < 0 || !(e->buttons() & Qt::LeftButton)) return;
+    if (dragX_ < 0 || !(e->buttons() & Qt::LeftButton)) {
+        // The cursor follows the pointer across the plot; off it, it stays where it was.
+        const PlotLayout l = layout();
+        const int x = XOf(e);
+        if (x >= l.plot.left() && x <= l.plot.right()) setCursorAt(l.secondsAt(view_, x));
+        return;
+    }
     const int dx = XOf(e) - dragX_;
     if (!dragged_ && std::abs(dx) < 3) return;
     dragged_ = true;
@@ -221,10 +233,12 @@ struct LogViewer::Job {
     QString path;
     bool overlay = false;
     TimeUnit unit = TimeUnit::Unknown;
+    std::string language;  // of the reader's messages
     std::atomic<bool> cancel{false}, done{false};
     std::atomic<double> progress{0};
     LogData data;
     LogReadResult result;
+    int parts = 1;
     std::thread thread;
     ~Job() {
         cancel = true;
@@ -255,18 +269,22 @@ LogViewer::LogViewer(const QString& unitsFile, std::function<QString(const Msg&)
     align_ = new QPushButton(this);
     align_->setCheckable(true);
     exportButton_ = new QPushButton(this);
+    printButton_ = new QPushButton(this);
+    pdfButton_ = new QPushButton(this);
     previous_ = new QPushButton(this);
     next_ = new QPushButton(this);
     fitButton_ = new QPushButton(this);
 
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {previous_, next_, fitButton_, overlayButton_, align_, exportButton_})
+    for (QPushButton* b : {previous_, next_, fitButton_, overlayButton_, align_, exportButton_,
+                           printButton_, pdfButton_})
         buttons->addWidget(b);
     buttons->addStretch(1);
+    // The commands over the whole window, so that their width (wider in Russian) never
+    // squeezes the channel list.
     auto* right = new QWidget(this);
     auto* rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
-    rightLayout->addLayout(buttons);
     rightLayout->addWidget(plot_, 1);
     rightLayout->addWidget(cursorText_);
     auto* split = new QSplitter(this);
@@ -274,11 +292,13 @@ LogViewer::LogViewer(const QString& unitsFile, std::function<QString(const Msg&)
     split->addWidget(right);
     split->setStretchFactor(1, 1);
     split->setSizes({260, 740});
+    channels_->setMinimumWidth(160);
     auto* statusRow = new QHBoxLayout;
     statusRow->addWidget(status_, 1);
     statusRow->addWidget(progress_);
     statusRow->addWidget(cancel_);
     auto* layout = new QVBoxLayout(this);
+    layout->addLayout(buttons);
     layout->addWidget(split, 1);
     layout->addLayout(statusRow);
 
@@ -289,6 +309,8 @@ LogViewer::LogViewer(const QString& unitsFile, std::function<QString(const Msg&)
     connect(overlayButton_, &QPushButton::clicked, this, [this] { overlayClick(); });
     connect(align_, &QPushButton::toggled, this, [this] { alignOverlay(); });
     connect(exportButton_, &QPushButton::clicked, this, [this] { exportClick(); });
+    connect(printButton_, &QPushButton::clicked, this, [this] { printClick(); });
+    connect(pdfButton_, &QPushButton::clicked, this, [this] { exportPdfClick(); });
     connect(cancel_, &QPushButton::clicked, this, [this] {
         if (job_) job_->cancel = true;
     });
@@ -310,6 +332,9 @@ LogViewer::LogViewer(const QString& unitsFile, std::function<QString(const Msg&)
     chooseExportFile = [this](const QString& suggested) {
         return QFileDialog::getSaveFileName(this, t(ExportPng), suggested, t(PngFilter));
     };
+    choosePdfFile = [this](const QString& suggested) {
+        return QFileDialog::getSaveFileName(this, t(ExportPdf), suggested, t(PdfFilter));
+    };
     retranslate();
     setBusy(false);
     resize(1000, 600);
@@ -325,6 +350,8 @@ void LogViewer::retranslate() {
     overlayButton_->setText(t(Overlay));
     align_->setText(t(AlignAtMarker));
     exportButton_->setText(t(ExportPng));
+    printButton_->setText(t(PrintView));
+    pdfButton_->setText(t(ExportPdf));
     previous_->setText(t(PreviousMarker));
     previous_->setAccessibleName(t(PreviousMarkerName));
     previous_->setToolTip(t(PreviousMarkerName));
@@ -347,12 +374,14 @@ void LogViewer::start(const QString& path, bool overlay, TimeUnit unit) {
     job.path = path;
     job.overlay = overlay;
     job.unit = unit;
+    job.language = t(Msg{"en", "ru"}).toStdString();
     job.thread = std::thread([&job] {
         LogReadOptions o;
         o.unit = job.unit;
         o.progress = [&job](double f) { job.progress = f; };
         o.cancel = &job.cancel;
-        job.result = ReadLog(job.path.toStdString(), job.data, o);
+        o.language = job.language;
+        job.result = ReadLogParts(job.path.toStdString(), job.data, o, &job.parts);
         job.done = true;
     });
     status_->setText(t(Reading).arg(QFileInfo(path).fileName()));
@@ -364,7 +393,8 @@ void LogViewer::setBusy(bool busy) {
     progress_->setVisible(busy);
     cancel_->setVisible(busy);
     progress_->setValue(0);
-    for (QPushButton* b : {overlayButton_, exportButton_, previous_, next_, fitButton_})
+    for (QPushButton* b :
+         {overlayButton_, exportButton_, printButton_, pdfButton_, previous_, next_, fitButton_})
         b->setEnabled(!busy && log_);
     align_->setEnabled(!busy && overlay_);
 }
@@ -418,6 +448,7 @@ void LogViewer::finished() {
         alignOverlay();
     } else {
         log_ = std::move(data);
+        logParts_ = job->parts;
         v.log = log_.get();
         FitTime(v);
         const QSignalBlocker quiet(channels_);
@@ -453,6 +484,14 @@ void LogViewer::showStatus() {
         return;
     }
     QString s = t(Rows).arg(log_->times.size()).arg(log_->markers.size());
+    if (logParts_ > 1) {
+        const std::vector<std::string> parts = LogParts(log_->path);
+        s += t(PartsRead)
+                 .arg(logParts_)
+                 .arg(QFileInfo(QString::fromStdString(parts.front())).fileName())
+                 .arg(QFileInfo(QString::fromStdString(parts[std::size_t(logParts_) - 1]))
+                          .fileName());
+    }
     if (log_->badRows > 0)
         s += t(BadRows)
                  .arg(log_->badRows)
@@ -462,21 +501,31 @@ void LogViewer::showStatus() {
         s += t(OverlayOf).arg(QFileInfo(QString::fromStdString(overlay_->path)).fileName());
         if (alignedAt_.first > 0) s += t(AlignedAt).arg(alignedAt_.second).arg(alignedAt_.first);
     }
+    for (const std::string& note : log_->notes) s += "; " + QString::fromStdString(note);
     if (!exported_.isEmpty()) s += t(ExportedTo).arg(QFileInfo(exported_).fileName());
     status_->setText(s);
+}
+
+std::vector<PrintParamRow> LogViewer::cursorValues() const {
+    const PlotView& v = plot_->view();
+    std::vector<PrintParamRow> rows;
+    if (!log_ || std::isnan(v.cursor)) return rows;
+    for (int i : v.channels) {
+        const LogChannel& c = log_->channels[i];
+        const auto at = ValueAt(log_->times, c.values, v.cursor);
+        rows.push_back({c.name, at ? ValueText(c, at->value) : t(NoValue).toStdString(),
+                        at && !c.states ? c.unit : std::string()});
+    }
+    return rows;
 }
 
 QString LogViewer::cursorText() const {
     const PlotView& v = plot_->view();
     if (!log_ || std::isnan(v.cursor)) return QString();
     QStringList parts{t(CursorAt).arg(QString::number(v.cursor, 'f', 3))};
-    for (int i : v.channels) {
-        const LogChannel& c = log_->channels[i];
-        const auto at = ValueAt(log_->times, c.values, v.cursor);
-        QString value = at ? QString::fromStdString(ValueText(c, at->value)) : t(NoValue);
-        if (at && !c.unit.empty() && !c.states) value += " " + QString::fromStdString(c.unit);
-        parts << QString::fromStdString(c.name) + ": " + value;
-    }
+    for (const PrintParamRow& r : cursorValues())
+        parts << QString::fromStdString(r.name + ": " + r.value +
+                                        (r.unit.empty() ? "" : " " + r.unit));
     return parts.join(";  ");
 }
 
@@ -533,6 +582,43 @@ void LogViewer::exportClick() {
                               t(CannotWrite).arg(file, QString::fromStdString(why)));
         return;
     }
+    exported_ = file;
+    showStatus();
+}
+
+LogViewPage LogViewer::page() const {
+    LogViewPage p;
+    const PlotView& v = plot_->view();
+    // The picture as wide as the plot; no taller than 2/5 of its width, so that it fits on a
+    // landscape page between the heading and a few channels' values.
+    const QSize size(plot_->width(), std::min(plot_->height(), plot_->width() * 2 / 5));
+    p.plot = plot_->render(size);
+    if (!log_) return p;
+    p.file = QFileInfo(QString::fromStdString(log_->path)).fileName().toStdString();
+    if (overlay_)
+        p.file +=
+            " + " + QFileInfo(QString::fromStdString(overlay_->path)).fileName().toStdString();
+    p.range = t(Range).arg(v.from, 0, 'f', 3).arg(v.to, 0, 'f', 3).toStdString();
+    if (!std::isnan(v.cursor)) p.cursor = t(CursorAt).arg(v.cursor, 0, 'f', 3).toStdString();
+    p.unitId = log_->unitId;
+    p.channels = cursorValues();
+    if (p.channels.empty())  // no cursor: the channels shown, without values
+        for (int i : v.channels)
+            p.channels.push_back({log_->channels[i].name, "", log_->channels[i].unit});
+    return p;
+}
+
+void LogViewer::printClick() {
+    if (log_ && !job_ && print) print(page(), QString());
+}
+
+void LogViewer::exportPdfClick() {
+    if (!log_ || job_ || !print || !choosePdfFile) return;
+    const QFileInfo source(QString::fromStdString(log_->path));
+    QString file = choosePdfFile(source.absolutePath() + "/" + source.completeBaseName() + ".pdf");
+    if (file.isEmpty()) return;
+    if (QFileInfo(file).suffix().isEmpty()) file += ".pdf";
+    if (!print(page(), file)) return;
     exported_ = file;
     showStatus();
 }

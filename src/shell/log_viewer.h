@@ -1,9 +1,11 @@
 #pragma once
 // File > Open log: a log in a window of its own, beside a session that may go on. The channels
 // are chosen from a list on the left and drawn stacked on the right (DrawPlot, log_plot.h);
-// the mouse wheel zooms around the pointer, a drag pans, a click puts the cursor whose values
-// the line under the plot reads out; the marker buttons jump between markers. A second log
-// can be overlaid, aligned at its start or at a marker of each, and the view exported as PNG.
+// the mouse wheel zooms around the pointer, a drag pans; the cursor, whose values the line
+// under the plot reads out, follows the pointer over the plot and stays where it left it (a
+// click, the marker buttons and keys put it too). A second log can be overlaid, aligned at its
+// start or at a marker of each; the view is exported as PNG, or printed and saved as PDF
+// through the report's preview (logview.fr3).
 //
 // Logs are read on a worker thread (ReadLog) while a timer shows its progress, so the window
 // never waits on a file; Cancel stops the reading between blocks. A time column whose header
@@ -19,6 +21,7 @@
 
 #include "log/log_plot.h"
 #include "messages/messages.h"
+#include "report/report_printer.h"
 
 class QLabel;
 class QListWidget;
@@ -70,7 +73,8 @@ public:
     LogViewer(const QString& unitsFile, std::function<QString(const Msg&)> tr, QWidget* parent);
     ~LogViewer() override;
 
-    // Starts reading `path` as the window's log (or, `overlay`, as the second log).
+    // Starts reading `path` as the window's log (or, `overlay`, as the second log), with the
+    // other parts of the log it belongs to (log_parts.h).
     void open(const QString& path, bool overlay = false);
     bool loading() const { return bool(job_); }
     // Every text again, in the interface's language now.
@@ -81,6 +85,10 @@ public:
     std::function<TimeUnit(const QString& header)> askTimeUnit;
     std::function<QString(const QString& folder)> chooseOverlayFile;
     std::function<QString(const QString& suggested)> chooseExportFile;
+    std::function<QString(const QString& suggested)> choosePdfFile;
+    // Prints `page` (`pdf` empty: in the report's preview) or writes it to `pdf`; false when
+    // nothing was made (the main window's printLogView, which has said why).
+    std::function<bool(const LogViewPage& page, const QString& pdf)> print;
 
     const LogData* log() const { return log_.get(); }
     LogPlotWidget* plot() const { return plot_; }
@@ -91,8 +99,14 @@ public:
     void overlayClick();
     QPushButton* alignButton() const { return align_; }
     void exportClick();
+    void printClick();
+    void exportPdfClick();
+    // The view as the report prints it: the picture as shown, the channels and the cursor.
+    LogViewPage page() const;
     // The readout under the plot: the cursor's time and each shown channel's value there.
     QString cursorText() const;
+    // Each shown channel at the cursor: name, value text (or "no value"), unit.
+    std::vector<PrintParamRow> cursorValues() const;
 
 private:
     struct Job;
@@ -108,6 +122,7 @@ private:
     QString unitsFile_;
     std::function<QString(const Msg&)> tr_;
     std::unique_ptr<LogData> log_, overlay_;
+    int logParts_ = 1;          // the files the log was read from (log_parts.h)
     std::unique_ptr<Job> job_;  // the reading under way
     QTimer poll_;
     QString exported_;                     // the last PNG written, for the status line
@@ -117,7 +132,8 @@ private:
     QLabel* cursorText_;
     QLabel* status_;
     QProgressBar* progress_;
-    QPushButton *cancel_, *overlayButton_, *align_, *exportButton_, *previous_, *next_, *fitButton_;
+    QPushButton *cancel_, *overlayButton_, *align_, *exportButton_, *printButton_, *pdfButton_,
+        *previous_, *next_, *fitButton_;
 };
 
 }  // namespace darvex

@@ -150,6 +150,10 @@ public:
     void attachOptionsAndGraph();
     // What the print command takes from the window: the page shown and its lists.
     PrintSources printSources() const;
+    // The log viewer's Print… (`pdf` empty: the preview opens over `over`) and Export to PDF…
+    // (`pdf`: written as the preview's export writes it, the files in use refused): the view
+    // as a report (logview.fr3). False, after the message box, when nothing was made.
+    bool printLogView(const LogViewPage& page, const QString& pdf, QWidget* over);
     // The preview the last print command opened, while it is open.
     ReportPreview* lastPreview() const { return lastPreview_; }
 
@@ -173,6 +177,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // A report printer on the shipped and the workshop's templates in the current language.
+    ReportPrinter reportPrinter();
+    // `report` in its preview over `over`, as every print command shows one.
+    void openPreview(const Report& report, QWidget* over);
     void connectControls();
     void render(const Event& e);  // the one place that maps events to widgets
     // Shows LookFor(facts_) where it differs from the look shown last (`force`: all of it).

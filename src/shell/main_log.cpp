@@ -70,6 +70,9 @@ void TFormDarvex::menuitem_OpenLogClick() {
     auto* viewer = new LogViewer(
         QString::fromStdString(p_.paths.configDir) + "log-time-units.ini",
         [this](const Msg& m) { return tr2(m); }, this);
+    viewer->print = [this, viewer](const LogViewPage& page, const QString& pdf) {
+        return printLogView(page, pdf, viewer);
+    };
     lastViewer_ = viewer;
     CentreOnParent(viewer);
     viewer->show();

@@ -1,9 +1,11 @@
 // The main window's print command: what the visible page shows goes to the report, which
-// opens in its own preview window and leaves this one free.
+// opens in its own preview window and leaves this one free. The log viewer prints its view
+// through the same printer and preview.
 
 #include <QTableWidget>
 
 #include "report/print_command.h"
+#include "report/report_pdf.h"
 #include "report/report_preview.h"
 #include "report/report_printer.h"
 #include "shell/main.h"
@@ -35,19 +37,45 @@ PrintSources TFormDarvex::printSources() const {
     return shown;
 }
 
-void TFormDarvex::aPrintExecute() {
-    ReportPrinter printer(
+ReportPrinter TFormDarvex::reportPrinter() {
+    return ReportPrinter(
         boxes_, CurrentLanguage,
         ReportPrinter::ReportsFolder(QString::fromStdString(p_.paths.dataDir)),
         ReportPrinter::UserTemplatesFolder(QString::fromStdString(p_.paths.userDataDir)));
-    printer.setViewer([this](const Report& report) {
-        lastPreview_ = ReportPreview::Open(report, CurrentLanguage, this);
-        lastPreview_->setFilesInUse(filesInUse());
-        lastPreview_->onExported = [this](const QString& file) {
-            addMemoLine(tr2(ReportSaved) + file);
-        };
-    });
+}
+
+void TFormDarvex::openPreview(const Report& report, QWidget* over) {
+    lastPreview_ = ReportPreview::Open(report, CurrentLanguage, over);
+    lastPreview_->setFilesInUse(filesInUse());
+    lastPreview_->onExported = [this](const QString& file) {
+        addMemoLine(tr2(ReportSaved) + file);
+    };
+}
+
+void TFormDarvex::aPrintExecute() {
+    ReportPrinter printer = reportPrinter();
+    printer.setViewer([this](const Report& report) { openPreview(report, this); });
     darvex::aPrintExecute(printer, printSources());
+}
+
+bool TFormDarvex::printLogView(const LogViewPage& page, const QString& pdf, QWidget* over) {
+    ReportPrinter printer = reportPrinter();
+    bool made = false;
+    printer.setViewer([&](const Report& report) {
+        if (pdf.isEmpty()) {
+            openPreview(report, over);
+            made = true;
+            return;
+        }
+        std::string error;
+        made = WritePdf(report, pdf, CurrentLanguage, error, nullptr, filesInUse());
+        if (made)
+            addMemoLine(tr2(ReportSaved) + pdf);
+        else
+            boxes_.MErr(tr2(msg::Error).toStdString(), error);
+    });
+    printer.PrintLogView(page);
+    return made;
 }
 
 }  // namespace darvex

@@ -1,6 +1,7 @@
 // The whole interface in the chosen language: every window and dialog, each page in turn, shows
 // no text of the other language.
 
+#include <QTextDocument>
 #include <QTimer>
 
 #include "diagnostics/info.h"
@@ -66,10 +67,26 @@ TEST_P(Languages, EveryWindowSpeaksTheChosenLanguage) {
         found << OnEveryPage(dialog, language);
         dialog->hide();
     }
-    // The log viewer on a small log.
-    LogViewer* viewer = openLog(writeLog("car.csv", "time_s,RPM,Marker\n0,800,\n1,900,1\n"));
+    // The log viewer on a small log with a bad row, a description that does not match it and a
+    // second part; its cursor's readout and its print preview; files that are no log. The
+    // channels' names are the file's, so they are kept to letters either language may show.
+    writeLog("car.csv.meta.json", R"({"columns": [{"name": "V"}]})");
+    writeLog("car-2.csv", "time_s,N,S,Marker\n2,950,ON,\n");
+    LogViewer* viewer = openLog(writeLog("car.csv", "time_s,N,Marker\n0,800,\n1,900,1\n0.5,1,\n"));
     ASSERT_NE(viewer, nullptr);
+    viewer->plot()->setCursorAt(1.5);
     found << OtherLanguageTexts(viewer, language);
+    viewer->printClick();
+    ASSERT_NE(w().lastPreview(), nullptr);
+    found << OtherLanguageTexts(w().lastPreview(), language);
+    QTextDocument report;
+    report.setHtml(w().lastPreview()->report().BodyHtml());
+    if (InOtherLanguage(report.toPlainText(), language))
+        found << "the log's report: " + report.toPlainText();
+    w().lastPreview()->close();
+    viewer->close();
+    EXPECT_EQ(openLog(writeLog("ab.csv", "AB,CD\n800,1\n")), nullptr);
+    EXPECT_EQ(openLog(writeLog("empty.csv", "")), nullptr);
     // The questions and messages shown on the way (the Clear DTC question among them).
     for (const QString& box : boxes)
         if (InOtherLanguage(box, language)) found << box;

@@ -1,7 +1,8 @@
 // Writes the pictures of the README and the docs: the welcome, a session waking, the main tab
 // with an identified unit, the data-stream tab polling, a log to file with a marker, a recording
 // under way and the recording in the adapter dialog, the adapter dialog, the Clear DTC question,
-// the information window, the help window and the log viewer, in English and in Russian. The
+// the information window, the help window and the log viewer (opened, zoomed with the cursor
+// under the pointer, a second run overlaid), in English and in Russian. The
 // session runs in virtual time against the virtual engine unit, so the pictures come out the
 // same every time.
 
@@ -10,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -117,6 +119,14 @@ bool Shoot(const QString& dataDir, const QString& outDir, const char* language,
     f.menuitem_LogToFile->trigger();
     f.PCmain->setCurrentWidget(f.TabSheet3);
     run(10);
+    // A second run logged, to overlay on the first in the log viewer.
+    w.chooseLogFile = [&](const QString&) { return w.logsDir() + "/again.csv"; };
+    f.menuitem_LogToFile->trigger();
+    run(1500);
+    f.aMarker->trigger();
+    run(2000);
+    f.menuitem_LogToFile->trigger();
+    run(10);
 
     // File > Record while the data stream runs, then the recording offered in the adapter dialog.
     w.chooseRecordingFile = [&](const QString&) { return w.recordingsDir() + "/car.json"; };
@@ -176,6 +186,23 @@ bool Shoot(const QString& dataDir, const QString& outDir, const char* language,
         Pump(50);
         viewer->plot()->jumpToMarker(true);
         ok &= Save(viewer, outDir + "log-viewer" + suffix + ".png");
+        // Zoomed in around the marker, the cursor under the pointer a little after it.
+        LogPlotWidget* plot = viewer->plot();
+        const int atMarker = plot->layout().xOf(plot->view(), plot->view().cursor);
+        plot->zoom(0.25, atMarker);
+        const QPoint pointer(atMarker + 120, plot->height() / 2);
+        QMouseEvent move(QEvent::MouseMove, pointer, plot->mapToGlobal(pointer), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(plot, &move);
+        ok &= Save(viewer, outDir + "log-viewer-zoom" + suffix + ".png");
+        // The second run over the first, aligned at their markers.
+        plot->fit();
+        viewer->chooseOverlayFile = [&](const QString&) { return w.logsDir() + "/again.csv"; };
+        viewer->overlayClick();
+        for (int i = 0; i < 500 && viewer->loading(); ++i) Pump(10);
+        plot->jumpToMarker(true);
+        viewer->alignButton()->click();
+        ok &= Save(viewer, outDir + "log-viewer-overlay" + suffix + ".png");
         viewer->close();
     } else {
         ok = false;

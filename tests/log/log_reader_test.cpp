@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 
+#include "log/log_parts.h"
 #include "log/log_reader.h"
 #include "log/value_log.h"
 #include "log_channels.h"
@@ -184,6 +185,38 @@ TEST(LogReader, FilesThatAreNoLogAreRefusedWithTheFileAndTheLine) {
     }
 }
 
+// The same refusals and bad rows in Russian: still the file and the line first.
+TEST(LogReader, MessagesAreInTheAskedLanguage) {
+    const struct {
+        std::string text;
+        const char* message;  // the error's start, or the first bad row's reason
+    } cases[] = {
+        {"", "x.csv: строка 1: файл пуст"},
+        {"{\"scenario\": true}\n", "x.csv: строка 1: это не журнал CSV"},
+        {std::string("PK\x03\x04,\0\0,x\n", 11), "x.csv: строка 1: это не файл CSV"},
+        {"RPM,TPS\n800,1\n", "x.csv: строка 1: его первый столбец 'RPM' не является столбцом"},
+        {"time_s,RPM\n", "x.csv: строка 2: в нём есть заголовок, но нет строк"},
+        {"time_s,A,B\n1,2,3\n2,3\n", "ячеек: 2, а в заголовке их 3"},
+        {"time_s,A\n1,1\n0,1\n", "время идёт назад"},
+        {"time_s,A\n1,1\nabc,2\n", "время 'abc' не является числом"},
+        {"time_s,A,B\n1,2,3\n2,3", "последняя строка не окончена"},
+    };
+    LogReadOptions ru;
+    ru.language = "ru";
+    for (const auto& c : cases) {
+        LogData log;
+        const LogReadResult r = ParseLog(c.text, "", "x.csv", log, ru);
+        const std::string said = r.ok() ? log.firstBadReason : r.error;
+        EXPECT_EQ(said.rfind(c.message, 0), 0u) << said;
+    }
+    LogData log;
+    ASSERT_TRUE(
+        ParseLog("time_s,A\n1,2\n", R"({"columns": [{"name": "B"}]})", "x.csv", log, ru).ok());
+    ASSERT_EQ(log.notes.size(), 1u);
+    EXPECT_EQ(log.notes[0],
+              "описание x.csv.meta.json не соответствует столбцам журнала и не учтено");
+}
+
 TEST(LogReader, AFileTooLargeIsRefusedBeforeItIsRead) {
     QTemporaryDir dir;
     const std::string path = dir.filePath("big.csv").toStdString();
@@ -201,6 +234,10 @@ TEST(LogReader, AFileTooLargeIsRefusedBeforeItIsRead) {
     EXPECT_NE(r.error.find("2.0 GB"), std::string::npos) << r.error;
     EXPECT_NE(r.error.find(path), std::string::npos) << r.error;
     EXPECT_FALSE(progressed);
+    LogReadOptions ru;
+    ru.language = "ru";
+    EXPECT_EQ(ReadLog(path, log, ru).error,
+              path + ": его размер 2.0 ГБ; журналы больше 2 ГБ не читаются");
 
     // Many short rows: refused by the rows the first block promises.
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -289,6 +326,24 @@ TEST(LogReader, AWindowLogReadsBackWithItsValuesAndMarkers) {
     EXPECT_EQ(Column(log, 1), "86.5");
     ASSERT_EQ(log.markers.size(), 1u);
     EXPECT_EQ(log.markers[0].number, 3);
+
+    // The two parts as one log, from either file: the times go on, a channel missing from a
+    // part is empty over its rows.
+    for (const std::string& chosen : {path, ValueLog::PartPath(path, 2)}) {
+        int parts = 0;
+        r = ReadLogParts(chosen, log, {}, &parts);
+        ASSERT_TRUE(r.ok()) << r.error;
+        EXPECT_EQ(parts, 2);
+        EXPECT_EQ(log.path, path);
+        EXPECT_EQ(Times(log), "0 0.25 0.5 0.75 1");
+        ASSERT_EQ(log.channels.size(), 3u);
+        EXPECT_EQ(Column(log, 0), "781.25 790.5 801 812.125 -");
+        EXPECT_EQ(Column(log, 1), "ON OFF - ON -");
+        EXPECT_EQ(Column(log, 2), "- - - - 86.5");
+        ASSERT_EQ(log.markers.size(), 3u);
+        EXPECT_EQ(log.markers[2].seconds, 1);
+        EXPECT_EQ(log.unitId, "E43A");
+    }
 }
 
 TEST(LogReader, ALogCutMidRowKeepsEveryFinishedRow) {
