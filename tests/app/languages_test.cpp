@@ -66,6 +66,14 @@ TEST_P(Languages, EveryWindowSpeaksTheChosenLanguage) {
         found << OnEveryPage(dialog, language);
         dialog->hide();
     }
+    // The capture's offer, its progress and its question, as an unknown engine unit brings them.
+    w().captureButton()->show();
+    w().captureProgress()->show();
+    w().chooseCaptureFile = [](const QString&) { return QString(); };
+    w().captureUnit();
+    found << OtherLanguageTexts(&w(), language);
+    w().captureButton()->hide();
+    w().captureProgress()->hide();
     // The log viewer on a small log.
     LogViewer* viewer = openLog(writeLog("car.csv", "time_s,RPM,Marker\n0,800,\n1,900,1\n"));
     ASSERT_NE(viewer, nullptr);
