@@ -136,7 +136,13 @@ void EngineHost::startCapture(const std::string& path, const std::string& progra
         std::string error;
         const int entry = s.selectedFamily();
         const UnitFamily unit = entry >= 0 && entry < kUnitFamilies ? UnitFamily(entry) : kEngine;
-        const bool ok = wiring_->recorder().start(path, unit, program, error);
+        RecordingPort& recorder = wiring_->recorder();
+        // A recording of File > Record ends here, named as saved, before the capture's begins.
+        if (recorder.recording()) {
+            const std::string was = recorder.path();
+            pushEvent(ev::RecordingState{was, false, recorder.stop()});
+        }
+        const bool ok = recorder.start(path, unit, program, error);
         pushEvent(ev::RecordingState{path, ok, error});
         if (ok) s.startScan(range);
     });
