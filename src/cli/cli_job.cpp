@@ -72,7 +72,7 @@ const char* stateName(TestStateKind k) {
 }  // namespace
 
 CliJob::CliJob(Session& session, const CliOptions& options, const Catalog& catalog,
-               Reporter& reporter, std::vector<FileInUse> inUse)
+               Reporter& reporter, std::vector<FileInUse> inUse, std::string program)
     : session_(session),
       options_(options),
       catalog_(catalog),
@@ -81,6 +81,8 @@ CliJob::CliJob(Session& session, const CliOptions& options, const Catalog& catal
     if (options.command == "report")
         report_ = std::make_unique<ReportCommand>(
             session, options, reporter, [this] { return t(); }, std::move(inUse));
+    if (options.command == "scan")
+        summary_ = std::make_unique<ScanSummary>(options.out, std::move(program), options.lang);
 }
 
 CliJob::~CliJob() = default;
@@ -95,7 +97,11 @@ void CliJob::fail(const std::string& text) {
 }
 
 void CliJob::interrupt() {
-    if (logging_) {
+    if (summary_) {
+        // The session's end says how far the capture came; the files keep it.
+        out_.note(t(), "interrupted", {}, "interrupted: ending the capture");
+        finish(kExitUnit);
+    } else if (logging_) {
         out_.note(t(), "interrupted", {}, "interrupted: ending the log");
         finish(values_ > 0 ? kExitOk : kExitUnit);
     } else {
@@ -112,7 +118,10 @@ void CliJob::afterTick() {
         started_ = true;
         startedAt_ = session_.now();
         deadline_ = session_.now() + kIdentifyLimitMs;
-        session_.start();
+        if (options_.command == "scan")
+            session_.startScan(options_.range);
+        else
+            session_.start();
     }
     auto pending = std::move(queue_);
     queue_.clear();
@@ -159,7 +168,7 @@ void CliJob::onEvent(const Event& e) {
                                 (options_.unit == kSci ? ""
                                  : i.known             ? " (known)"
                                                        : " (not in the database)"));
-                if (!i.known && options_.unit != kSci) finish(kExitUnit);
+                if (!i.known && options_.unit != kSci && !summary_) finish(kExitUnit);
             },
             [&](const ev::Outcome& o) {
                 if (!o.text.empty())
@@ -311,6 +320,9 @@ void CliJob::onEvent(const Event& e) {
                            {"checks", checks}},
                           human);
             },
+            [&](const ev::ScanStarted&) { onScan(e); },
+            [&](const ev::ScanStep&) { onScan(e); },
+            [&](const ev::ScanDone&) { onScan(e); },
             [&](const ev::TestState& s) {
                 out_.result(
                     t(), "test",
@@ -320,6 +332,40 @@ void CliJob::onEvent(const Event& e) {
             },
         },
         e);
+}
+
+void CliJob::onScan(const Event& e) {
+    if (!summary_) return;
+    if (const auto* s = std::get_if<ev::ScanStarted>(&e)) {
+        const ScanPlan plan{s->range, s->requests, s->skipped};
+        out_.note(t(), "scan_plan",
+                  {{"requests", int(s->requests.size())},
+                   {"first", QString::fromStdString(HexByte(uint8_t(s->range.first)))},
+                   {"last", QString::fromStdString(HexByte(uint8_t(s->range.last)))}},
+                  "capture: " + ScanPlanText(plan, options_.lang));
+        deadline_ = session_.now() + ScanTimeMs(plan) + kCommandLimitMs;
+    } else if (const auto* s = std::get_if<ev::ScanStep>(&e)) {
+        out_.result(t(), "scan",
+                    {{"index", s->index},
+                     {"total", s->total},
+                     {"request", QString::fromStdString(HexByte(s->request))},
+                     {"answer", s->answered ? QJsonValue(QString::fromStdString(hex(s->answer)))
+                                            : QJsonValue()}},
+                    HexByte(s->request) + "  " + (s->answered ? hex(s->answer) : "(no answer)"));
+    } else if (const auto* d = std::get_if<ev::ScanDone>(&e)) {
+        if (!d->complete)
+            out_.note(t(), "scan_incomplete", {{"asked", d->asked}, {"total", d->total}},
+                      "the capture ended after " + std::to_string(d->asked) + " of " +
+                          std::to_string(d->total) + " requests; the files keep them");
+        finish(d->complete ? kExitOk : kExitUnit);
+    }
+    if (!summary_->take(e)) return;
+    std::string error;
+    if (!summary_->write(error))
+        fail("cannot write the summary " + summary_->path() + ": " + error);
+    else if (std::holds_alternative<ev::ScanDone>(e))
+        out_.note(t(), "saved", {{"file", QString::fromStdString(summary_->path())}},
+                  "saved: " + options_.out + " and " + summary_->path());
 }
 
 void CliJob::runCommand() {

@@ -13,6 +13,7 @@
 #include "log/csv_log.h"
 #include "log/cycle_cells.h"
 #include "cli/reporter.h"
+#include "host/scan_summary.h"
 #include "database/catalog.h"
 #include "session/session.h"
 #include "messages/user_messages.h"
@@ -32,9 +33,10 @@ enum ExitStatus {
 
 class CliJob {
 public:
-    // `inUse`: the files the session reads, which the report's PDF may not replace.
+    // `inUse`: the files the session reads, which the report's PDF may not replace; `program`:
+    // the program and its version, as a capture's summary names it.
     CliJob(Session& session, const CliOptions& options, const Catalog& catalog, Reporter& reporter,
-           std::vector<FileInUse> inUse = {});
+           std::vector<FileInUse> inUse = {}, std::string program = "darvex-cli");
     ~CliJob();
 
     void onEvent(const Event& e);
@@ -89,6 +91,10 @@ private:
     std::unique_ptr<CsvLog> csv_;
 
     std::unique_ptr<ReportCommand> report_;  // the report command
+
+    // scan: the summary beside the scenario
+    std::unique_ptr<ScanSummary> summary_;
+    void onScan(const Event& e);
 };
 
 }  // namespace darvex

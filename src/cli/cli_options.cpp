@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 
 #include "database/module.h"
 #include "database/password.h"
+#include "host/scan_summary.h"
 #include "session/session.h"
 
 namespace darvex {
@@ -41,6 +43,16 @@ std::string CliUsage() {
            "  --record FILE            with any command that wakes the unit: record the session "
            "into\n"
            "                           a scenario file that --sim FILE replays\n"
+           "  scan --out FILE [--range A-B] [--dry-run]\n"
+           "                           capture an unknown unit: identify it, ask each request "
+           "byte of\n"
+           "                           00-BF once (--range: a narrower range, hexadecimal), "
+           "never C0-FF,\n"
+           "                           test requests or FE/FF outside the identification; "
+           "write a scenario\n"
+           "                           to FILE and a summary beside it (unit.json: "
+           "unit.txt);\n"
+           "                           --dry-run: list what would be sent, send nothing\n"
            "  serve --pty LINK         with --sim FILE: serve the virtual ECU on a pseudo-terminal "
            "(LINK:\n"
            "                           a link to its device) in real time until Ctrl+C; it "
@@ -109,6 +121,29 @@ bool parseSize(const std::string& s, int& width, int& height) {
     return true;
 }
 
+// "10-3F": two hexadecimal bytes (one or two digits each) within 00-BF, the first not after
+// the last. Empty, or what is wrong.
+std::string parseRange(const std::string& text, ScanRange& out) {
+    const std::string quoted = "--range " + ShortQuote(text);
+    const std::size_t dash = text.find('-');
+    auto byte = [](const std::string& s, int& v) {
+        if (s.empty() || s.size() > 2) return false;
+        for (char c : s)
+            if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+        v = int(std::strtol(s.c_str(), nullptr, 16));
+        return true;
+    };
+    ScanRange r;
+    if (dash == std::string::npos || !byte(text.substr(0, dash), r.first) ||
+        !byte(text.substr(dash + 1), r.last))
+        return quoted + " is not A-B, two hexadecimal bytes such as 00-BF";
+    if (r.first > kScanLast || r.last > kScanLast)
+        return quoted + " goes past BF: a scan asks only 00-BF and never sends C0-FF";
+    if (r.first > r.last) return quoted + ": the first byte is after the last";
+    out = r;
+    return "";
+}
+
 std::string CheckReportArgs(const CliOptions& o) {
     if (o.args.empty() || (o.args[0] != "dtc" && o.args[0] != "params"))
         return "report needs dtc or params";
@@ -129,8 +164,9 @@ std::string CheckReportArgs(const CliOptions& o) {
 }  // namespace
 
 std::string ParseCli(const std::vector<std::string>& argv, CliOptions& o) {
-    const std::set<std::string> commands = {"identify", "dtc",   "clear", "params", "log", "test",
-                                            "report",   "ports", "db",    "serve",  "plot"};
+    const std::set<std::string> commands = {"identify", "dtc",   "clear", "params", "log",  "test",
+                                            "report",   "ports", "db",    "serve",  "plot", "scan"};
+    bool rangeGiven = false;
     for (std::size_t i = 0; i < argv.size(); ++i) {
         const std::string& a = argv[i];
         auto value = [&](std::string& out) -> bool {
@@ -201,6 +237,14 @@ std::string ParseCli(const std::vector<std::string>& argv, CliOptions& o) {
         } else if (a == "--time-unit") {
             if (!value(o.timeUnit) || (o.timeUnit != "s" && o.timeUnit != "ms"))
                 return "--time-unit needs s or ms";
+        } else if (a == "--out") {
+            if (!value(o.out) || o.out.empty()) return "--out needs a file name";
+        } else if (a == "--range") {
+            if (!value(v)) return "--range needs A-B, two hexadecimal bytes such as 00-BF";
+            if (std::string problem = parseRange(v, o.range); !problem.empty()) return problem;
+            rangeGiven = true;
+        } else if (a == "--dry-run") {
+            o.dryRun = true;
         } else if (a == "--template") {
             if (!value(o.templateDir)) return "--template needs a Reports folder";
         } else if (a.size() > 1 && a[0] == '-' && !(a[1] >= '0' && a[1] <= '9')) {
@@ -213,6 +257,8 @@ std::string ParseCli(const std::vector<std::string>& argv, CliOptions& o) {
         }
     }
     if (o.command.empty()) return "no command given";
+    if ((!o.out.empty() || rangeGiven || o.dryRun) && o.command != "scan")
+        return "--out, --range and --dry-run go with scan";
     if (!o.record.empty() && (o.command == "ports" || o.command == "db"))
         return "--record goes with a command that wakes the unit, not with " + o.command;
     if (o.command == "ports") return o.args.empty() ? "" : "ports takes no arguments";
@@ -244,7 +290,11 @@ std::string ParseCli(const std::vector<std::string>& argv, CliOptions& o) {
         if (!o.record.empty() || !o.csv.empty()) return "serve writes no --record or --csv";
         return "";
     }
-    if (o.port.empty() == o.sim.empty()) return "give either --port NAME or --sim FILE";
+    // A dry run of a scan sends nothing: it needs no unit.
+    const bool noUnitNeeded = o.command == "scan" && o.dryRun;
+    if (!o.port.empty() && !o.sim.empty()) return "give either --port NAME or --sim FILE";
+    if (o.port.empty() && o.sim.empty() && !noUnitNeeded)
+        return "give either --port NAME or --sim FILE";
     if (!o.port.empty() && o.realtime) return "--realtime goes with --sim";
     if (o.command == "log" && o.args.empty()) return "log needs at least one parameter number";
     if (o.command == "log" && o.args.size() > static_cast<std::size_t>(kPollCapacity))
@@ -264,6 +314,13 @@ std::string ParseCli(const std::vector<std::string>& argv, CliOptions& o) {
         return o.command + " takes no arguments";
     }
     if (!o.csv.empty() && o.command != "log") return "--csv goes with log";
+    if (o.command == "scan") {
+        if (o.out.empty() && !o.dryRun) return "scan needs --out FILE (or --dry-run)";
+        if (!o.record.empty()) return "scan writes its scenario to --out, not to --record";
+        if (o.fast) return "--fast does not go with scan: it asks one byte per normal step";
+        if (o.unit != kEngine && o.unit != kAt && o.unit != kAbs)
+            return "scan runs for ENGINE, AT or ABS";
+    }
     if (o.unit == kSci && o.command != "identify") return "an SCI unit can only be identified";
     return "";
 }
@@ -285,6 +342,12 @@ std::string CheckRecordTarget(const CliOptions& o, const std::vector<FileInUse>&
         (o.csv == o.record || (fs::exists(o.record, ec) && fs::equivalent(o.csv, o.record, ec))))
         return "--record " + ShortQuote(o.record) + " is the CSV file; give another file";
     return CheckOutputTarget("--record", o.record, inUse);
+}
+
+std::string CheckScanTargets(const CliOptions& o, const std::vector<FileInUse>& inUse) {
+    if (o.command != "scan" || o.out.empty()) return "";
+    const std::string problem = CheckOutputTarget("--out", o.out, inUse);
+    return problem.empty() ? CheckOutputTarget("--out", ScanSummaryPath(o.out), inUse) : problem;
 }
 
 }  // namespace darvex

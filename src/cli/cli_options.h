@@ -7,6 +7,7 @@
 
 #include "protocol/unit_family.h"
 #include "files/output_target.h"
+#include "session/scan_plan.h"
 
 namespace darvex {
 
@@ -35,6 +36,9 @@ struct CliOptions {
     std::optional<double> from, to;     // plot: the time shown, seconds of the log
     int width = 1200, height = 800;     // plot: the image's size
     std::string timeUnit;               // plot: s or ms, for a time column that names none
+    std::string out;                    // scan: the scenario file to write
+    ScanRange range;                    // scan: --range, within 00-BF
+    bool dryRun = false;                // scan: list what would be sent, send nothing
     bool help = false;                  // -h, --help: print the usage
     bool version = false;               // --version
 };
@@ -51,5 +55,7 @@ std::vector<FileInUse> CliFilesInUse(const CliOptions& o, const std::string& dat
 std::string CheckCsvTarget(const CliOptions& o, const std::vector<FileInUse>& inUse);
 // The same for the recording of --record, which must not be the CSV file either.
 std::string CheckRecordTarget(const CliOptions& o, const std::vector<FileInUse>& inUse);
+// The same for scan's --out and the summary written beside it (ScanSummaryPath).
+std::string CheckScanTargets(const CliOptions& o, const std::vector<FileInUse>& inUse);
 
 }  // namespace darvex

@@ -2,6 +2,7 @@
 // logging, scripts and a quick check of a car.
 
 #include <QCoreApplication>
+#include <QJsonArray>
 #include <algorithm>
 #include <atomic>
 #include <csignal>
@@ -19,6 +20,7 @@
 #include "cli/ports_command.h"
 #include "cli/pty_server.h"
 #include "link/port_details.h"
+#include "messages/scan_messages.h"
 #include "shell/app_paths.h"
 
 using namespace darvex;
@@ -75,6 +77,27 @@ int runDb(const CliOptions& o, const std::string& dir) {
     }
 }
 
+// scan --dry-run: what a capture would send, and nothing sent.
+int printScanPlan(const CliOptions& o, const Catalog& catalog, Reporter& reporter) {
+    const ScanPlan plan = PlanScan(catalog, o.range);
+    QJsonArray requests, skipped;
+    std::string lines;
+    for (std::size_t i = 0; i < plan.requests.size(); ++i) {
+        requests.append(QString::fromStdString(HexByte(plan.requests[i])));
+        lines += (i % 16 == 0 ? "\n" : " ") + HexByte(plan.requests[i]);
+    }
+    for (uint8_t b : plan.skipped) skipped.append(QString::fromStdString(HexByte(b)));
+    reporter.result(
+        0, "scan_plan",
+        {{"first", QString::fromStdString(HexByte(uint8_t(plan.range.first)))},
+         {"last", QString::fromStdString(HexByte(uint8_t(plan.range.last)))},
+         {"requests", requests},
+         {"skipped", skipped},
+         {"estimated_ms", qint64(ScanTimeMs(plan))}},
+        ScanPlanText(plan, o.lang) + lines + "\n" + StringTranslate(o.lang, msg::ScanNeverSent));
+    return kExitOk;
+}
+
 int runSession(const CliOptions& o, const std::string& dir, QCoreApplication& app) {
     Catalog catalog;
     try {
@@ -85,6 +108,17 @@ int runSession(const CliOptions& o, const std::string& dir, QCoreApplication& ap
     }
 
     Reporter reporter(o.json, std::cout, std::cerr);
+    const bool scan = o.command == "scan";
+    // AT and ABS units are captured only when named: nothing is known of their request bytes.
+    if (scan && o.unit != kEngine)
+        reporter.note(
+            0, "message",
+            {{"kind", "warning"},
+             {"text", QString::fromStdString(Format(StringTranslate(o.lang, msg::ScanUnknownFamily),
+                                                    UnitFamilyName(o.unit)))}},
+            "warning: " +
+                Format(StringTranslate(o.lang, msg::ScanUnknownFamily), UnitFamilyName(o.unit)));
+    if (scan && o.dryRun) return printScanPlan(o, catalog, reporter);
     std::unique_ptr<CliJob> job;
     EngineWiring wiring([&](const Event& e) {
         if (job) job->onEvent(e);
@@ -97,25 +131,29 @@ int runSession(const CliOptions& o, const std::string& dir, QCoreApplication& ap
     }
 
     const std::vector<FileInUse> inUse = CliFilesInUse(o, dir);
-    for (const std::string& problem : {CheckCsvTarget(o, inUse), CheckRecordTarget(o, inUse)}) {
+    for (const std::string& problem :
+         {CheckCsvTarget(o, inUse), CheckRecordTarget(o, inUse), CheckScanTargets(o, inUse)}) {
         if (problem.empty()) continue;
         std::cerr << "darvex-cli: " << problem << "\n";
         return kExitUsage;
     }
 
-    // --record: the wiring's recording port, between the session and its port, records.
-    const bool recording = !o.record.empty();
+    // --record, and scan's --out: the wiring's recording port, between the session and its
+    // port, records; a capture's scenario is a recording of the capture's session.
+    const std::string recordFile = scan ? o.out : o.record;
+    const bool recording = !recordFile.empty();
     RecordingPort& recorder = wiring.recorder();
+    const std::string program = std::string("darvex-cli ") + DARVEX_VERSION;
     if (recording) {
         std::string error;
-        if (!recorder.start(o.record, o.unit, std::string("darvex-cli ") + DARVEX_VERSION, error)) {
+        if (!recorder.start(recordFile, o.unit, program, error)) {
             std::cerr << "darvex-cli: " << error << "\n";
             return kExitUnit;
         }
     }
 
     Session& session = wiring.session();
-    job = std::make_unique<CliJob>(session, o, catalog, reporter, inUse);
+    job = std::make_unique<CliJob>(session, o, catalog, reporter, inUse, program);
     // A recording that stops fails the command, also when it stops as the port closes at the end.
     bool recordingStopped = false;
     if (recording)

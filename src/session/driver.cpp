@@ -40,6 +40,17 @@ void Session::CallDriver() {
             else if (s_.TestParts == 2)
                 TwoByteTest();
             break;
+        case kScanRequest:
+            scanAsk();
+            break;
+        case kScanReply:
+            // No answer by the next step but one: judged unanswered, and the next byte goes
+            // out in this step.
+            if (++s_.WaitSteps > 1) {
+                scanJudged(false, {});
+                scanAsk();
+            }
+            break;
         case kTestContinue:
             transmit({0xF9});
             s_.DriverState = kTestContinueReply;

@@ -13,6 +13,7 @@
 #include "link/port.h"
 #include "protocol/records.h"
 #include "session/diagnosis.h"
+#include "session/scan_plan.h"
 
 namespace darvex {
 
@@ -36,6 +37,7 @@ enum class SessionPhase {
     Identified,  // a known identifier: the family's lists are being set up
     Ready,       // set up: keep-alive, trouble codes, the data stream
     Testing,     // an actuator test was started and its end has not been carried out yet
+    Scanning,    // identified, known or not: a capture asks the unit's request bytes one by one
 };
 
 // What the outcome procedure carries out; the numbers are the protocol's message codes
@@ -196,6 +198,27 @@ struct Diagnosis {  // a session failed to start or lost the unit: what was seen
     DiagnosisSeen seen;
     std::vector<DiagnosisCheck> checks;  // most likely first
 };
+struct ScanStarted {  // a capture has identified its unit and begins to ask its request bytes
+    std::string id;
+    bool known;          // the identifier is in the database
+    Bytes wakeupAnswer;  // as the session heard it, the break's own 00 first
+    int family;          // UnitFamily
+    ScanRange range;
+    std::vector<uint8_t> requests;  // what will be asked, in order
+    std::vector<uint8_t> skipped;   // bytes of the range left out as actuator-test requests
+};
+struct ScanStep {  // one request of the capture was asked and judged
+    int index;     // 0-based, of `total`
+    int total;
+    uint8_t request;
+    bool answered;
+    Bytes answer;  // what came after the echo, as it came
+};
+struct ScanDone {  // the capture ended: every request asked, or the session ended before
+    int asked;     // requests judged
+    int total;
+    bool complete;
+};
 struct RecordingState {  // the session's recording began (`active`) or ended, or failed (`error`)
     std::string path;
     bool active;
@@ -211,7 +234,8 @@ using Event =
                  ev::Outcome, ev::Stage, ev::Line, ev::Identified, ev::SourceRows, ev::PollRows,
                  ev::Value, ev::CycleDone, ev::GraphChannels, ev::ParamsSetUp, ev::SynchZero,
                  ev::DtcCleared, ev::DtcLine, ev::DtcDone, ev::TestList, ev::TestProgress,
-                 ev::TestState, ev::RecordingState, ev::Diagnosis>;
+                 ev::TestState, ev::RecordingState, ev::Diagnosis, ev::ScanStarted, ev::ScanStep,
+                 ev::ScanDone>;
 
 using EventSink = std::function<void(const Event&)>;
 

@@ -58,7 +58,13 @@ bool Session::takeEcho(Bytes& rx) {
     watch_.echoHeard(n);
     awaited.erase(awaited.begin(), awaited.begin() + std::ptrdiff_t(n));
     rx.erase(rx.begin(), rx.begin() + std::ptrdiff_t(n));
-    if (awaited.empty()) s_.LineFaults = 0;
+    if (awaited.empty()) {
+        s_.LineFaults = 0;
+        // A capture's byte whose echo came back whole: the adapter and the line are there. An
+        // unanswered byte is a result of the capture, not a sign that the unit has gone; a
+        // line that stops echoing still ends the session by silence.
+        if (s_.DriverState == kScanReply) s_.IdleTicks = 0;
+    }
     return !rx.empty();
 }
 
@@ -125,6 +131,9 @@ void Session::handleReception(Bytes rx) {
         case kDataReply:
             convertPollAnswer(rx);
             break;
+        case kScanReply:
+            scanJudged(true, rx);
+            break;
         case kTestContinueReply:
             s_.RequestSlots[s_.SlotIndex].rxbyte = rx;
             s_.DriverState = kTestContinue;
@@ -151,6 +160,10 @@ void Session::identify() {
     const std::string id = s_.EcuId1 + s_.EcuId2;
     const bool known = ECU_request();
     emit(ev::Identified{id, known});
+    if (scanning_) {
+        beginScan(id, known);
+        return;
+    }
     if (known) {
         watch_.identifier(id);
         emit(ev::IdentifierText{id, IdColour::Known});

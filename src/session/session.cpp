@@ -361,7 +361,7 @@ void Session::diagnose(Failure failure) {
     const std::size_t key = p && p->keyBytePos >= 0 ? std::size_t(p->keyBytePos) : SIZE_MAX;
     seen.keyByte = key < seen.wakeupAnswer.size() && seen.wakeupAnswer[key] == 0x55;
     seen.identified = phase_ == SessionPhase::Identified || phase_ == SessionPhase::Ready ||
-                      phase_ == SessionPhase::Testing;
+                      phase_ == SessionPhase::Testing || phase_ == SessionPhase::Scanning;
     const Verdict v = Diagnose(seen, failure);
     emit(ev::Diagnosis{v.stage, seen, v.checks});
 }
@@ -385,6 +385,7 @@ void Session::stopSession() {
     answerAwaitedSince_ = -1;
     // A test cannot go on without its session: its progress window closes with it.
     closeTestProgress();
+    endScan(false);  // a capture cut short says how far it came
     setPhase(SessionPhase::Idle);
     s_.DriverState = kIdle;
     emit(ev::SourceRows{});

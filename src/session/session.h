@@ -62,6 +62,10 @@ public:
     void selectTest(int index);              // an entry of the family's test list
     void runTest();                          // run the selected actuator test
     void stopTest();                         // the test's progress window was closed
+    // A capture: wake the unit, identify it (known or not) and ask each request byte of the
+    // plan for `range` once (scan_plan.h, which alone decides what may be sent), one per
+    // driver step; then the session ends. ENGINE, AT and ABS only.
+    void startScan(const ScanRange& range);
     // Fast polling: the next data-stream request goes out as soon as the answer to the last
     // one has been converted, not at the next divider step; a request without an answer for
     // kFastRetryMs is sent again and counts as a restart. Everything else keeps its timing.
@@ -190,6 +194,12 @@ private:
     void identify();
     void convertPollAnswer(const Bytes& rx);
 
+    // capture (scan.cpp)
+    void beginScan(const std::string& id, bool known);
+    void scanAsk();
+    void scanJudged(bool answered, const Bytes& answer);
+    void endScan(bool complete);
+
     // fast polling
     void fastPollStep();
     void sendPoll();
@@ -261,6 +271,10 @@ private:
     // whether the open port's user has been told so (once per opening).
     bool lineMissing_ = false;
     bool toldLineMissing_ = false;
+    // A capture asked for by startScan, from its Start to its end.
+    bool scanning_ = false;
+    ScanPlan scanPlan_;
+    std::size_t scanIndex_ = 0;  // the request asked or to be asked next
 };
 
 }  // namespace darvex

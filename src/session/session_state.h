@@ -24,6 +24,8 @@ enum : uint16_t {
     kTestReply = 10,
     kTestContinue = 11,
     kTestContinueReply = 12,
+    kScanRequest = 13,  // a capture: the next request byte of the plan goes out
+    kScanReply = 14,    // a capture: its answer is awaited
     kSciQuiet = 210,
     kSciAttempts = 220,
     kSciPause = 230,

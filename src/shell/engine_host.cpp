@@ -130,6 +130,24 @@ void EngineHost::startRecording(const std::string& path, const std::string& prog
     });
 }
 
+void EngineHost::startCapture(const std::string& path, const std::string& program,
+                              const ScanRange& range) {
+    post([this, path, program, range](Session& s) {
+        std::string error;
+        const int entry = s.selectedFamily();
+        const UnitFamily unit = entry >= 0 && entry < kUnitFamilies ? UnitFamily(entry) : kEngine;
+        RecordingPort& recorder = wiring_->recorder();
+        // A recording of File > Record ends here, named as saved, before the capture's begins.
+        if (recorder.recording()) {
+            const std::string was = recorder.path();
+            pushEvent(ev::RecordingState{was, false, recorder.stop()});
+        }
+        const bool ok = recorder.start(path, unit, program, error);
+        pushEvent(ev::RecordingState{path, ok, error});
+        if (ok) s.startScan(range);
+    });
+}
+
 void EngineHost::stopRecording() {
     post([this](Session&) {
         RecordingPort& recorder = wiring_->recorder();

@@ -53,6 +53,10 @@ public:
     // answered by an ev::RecordingState.
     void startRecording(const std::string& path, const std::string& program);
     void stopRecording();
+    // A capture of the unit (Session::startScan over `range`) recorded into `path`, the scenario
+    // file: its recording starts first (answered by an ev::RecordingState), and only a recording
+    // that started wakes the unit.
+    void startCapture(const std::string& path, const std::string& program, const ScanRange& range);
 
     // Virtual time only: runs `ms` milliseconds of the session and the virtual ECU at once,
     // and returns when they have run.

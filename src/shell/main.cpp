@@ -19,6 +19,7 @@
 
 #include "database/password.h"
 #include "diagnostics/info.h"
+#include "host/scan_summary.h"
 #include "link/SerialNGBasic.h"
 #include "link/ftdi_system.h"
 #include "link/port.h"
@@ -123,6 +124,7 @@ TFormDarvex::TFormDarvex(Program& program, bool virtualTime)
     busy_->setAccessibleName("Waking the unit");
     busy_->hide();
     ui->StatusBar1->addPermanentWidget(busy_);
+    setUpCapture();
 
     recording_ = new QLabel(this);
     recording_->setObjectName("StatusRecording");
@@ -333,6 +335,7 @@ void TFormDarvex::FormShow() {
         boxes_.MErr(tr2(msg::Error).toStdString(), e.what());
         return;
     }
+    catalog_ = catalog;
     post([catalog](Session& s) { s.setCatalog(catalog); });
     // 2.-3. The scheme's colours; the graph's surface filled with its background.
     readScheme();
@@ -384,6 +387,7 @@ void TFormDarvex::retranslateWindows() {
         TranslateWindow(w);
         if (auto* viewer = dynamic_cast<LogViewer*>(w)) viewer->retranslate();
     }
+    retranslateCapture();
     applyLook();
 }
 

@@ -30,6 +30,7 @@
 #include "messages/messages.h"
 
 class QProgressBar;
+class QPushButton;
 class QTableWidget;
 
 namespace Ui {
@@ -60,6 +61,7 @@ constexpr Msg AllFiles{"All files (*)", "Все файлы (*)"};
 constexpr Msg MarkerAt{"Marker %1 at %2 s", "Метка %1 на %2 с"};
 
 struct Program;
+class ScanSummary;
 class AdapterLink;
 class FtdiLibrary;
 class Welcome;
@@ -169,6 +171,15 @@ public:
     // window's "Details…"); "Try again" there starts again with the same port and family.
     void showDiagnosis();
     void tryAgain();
+    // "Capture this unit…", offered under the log box when an engine unit is not in the
+    // database: says what will be sent and asks before it wakes the unit, asks for the scenario
+    // file (`chooseCaptureFile`, a save dialog in the recordings folder; tests answer it), then
+    // runs the capture with its progress in the status bar; Stop ends it. The scenario and its
+    // summary are named in the log box (main_capture.cpp).
+    void captureUnit();
+    std::function<QString(const QString& suggested)> chooseCaptureFile;
+    QPushButton* captureButton() const { return capture_; }
+    QProgressBar* captureProgress() const { return captureBar_; }
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -215,6 +226,11 @@ private:
     void logCycle(const ev::CycleDone& cycle);  // the log's row of a cycle (main_log.cpp)
     void endLog();
     void post(EngineHost::Command cmd) { host_.post(std::move(cmd)); }
+    // The capture's events (main_capture.cpp): the offer, its progress and its files.
+    void setUpCapture();  // the offer's button and the progress bar, hidden
+    void offerCapture(bool offered);
+    void renderCapture(const Event& e);
+    void retranslateCapture();
 
     // The port panel grows with the device's name up to this width; a longer name is cut in the
     // middle, the whole of it in the tool tip.
@@ -252,6 +268,11 @@ private:
     QPointer<LogViewer> lastViewer_;
     std::unique_ptr<FtdiLibrary> ftdi_;
     std::unique_ptr<AdapterLink> link_;
+    std::shared_ptr<const Catalog> catalog_;  // the engine's, for what a capture would send
+    QPushButton* capture_ = nullptr;          // "Capture this unit…"
+    QProgressBar* captureBar_ = nullptr;      // the capture's progress, in the status bar
+    std::unique_ptr<ScanSummary> summary_;    // while a capture runs
+    std::string captureFile_;                 // its scenario, until its recording is saved
 };
 
 }  // namespace darvex

@@ -12,6 +12,8 @@
 #include "link/port_details.h"
 #include "session/session.h"
 #include "session/stage_texts.h"
+#include "host/scan_summary.h"
+#include "messages/scan_messages.h"
 #include "shell/formshareinfo.h"
 #include "shell/main.h"
 #include "shell/welcome.h"
@@ -74,6 +76,7 @@ void TFormDarvex::render(const Event& event) {
                 if (e.phase == SessionPhase::Waking) {
                     diagnosis_.reset();
                     p_.formInfo->offerDetails(false);
+                    offerCapture(false);
                 }
                 // The next session's tests are offered by its own set-up.
                 if (e.phase == SessionPhase::Idle) {
@@ -91,6 +94,7 @@ void TFormDarvex::render(const Event& event) {
                 breakWarningPort_ = e.open ? e.name : std::string();
                 facts_.port = e.name;
                 facts_.portOpen = e.open;
+                if (!e.open) offerCapture(false);  // a capture needs the port
                 applyLook();
                 f.aLink->setChecked(e.open);
             },
@@ -204,7 +208,14 @@ void TFormDarvex::render(const Event& event) {
             // How far Start has come, a line each: the 5 bit/s address byte alone takes 2 s.
             [&](const ev::Stage& e) { addMemoLine(tr2(StageMessage(e.stage))); },
             [&](const ev::Line&) {},
-            [&](const ev::Identified&) {},
+            // An engine unit the database does not know can be captured (not the one a
+            // capture is capturing).
+            [&](const ev::Identified& e) {
+                if (!e.known && facts_.family == kEngine && !summary_) offerCapture(true);
+            },
+            [&](const ev::ScanStarted&) { renderCapture(event); },
+            [&](const ev::ScanStep&) { renderCapture(event); },
+            [&](const ev::ScanDone&) { renderCapture(event); },
             [&](const ev::DtcDone&) {},
             [&](const ev::TestState&) {},
             // Kept for the information window's "Details…", which the failing outcome shows.
@@ -218,10 +229,16 @@ void TFormDarvex::render(const Event& event) {
                 f.menuitem_Record->setChecked(r.active);
                 recording_->setText(tr2(RecordingEntry) + name);
                 recording_->setVisible(r.active);
+                const bool capture = !captureFile_.empty() && r.path == captureFile_;
+                if (capture && !r.active) {
+                    captureFile_.clear();
+                    summary_.reset();  // a capture whose recording could not start
+                }
                 if (!r.error.empty())
                     boxes_.MErr(tr2(msg::Error).toStdString(), r.error);
                 else if (!r.active)
-                    addMemoLine(tr2(RecordingSaved) + QString::fromStdString(r.path));
+                    addMemoLine(tr2(capture ? msg::CaptureSaved : RecordingSaved) +
+                                QString::fromStdString(r.path));
             },
         },
         event);

@@ -18,10 +18,10 @@ MainLook LookFor(const SessionFacts& f, const std::string& language) {
     const bool idle = f.phase == P::Idle;
     const bool setUp = f.phase == P::Ready || f.phase == P::Testing;
     MainLook l;
-    // The pages exist for an open port; the data tabs for an identified unit; the trouble
-    // codes and the tests once its lists are set up.
+    // The pages exist for an open port; the data tabs for an identified unit (not while a
+    // capture asks its bytes); the trouble codes and the tests once its lists are set up.
     l.pages = f.portOpen;
-    l.dataTabs = !idle && f.phase != P::Waking;
+    l.dataTabs = !idle && f.phase != P::Waking && f.phase != P::Scanning;
     l.waking = f.phase == P::Waking;
     l.dtc = setUp;
     l.tests = setUp && f.testsOffered;
@@ -34,7 +34,7 @@ MainLook LookFor(const SessionFacts& f, const std::string& language) {
     l.stop = !idle;
     l.openPort = !f.portOpen;
     l.closePort = f.portOpen;
-    l.print = !idle;
+    l.print = !idle && f.phase != P::Scanning;  // a capture has no lists to print
     l.testList = f.phase != P::Testing;
     const QString port = QString::fromStdString(f.port);
     l.portName = ShortPortName(port);

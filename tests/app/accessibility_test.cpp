@@ -28,6 +28,12 @@ TEST_F(Accessibility, EveryControlSaysWhatItIs) {
     for (int i = 0; i < 100 && f().panTest->isHidden(); ++i) run(100);
     ASSERT_FALSE(f().panTest->isHidden()) << "not identified";
     problems << AccessibilityProblemsOnEveryPage(&w());
+    // The capture's offer and progress, as an unknown engine unit brings them.
+    w().captureButton()->show();
+    w().captureProgress()->show();
+    problems << AccessibilityProblems(&w());
+    w().captureButton()->hide();
+    w().captureProgress()->hide();
 
     // The graph's text alternative: each channel's name, value, unit, Min. and Max.
     f().PCmain->setCurrentIndex(1);

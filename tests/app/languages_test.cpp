@@ -67,6 +67,14 @@ TEST_P(Languages, EveryWindowSpeaksTheChosenLanguage) {
         found << OnEveryPage(dialog, language);
         dialog->hide();
     }
+    // The capture's offer, its progress and its question, as an unknown engine unit brings them.
+    w().captureButton()->show();
+    w().captureProgress()->show();
+    w().chooseCaptureFile = [](const QString&) { return QString(); };
+    w().captureUnit();
+    found << OtherLanguageTexts(&w(), language);
+    w().captureButton()->hide();
+    w().captureProgress()->hide();
     // The log viewer on a small log with a bad row, a description that does not match it and a
     // second part; its cursor's readout and its print preview; files that are no log. The
     // channels' names are the file's, so they are kept to letters either language may show.

@@ -55,6 +55,11 @@ TEST(MainLook, EveryPhaseWithEveryFamily) {
          true,
          {true, true, true, true},
          {false, false, true, false, true, true, false}},
+        {"capturing",
+         SessionPhase::Scanning,
+         true,
+         {true, false, false, false},
+         {false, false, true, false, true, false, true}},
     };
     for (const Row& row : rows) {
         for (int family : {-1, int(kEngine), int(kAt), int(kAbs), int(kImmo), int(kSci)}) {

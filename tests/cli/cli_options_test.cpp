@@ -35,6 +35,56 @@ TEST(CliOptions, RefusesBadCommandLines) {
     }
 }
 
+// A scan's range may only narrow 00-BF; each refusal says what is wrong and quotes the value.
+TEST(CliOptions, ScanRangeAndItsCompanions) {
+    const struct {
+        std::vector<std::string> extra;  // after "--sim a.json scan --out c.json"
+        const char* problem;             // part of the message; empty: accepted
+    } cases[] = {
+        {{"--range", "10-3f"}, ""},
+        {{"--range", "BF-BF"}, ""},
+        {{"--range", "0-B"}, ""},
+        {{"--range", "C0-FF"}, "--range 'C0-FF' goes past BF: a scan asks only 00-BF"},
+        {{"--range", "00-C0"}, "--range '00-C0' goes past BF"},
+        {{"--range", "30-10"}, "--range '30-10': the first byte is after the last"},
+        {{"--range", "100-1"}, "--range '100-1' is not A-B, two hexadecimal bytes"},
+        {{"--range", "10"}, "is not A-B"},
+        {{"--range", "x0-10"}, "is not A-B"},
+        {{"--range", "10-"}, "is not A-B"},
+        {{"--range"}, "--range needs A-B"},
+        {{"--fast"}, "--fast does not go with scan"},
+        {{"--record", "r.json"}, "not to --record"},
+        {{"--unit", "IMMO"}, "scan runs for ENGINE, AT or ABS"},
+        {{"--unit", "SCI"}, "scan runs for ENGINE, AT or ABS"},
+        {{"1"}, "scan takes no arguments"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> argv = {"--sim", "a.json", "scan", "--out", "c.json"};
+        argv.insert(argv.end(), c.extra.begin(), c.extra.end());
+        CliOptions o;
+        const std::string problem = ParseCli(argv, o);
+        if (*c.problem == '\0')
+            EXPECT_EQ(problem, "") << argv.back();
+        else
+            EXPECT_NE(problem.find(c.problem), std::string::npos) << "got: " << problem;
+    }
+    CliOptions o;
+    ASSERT_EQ(ParseCli({"--sim", "a.json", "scan", "--out", "c.json", "--range", "10-3f"}, o), "");
+    EXPECT_EQ(o.range.first, 0x10);
+    EXPECT_EQ(o.range.last, 0x3F);
+    for (const std::vector<std::string>& argv :
+         {std::vector<std::string>{"--sim", "a.json", "scan"},
+          {"--sim", "a.json", "--range", "10-20", "identify"},
+          {"--sim", "a.json", "--out", "c.json", "log", "1"},
+          {"--sim", "a.json", "--dry-run", "dtc"}}) {
+        CliOptions refused;
+        EXPECT_NE(ParseCli(argv, refused), "") << argv.back();
+    }
+    // A dry run sends nothing: it needs neither a unit nor a file.
+    CliOptions dry;
+    EXPECT_EQ(ParseCli({"scan", "--dry-run"}, dry), "");
+}
+
 TEST(CliOptions, ReadsALogCommand) {
     CliOptions o;
     ASSERT_EQ(ParseCli({"--sim", "s.json", "--unit", "AT", "--json", "log", "1", "21", "--duration",

@@ -38,6 +38,7 @@ protected:
         const std::string common = "--data-dir " + path("data") + " --sim " + scenario() + " ";
         if (writer == "--record") return common + "--record " + target + " identify";
         if (writer == "--csv") return common + "log 1 --duration 1 --csv " + target;
+        if (writer == "--out") return common + "scan --range 00-01 --out " + target;
         return common + "report params 1 --template " + DARVEX_DATA_DIR "/Reports --pdf " + target;
     }
 };
@@ -69,7 +70,7 @@ TEST_F(CliOutputs, HostileTargetsAreRefusedBeforeTheUnitIsWoken) {
         {path("socket"), "is a socket; give a regular file"},
         {path("folder"), "is a folder"},
     };
-    for (const std::string writer : {"--record", "--csv", "--pdf"}) {
+    for (const std::string writer : {"--record", "--csv", "--pdf", "--out"}) {
         for (const auto& c : cases) {
             if (c.target == path("null") && !device) continue;
             const std::string before = kind(c.target);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -616,4 +617,64 @@ TEST_F(CliRun, EveryOptionAndCommandOfTheHelpIsInTheManualPage) {
     }
     ASSERT_GT(named.size(), 20u);
     for (const std::string& n : named) EXPECT_NE(page.find(n), std::string::npos) << n;
+}
+
+// A capture of a unit the database does not know: its scenario gives a second capture the same
+// answers, its summary names the unit, and a dry run sends nothing.
+TEST_F(CliRun, ACaptureReplaysItsAnswers) {
+    const std::string unknown = scenario(R"({
+      "unit": "ENGINE", "id": ["12", "34"],
+      "requests": {"00": "80", "07": "87", "21": {"sine": [20, 30], "period_ms": 3000},
+                   "5A": "0102", "BF": "01", "C5": "99"}
+    })");
+    auto answers = [](const std::string& out) {
+        std::map<std::string, std::string> a;  // request -> answer, the unanswered left out
+        std::istringstream lines(out);
+        for (std::string line; std::getline(lines, line);) {
+            const QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(line)).object();
+            if (o["event"].toString() == "scan" && !o["answer"].isNull())
+                a[o["request"].toString().toStdString()] = o["answer"].toString().toStdString();
+        }
+        return a;
+    };
+    const std::string cap = path("cap.json");
+    const RunResult first = run("--json --sim " + unknown + " scan --out " + cap);
+    ASSERT_EQ(first.exit, 0) << first.err;
+    const auto captured = answers(first.out);
+    EXPECT_EQ(captured.size(), 5u) << first.out;
+    EXPECT_EQ(captured.at("5A"), "01 02");
+    EXPECT_EQ(captured.count("C5"), 0u);
+    const std::string summary = readFile(path("cap.txt"));
+    EXPECT_NE(summary.find("Identifier: 1234 (not in the database)"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("Wake-up answer: 00 55 EF 85"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("5A: 01 02"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("The capture is complete."), std::string::npos) << summary;
+
+    const RunResult replay = run("--json --sim " + cap + " scan --out " + path("again.json"));
+    ASSERT_EQ(replay.exit, 0) << replay.err;
+    EXPECT_EQ(answers(replay.out), captured);
+
+    const RunResult dry = run("--sim " + unknown + " scan --dry-run --range 10-1F");
+    EXPECT_EQ(dry.exit, 0) << dry.err;
+    EXPECT_NE(dry.out.find("requests 10-1F: 16 bytes, at most"), std::string::npos) << dry.out;
+    EXPECT_EQ(dry.err.find("wake-up"), std::string::npos) << "nothing is woken: " << dry.err;
+}
+
+// Ctrl+C in the middle of a real-time capture leaves a scenario that replays what was asked.
+TEST_F(CliRun, ACaptureCutShortLeavesAScenario) {
+    const std::string unknown = scenario(R"({
+      "unit": "ENGINE", "id": ["12", "34"],
+      "requests": {"00": "80", "01": "81", "02": "82", "03": "83", "BF": "01"}
+    })");
+    const std::string cap = path("cut.json");
+    const RunResult first = run("--sim " + unknown + " --realtime scan --out " + cap,
+                                "timeout --preserve-status -s INT 5 ");
+    EXPECT_EQ(first.exit, 1) << first.err;
+    EXPECT_NE(first.err.find("the capture ended after"), std::string::npos) << first.err;
+    EXPECT_NE(first.out.find("03  83"), std::string::npos) << first.out;
+    EXPECT_EQ(first.out.find("BF  01"), std::string::npos) << "not so far in 5 s";
+    EXPECT_NE(readFile(path("cut.txt")).find("The capture ended early"), std::string::npos);
+    const RunResult replay = run("--sim " + cap + " scan --range 00-03 --out " + path("r.json"));
+    EXPECT_EQ(replay.exit, 0) << replay.err;
+    EXPECT_NE(replay.out.find("00  80\n01  81\n02  82\n03  83\n"), std::string::npos) << replay.out;
 }
