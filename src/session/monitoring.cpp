@@ -20,8 +20,8 @@ bool Session::setDerivedChannels(std::vector<DerivedChannel> channels) {
     }
     monitor_.setDerived(std::move(channels));
     derivedShown_.assign(monitor_.derived().size(), std::string());
-    // Their rows and graph channels follow the polled ones; a new pass begins.
-    if (s_.PollCount > 0) DriverInitiate();
+    // Their rows and graph channels follow the polled ones. The polling goes on as it was (a
+    // read or a test may be under way); they have values again once their inputs have.
     emitPollRows();
     return true;
 }

@@ -175,5 +175,40 @@ TEST_F(Monitoring, DerivedChannelsRefusedWithAMessage) {
     }
 }
 
+// The graph has room for 20 channels: with ten derived channels the eleventh parameter is
+// refused, and so are ten derived channels beside eleven polled parameters.
+TEST_F(Monitoring, GraphOfTwentyChannelsRefusesTheTwentyFirst) {
+    auto catalog = MakeCatalog();
+    std::string list;
+    for (int num = 101; num <= 111; ++num) {
+        DataRecord d;
+        d.NUM = num;
+        d.SEND = "21";
+        d.DATA_EN = "Speed " + std::to_string(num);
+        d.CALC = "[value]";
+        catalog->data.push_back(d);
+        list += std::to_string(num) + "`";
+    }
+    catalog->families[0].NUM_DATA = list;
+    make(unit("\"64\""), kEngine, catalog);
+    identified();
+    std::vector<DerivedChannel> ten;
+    for (int i = 0; i < 10; ++i) ten.push_back({"D" + std::to_string(i), "", "P101", 0, 100, {}});
+    ASSERT_TRUE(session->setDerivedChannels(ten));
+    for (int i = 0; i < 10; ++i) session->poll(0);
+    EXPECT_EQ(session->state().PollCount, 10);
+    EXPECT_TRUE(log.boxTexts(MsgKind::Warning).empty());
+    session->poll(0);
+    EXPECT_EQ(session->state().PollCount, 10);
+    EXPECT_EQ(
+        log.boxTexts(MsgKind::Warning),
+        std::vector<std::string>{"The graph shows at most 20 channels, derived channels included"});
+    ASSERT_TRUE(session->setDerivedChannels({}));
+    session->poll(0);
+    EXPECT_EQ(session->state().PollCount, 11);
+    EXPECT_FALSE(session->setDerivedChannels(ten));
+    EXPECT_EQ(log.boxTexts(MsgKind::Warning).size(), 2u);
+}
+
 }  // namespace
 }  // namespace darvex
