@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "cli/report_command.h"
+#include "diagnostics/value_conversion.h"
 #include "session/diagnosis_texts.h"
 #include "session/stage_texts.h"
 
@@ -56,6 +57,12 @@ QJsonObject seenFields(const DiagnosisSeen& s) {
     };
 }
 
+// A channel's number in JSON: a parameter's NUM; null for a derived channel, which its name
+// tells.
+QJsonValue NumField(int num) {
+    return num < 0 ? QJsonValue() : QJsonValue(num);
+}
+
 const char* stateName(TestStateKind k) {
     switch (k) {
         case TestStateKind::Accepted:
@@ -101,6 +108,8 @@ void CliJob::interrupt() {
         // The session's end says how far the capture came; the files keep it.
         out_.note(t(), "interrupted", {}, "interrupted: ending the capture");
         finish(kExitUnit);
+    } else if (trigger_ && trigger_->state() == LogTrigger::State::Armed) {
+        fail("interrupted: the trigger " + triggerText() + " never came: no file written");
     } else if (logging_) {
         out_.note(t(), "interrupted", {}, "interrupted: ending the log");
         finish(values_ > 0 ? kExitOk : kExitUnit);
@@ -132,6 +141,8 @@ void CliJob::afterTick() {
         now - logStartedAt_ >= static_cast<int64_t>(std::llround(options_.duration * 1000))) {
         if (values_ == 0)
             fail("the log got no value: the unit did not answer the requests");
+        else if (trigger_ && trigger_->state() == LogTrigger::State::Armed)
+            fail("the trigger " + triggerText() + " never came: no file written");
         else
             finish(kExitOk);
         return;
@@ -275,13 +286,25 @@ void CliJob::onEvent(const Event& e) {
                 if (computed) ++values_;
                 if (out_.json())
                     out_.result(t(), "value",
-                                {{"num", v.num},
+                                {{"num", NumField(v.num)},
                                  {"name", QString::fromStdString(v.name)},
                                  {"raw", v.raw},
                                  {"value", computed ? QJsonValue(v.value) : QJsonValue()},
                                  {"text", QString::fromStdString(v.text)},
                                  {"unit", QString::fromStdString(v.unit)}},
                                 "");
+            },
+            [&](const ev::Alarm& a) {
+                if (!a.raised) return;
+                char time[32];
+                std::snprintf(time, sizeof time, "%8.3f s  ",
+                              static_cast<double>(a.at - logStartedAt_) / 1000.0);
+                out_.note(a.at - startedAt_, "alarm",
+                          {{"num", NumField(a.num)},
+                           {"name", QString::fromStdString(a.name)},
+                           {"value", a.value},
+                           {"limit", a.limit}},
+                          time + AlarmLine(options_.lang, a.name, a.value, a.limit, a.high));
             },
             [&](const ev::CycleDone& d) {
                 toReport(d);
@@ -433,7 +456,44 @@ void CliJob::startLog() {
         logNums_.push_back(num);
         session_.poll(row);  // the source rows event follows at once
     }
+    // Derived channels after the parameters: their columns, their numbers below 0.
+    if (!options_.derived.empty()) {
+        if (!session_.setDerivedChannels(options_.derived)) {  // its message said why
+            finish(kExitUsage);
+            return;
+        }
+        for (std::size_t k = 0; k < options_.derived.size(); ++k) {
+            columns.push_back({options_.derived[k].name, options_.derived[k].unit});
+            logNums_.push_back(Watch::DerivedNum(static_cast<int>(k)));
+        }
+    }
+    if (!options_.alarms.empty()) {
+        std::map<int, AlarmLimits> limits;
+        for (const Condition& c : options_.alarms) {
+            if (!c.num) continue;  // a derived channel's, given with its definition
+            const DataRecord* d = catalog_.locateData(*c.num);
+            if (d && KindOfCalc(d->CALC) == CalcKind::Bits) {
+                const std::string text = Say(options_.lang, msg::AlarmOnBits, {c.channel});
+                out_.note(t(), "error", {{"text", QString::fromStdString(text)}}, "error: " + text);
+                finish(kExitUsage);
+                return;
+            }
+            (c.above ? limits[*c.num].high : limits[*c.num].low) = c.value;
+        }
+        session_.setAlarms(std::move(limits));
+    }
     if (!options_.csv.empty()) csv_ = std::make_unique<CsvLog>(options_.csv, std::move(columns));
+    if (options_.trigger) {
+        const Condition& c = *options_.trigger;
+        triggerNum_ = c.num.value_or(0);
+        for (std::size_t k = 0; k < options_.derived.size(); ++k)
+            if (!c.num && options_.derived[k].name == c.channel)
+                triggerNum_ = Watch::DerivedNum(static_cast<int>(k));
+        trigger_ = std::make_unique<LogTrigger>(c, options_.pre, options_.post);
+        out_.note(t(), "trigger",
+                  {{"state", "armed"}, {"condition", QString::fromStdString(triggerText())}},
+                  "trigger: armed, waiting for " + triggerText());
+    }
     session_.showData();
     logging_ = true;
     logStartedAt_ = session_.now();
@@ -449,15 +509,55 @@ void CliJob::writeCycle() {
         human += (human.empty() ? "" : " | ") + v.name + " " + v.text +
                  (v.unit.empty() ? "" : " " + v.unit);
     }
-    const std::vector<std::string> cells = cycle_.row(logNums_);
+    std::optional<double> triggerValue;
+    if (trigger_) {
+        const auto it = cycle_.values().find(triggerNum_);
+        if (it != cycle_.values().end()) triggerValue = it->second.value;
+    }
+    std::vector<std::string> cells = cycle_.row(logNums_);
     char time[32];
     std::snprintf(time, sizeof time, "%8.3f s  ",
                   static_cast<double>(session_.now() - logStartedAt_) / 1000.0);
     if (!out_.json()) out_.result(t(), "cycle", {}, time + human);
+    if (trigger_) return triggerRow(session_.now(), std::move(cells), triggerValue);
     std::string error;
     if (csv_ &&
         !csv_->row(static_cast<double>(session_.now() - logStartedAt_) / 1000.0, cells, error))
         fail(error);
+}
+
+std::string CliJob::triggerText() const {
+    const Condition& c = trigger_->condition();
+    return c.channel + (c.above ? ">" : "<") + LimitText(c.value);
+}
+
+void CliJob::triggerRow(int64_t ms, std::vector<std::string> cells, std::optional<double> value) {
+    const LogTrigger::State was = trigger_->state();
+    const std::vector<LogTrigger::Row> rows = trigger_->take({ms, std::move(cells)}, value);
+    if (was == LogTrigger::State::Armed && trigger_->state() != LogTrigger::State::Armed) {
+        // The file's time 0 is its first row, the oldest one kept before the trigger.
+        const double at = double(trigger_->triggeredAt() - trigger_->origin()) / 1000.0;
+        char text[160];
+        std::snprintf(text, sizeof text, "trigger: %s held; the file starts %.3f s before it",
+                      triggerText().c_str(), at);
+        out_.note(t(), "trigger",
+                  {{"state", "logging"},
+                   {"condition", QString::fromStdString(triggerText())},
+                   {"file_s", at}},
+                  text);
+    }
+    std::string error;
+    for (const LogTrigger::Row& r : rows)
+        if (!csv_->row(double(r.ms - trigger_->origin()) / 1000.0, r.cells, error))
+            return fail(error);
+    if (trigger_->state() == LogTrigger::State::Done) {
+        char text[160];
+        std::snprintf(text, sizeof text, "trigger: %s ended %.3f s ago; the log ends",
+                      triggerText().c_str(), options_.post);
+        out_.note(t(), "trigger",
+                  {{"state", "done"}, {"condition", QString::fromStdString(triggerText())}}, text);
+        finish(kExitOk);
+    }
 }
 
 }  // namespace darvex

@@ -12,6 +12,7 @@
 #include "cli/cli_options.h"
 #include "log/csv_log.h"
 #include "log/cycle_cells.h"
+#include "log/log_trigger.h"
 #include "cli/reporter.h"
 #include "host/scan_summary.h"
 #include "database/catalog.h"
@@ -58,6 +59,9 @@ private:
     void runCommand();
     void startLog();
     void writeCycle();
+    // With --trigger: the row goes through the trigger, which says what to write and when.
+    void triggerRow(int64_t ms, std::vector<std::string> cells, std::optional<double> value);
+    std::string triggerText() const;
     void printParams();
     std::string tr(const Msg& m) const { return StringTranslate(options_.lang, m); }
 
@@ -89,6 +93,8 @@ private:
     CycleCells cycle_;  // this cycle's values
     int values_ = 0;
     std::unique_ptr<CsvLog> csv_;
+    std::unique_ptr<LogTrigger> trigger_;
+    int triggerNum_ = 0;  // the trigger channel's number (a derived one's is below 0)
 
     std::unique_ptr<ReportCommand> report_;  // the report command
 

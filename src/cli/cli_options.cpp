@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <set>
 
 #include "database/module.h"
@@ -33,6 +34,24 @@ std::string CliUsage() {
            "  log NUM... [--duration S] [--csv FILE]\n"
            "                           identify, poll up to 20 parameters, print every value\n"
            "                           (S: 0.1 to 604800 seconds, default 10)\n"
+           "      --alarm NUM>VALUE, --alarm NUM<VALUE\n"
+           "                           (repeatable) one line on stderr when a value crosses "
+           "the limit;\n"
+           "                           it clears 2 % of the parameter's range back (NUM: a "
+           "logged\n"
+           "                           parameter or a derived channel's name)\n"
+           "      --trigger NUM>VALUE [--pre S] [--post S]\n"
+           "                           with --csv: write the file only from S seconds before the "
+           "value\n"
+           "                           crosses VALUE (--pre, kept in memory, at most 50000 "
+           "rows)\n"
+           "                           until S seconds after it is back (--post); S: 0 to 600, "
+           "default 0\n"
+           "      --derive 'NAME[UNIT]=FORMULA'\n"
+           "                           (repeatable, at most 10) a channel computed from the "
+           "logged\n"
+           "                           parameters by number, logged after them "
+           "('Duty[%]=P12*P1/1200')\n"
            "  test NUM                 identify, run the actuator test with this number\n"
            "  report dtc --pdf FILE [--template DIR]\n"
            "                           identify, read the trouble codes, write the trouble-code "
@@ -144,6 +163,47 @@ std::string parseRange(const std::string& text, ScanRange& out) {
     return "";
 }
 
+// Whether the channel of `c` is a logged parameter or a derived channel of `o`.
+bool IsLogged(const Condition& c, const CliOptions& o) {
+    return c.num ? std::any_of(o.args.begin(), o.args.end(),
+                               [&](const std::string& a) {
+                                   long n = 0;
+                                   return parseInteger(a, n) && n == *c.num;
+                               })
+                 : std::any_of(o.derived.begin(), o.derived.end(),
+                               [&](const DerivedChannel& d) { return d.name == c.channel; });
+}
+
+// --derive and --alarm, once the logged parameters are known: each definition and condition
+// read, every alarm on a logged parameter or a derived channel, two limits of one channel not
+// crossed, no more than the graph's 20 channels in all.
+std::string ParseWatch(const std::vector<std::string>& alarms,
+                       const std::vector<std::string>& derives, CliOptions& o) {
+    for (const std::string& text : derives) {
+        DerivedChannel c;
+        if (const Refusal r = ParseDerivedDefinition(text, c)) return r.text(o.lang);
+        o.derived.push_back(c);
+    }
+    if (const Refusal r = CheckDerived(o.derived, {}, static_cast<int>(o.args.size())))
+        return r.text(o.lang);
+    std::map<std::string, AlarmLimits> limits;  // by the channel as written
+    for (const std::string& text : alarms) {
+        Condition c;
+        if (const Refusal r = ParseCondition(text, c)) return r.text(o.lang);
+        if (!IsLogged(c, o))
+            return Say(o.lang, msg::ConditionNotLogged, {ShortQuote(text), c.channel});
+        AlarmLimits& l = limits[c.num ? std::to_string(*c.num) : c.channel];
+        (c.above ? l.high : l.low) = c.value;
+        const std::string where =
+            c.num ? Say(o.lang, msg::ParameterLabel, {c.channel}) : "\"" + c.channel + "\"";
+        if (const Refusal r = CheckLimits(where, l)) return r.text(o.lang);
+        o.alarms.push_back(c);
+    }
+    for (DerivedChannel& d : o.derived)
+        if (limits.count(d.name)) d.limits = limits[d.name];
+    return "";
+}
+
 std::string CheckReportArgs(const CliOptions& o) {
     if (o.args.empty() || (o.args[0] != "dtc" && o.args[0] != "params"))
         return "report needs dtc or params";
@@ -167,6 +227,9 @@ std::string ParseCli(const std::vector<std::string>& argv, CliOptions& o) {
     const std::set<std::string> commands = {"identify", "dtc",   "clear", "params", "log",  "test",
                                             "report",   "ports", "db",    "serve",  "plot", "scan"};
     bool rangeGiven = false;
+    std::vector<std::string> alarmTexts, deriveTexts;  // read once the language is known
+    std::optional<std::string> triggerText;
+    bool preGiven = false, postGiven = false;
     for (std::size_t i = 0; i < argv.size(); ++i) {
         const std::string& a = argv[i];
         auto value = [&](std::string& out) -> bool {
@@ -245,6 +308,20 @@ std::string ParseCli(const std::vector<std::string>& argv, CliOptions& o) {
             rangeGiven = true;
         } else if (a == "--dry-run") {
             o.dryRun = true;
+        } else if (a == "--alarm") {
+            if (!value(v)) return "--alarm needs NUM>VALUE or NUM<VALUE";
+            alarmTexts.push_back(v);
+        } else if (a == "--derive") {
+            if (!value(v)) return "--derive needs NAME[UNIT]=FORMULA";
+            deriveTexts.push_back(v);
+        } else if (a == "--trigger") {
+            if (!value(v)) return "--trigger needs NUM>VALUE or NUM<VALUE";
+            triggerText = v;
+        } else if (a == "--pre" || a == "--post") {
+            double& field = a == "--pre" ? o.pre : o.post;
+            if (!value(v) || !parseNumber(v, field) || field < 0 || field > 600)
+                return a + " needs a number of seconds from 0 to 600";
+            (a == "--pre" ? preGiven : postGiven) = true;
         } else if (a == "--template") {
             if (!value(o.templateDir)) return "--template needs a Reports folder";
         } else if (a.size() > 1 && a[0] == '-' && !(a[1] >= '0' && a[1] <= '9')) {
@@ -259,6 +336,8 @@ std::string ParseCli(const std::vector<std::string>& argv, CliOptions& o) {
     if (o.command.empty()) return "no command given";
     if ((!o.out.empty() || rangeGiven || o.dryRun) && o.command != "scan")
         return "--out, --range and --dry-run go with scan";
+    if ((!alarmTexts.empty() || !deriveTexts.empty() || triggerText) && o.command != "log")
+        return "--alarm, --derive and --trigger go with log";
     if (!o.record.empty() && (o.command == "ports" || o.command == "db"))
         return "--record goes with a command that wakes the unit, not with " + o.command;
     if (o.command == "ports") return o.args.empty() ? "" : "ports takes no arguments";
@@ -320,6 +399,17 @@ std::string ParseCli(const std::vector<std::string>& argv, CliOptions& o) {
         if (o.fast) return "--fast does not go with scan: it asks one byte per normal step";
         if (o.unit != kEngine && o.unit != kAt && o.unit != kAbs)
             return "scan runs for ENGINE, AT or ABS";
+    }
+    if (const std::string problem = ParseWatch(alarmTexts, deriveTexts, o); !problem.empty())
+        return problem;
+    if ((preGiven || postGiven) && !triggerText) return "--pre and --post go with --trigger";
+    if (triggerText) {
+        if (o.csv.empty()) return "--trigger goes with log --csv FILE";
+        Condition c;
+        if (const Refusal r = ParseCondition(*triggerText, c)) return r.text(o.lang);
+        if (!IsLogged(c, o))
+            return Say(o.lang, msg::ConditionNotLogged, {ShortQuote(*triggerText), c.channel});
+        o.trigger = c;
     }
     if (o.unit == kSci && o.command != "identify") return "an SCI unit can only be identified";
     return "";

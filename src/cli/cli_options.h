@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "protocol/unit_family.h"
 #include "files/output_target.h"
+#include "monitor/condition.h"
+#include "monitor/derived.h"
+#include "protocol/unit_family.h"
 #include "session/scan_plan.h"
 
 namespace darvex {
@@ -32,15 +34,19 @@ struct CliOptions {
     std::string templateDir;        // report: another Reports folder
     std::string pty;                // serve: the link to the served pseudo-terminal
     std::string png;                // plot: the PNG file to write
-    std::vector<std::string> channels;  // plot: the channels' names, in order; none: all
-    std::optional<double> from, to;     // plot: the time shown, seconds of the log
-    int width = 1200, height = 800;     // plot: the image's size
-    std::string timeUnit;               // plot: s or ms, for a time column that names none
-    std::string out;                    // scan: the scenario file to write
-    ScanRange range;                    // scan: --range, within 00-BF
-    bool dryRun = false;                // scan: list what would be sent, send nothing
-    bool help = false;                  // -h, --help: print the usage
-    bool version = false;               // --version
+    std::vector<std::string> channels;    // plot: the channels' names, in order; none: all
+    std::optional<double> from, to;       // plot: the time shown, seconds of the log
+    int width = 1200, height = 800;       // plot: the image's size
+    std::string timeUnit;                 // plot: s or ms, for a time column that names none
+    std::string out;                      // scan: the scenario file to write
+    ScanRange range;                      // scan: --range, within 00-BF
+    bool dryRun = false;                  // scan: list what would be sent, send nothing
+    std::vector<Condition> alarms;        // log: --alarm NUM>VALUE, NUM<VALUE
+    std::vector<DerivedChannel> derived;  // log: --derive NAME[UNIT]=FORMULA, with their alarms
+    std::optional<Condition> trigger;     // log --csv: --trigger NUM>VALUE
+    double pre = 0, post = 0;             // with --trigger: seconds kept before, logged after
+    bool help = false;                    // -h, --help: print the usage
+    bool version = false;                 // --version
 };
 
 // Fills `out`; returns an empty text or what is wrong with the command line.

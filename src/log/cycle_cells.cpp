@@ -1,13 +1,11 @@
 #include "log/cycle_cells.h"
 
-#include <cstdio>
+#include "monitor/alarms.h"
 
 namespace darvex {
 
 std::string NumberText(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.10g", v);
-    return buf;
+    return LimitText(v);  // alarms write their values the same way
 }
 
 bool CycleCells::take(const ev::Value& v) {

@@ -84,9 +84,10 @@ bool ValueLog::writeSidecar(std::string& error) const {
     for (const auto& c : columns_) {
         QJsonObject column{{"name", Q(c.name)},
                            {"unit", Q(c.unit)},
-                           {"request", Q(c.request)},
                            {"formula", Q(c.formula)},
                            {"kind", c.bitParam.empty() ? "number" : "states"}};
+        // A derived channel is computed, never asked for: it has no request byte.
+        if (!c.request.empty()) column["request"] = Q(c.request);
         // A bit parameter's states from its lowest level up, the order the viewer draws them in.
         if (!c.bitParam.empty()) {
             std::vector<BitLine> lines;

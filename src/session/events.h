@@ -139,6 +139,15 @@ struct Value {  // one converted answer, written into poll row `row` (0-based); 
     std::string unit;
     bool isBits;
 };
+struct Alarm {   // a value crossed a channel's limit (`raised`), or came back past its hysteresis
+    int64_t at;  // the session's time, in ms
+    int num;     // the parameter's number; a derived channel's is below 0 (Watch::DerivedNum)
+    std::string name;
+    double value;
+    double limit;
+    bool high;  // at the high limit, or at the low one
+    bool raised;
+};
 struct CycleValue {  // a poll record's value and its text when the pass ended
     double value;
     std::string text;
@@ -147,7 +156,9 @@ struct CycleDone {                   // a pass over the poll list finished: redr
     std::vector<CycleValue> values;  // poll records 1..PollCount, in order
     int64_t at = 0;                  // the session's time then, in ms (a log's row time)
 };
-struct GraphChannel {  // one poll record as the graph draws it and a log describes it
+// One poll record, or a derived channel after them (no request, its own formula), as the graph
+// draws it and a log describes it.
+struct GraphChannel {
     int num;
     std::string name;
     std::string unit;
@@ -235,7 +246,7 @@ using Event =
                  ev::Value, ev::CycleDone, ev::GraphChannels, ev::ParamsSetUp, ev::SynchZero,
                  ev::DtcCleared, ev::DtcLine, ev::DtcDone, ev::TestList, ev::TestProgress,
                  ev::TestState, ev::RecordingState, ev::Diagnosis, ev::ScanStarted, ev::ScanStep,
-                 ev::ScanDone>;
+                 ev::ScanDone, ev::Alarm>;
 
 using EventSink = std::function<void(const Event&)>;
 

@@ -20,13 +20,14 @@ void Session::emitPollRows() {
         const PollChannel& r = s_.PollParams[i];
         rows.rows.push_back({r.Id, r.D_en, r.Shown, r.Measure});
     }
-    emit(rows);
     ev::GraphChannels channels;
     for (int i = 1; i <= s_.PollCount; ++i) {
         const PollChannel& r = s_.PollParams[i];
         channels.channels.push_back({r.Id, r.NameCh, r.Measure, r.Max, r.Min, r.Digits, r.Bit_param,
                                      r.BitLines, r.Send, r.Calc});
     }
+    addDerivedRows(rows, channels);
+    emit(rows);
     emit(channels);
 }
 
@@ -59,6 +60,11 @@ void Session::poll(int focusedRow) {
     if (s_.ParamCount == 0 || focusedRow < 0 || focusedRow >= s_.ParamCount) return;
     if (s_.PollCount == kPollCapacity) {
         MWarn(tr(msg::Warning), tr(msg::PollListFull));
+        return;
+    }
+    // The graph has room for 20 channels, the derived ones after the polled ones.
+    if (s_.PollCount + static_cast<int>(monitor_.derived().size()) >= kPollCapacity) {
+        MWarn(tr(msg::Warning), tr(msg::GraphFull));
         return;
     }
     const std::string& send = s_.SourceParams[focusedRow + 1].Send;

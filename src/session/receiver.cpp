@@ -207,6 +207,7 @@ void Session::convertPollAnswer(const Bytes& rx) {
     r.Shown = r.Result;
     emit(ev::Value{row - 1, r.Id, r.D_en, b, r.LastVal, r.Result, r.Measure,
                    KindOfCalc(r.Calc) == CalcKind::Bits});
+    watchAnswer(r, b, c == Conversion::Converted);
     ++s_.PollIndex;
     s_.DriverState = kDataRequest;
     if (fastPolling_) sendPoll();
@@ -243,6 +244,7 @@ void Session::ComPortAfterRead() {
         done.at = now_;
         for (int i = 1; i <= s_.PollCount; ++i)
             done.values.push_back({s_.PollParams[i].LastVal, s_.PollParams[i].Result});
+        derivedPass(done);
         s_.CycleDone = false;
         emit(done);
     }

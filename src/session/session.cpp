@@ -274,6 +274,7 @@ void Session::startAfterRts() {
     s_.FlowActive = true;
     emit(ev::IdentifierText{"", IdColour::Plain});
     formulaErrorsShown_.clear();
+    monitor_.restart();
     // The wake-up runs on the clock, so the restart counter is zeroed before it, not after.
     s_.RestartCount = 0;
     wakeUp();

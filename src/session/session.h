@@ -13,6 +13,7 @@
 
 #include "database/catalog.h"
 #include "link/port.h"
+#include "monitor/watch.h"
 #include "session/diagnosis.h"
 #include "session/events.h"
 #include "protocol/hex_text.h"
@@ -71,6 +72,12 @@ public:
     // kFastRetryMs is sent again and counts as a restart. Everything else keeps its timing.
     // With an FTDI adapter the port is asked for its low latency while the mode is on.
     void setFastPolling(bool on);
+    // Alarm limits of parameters, by number (session/monitoring.cpp). Bit parameters have none.
+    void setAlarms(std::map<int, AlarmLimits> alarms);
+    // Derived channels, computed at the end of every pass and shown, graphed, alarmed and
+    // logged after the polled parameters. Refused with a message (false) past ten, past the
+    // graph's 20 channels with the polled ones, or with a parameter's name.
+    bool setDerivedChannels(std::vector<DerivedChannel> channels);
     bool fastPolling() const { return fastPolling_; }
     static constexpr int kFastRetryMs = 25;
     // Echoes in a row that are not what was sent (noise on the line, a line that carries
@@ -200,6 +207,13 @@ private:
     void scanJudged(bool answered, const Bytes& answer);
     void endScan(bool complete);
 
+    // alarms and derived channels (monitoring.cpp)
+    void watchAnswer(const PollChannel& r, uint8_t raw, bool computed);
+    void derivedPass(ev::CycleDone& done);
+    void emitAlarms(const std::vector<AlarmEvent>& alarms);
+    std::vector<std::string> parameterNames() const;
+    void addDerivedRows(ev::PollRows& rows, ev::GraphChannels& channels);
+
     // fast polling
     void fastPollStep();
     void sendPoll();
@@ -266,7 +280,10 @@ private:
     std::set<int> formulaErrorsShown_;  // one message per parameter and session
     int dtcLineCount_ = 0;              // rows of lwCodeError
     LineWatch watch_;                   // what the line showed since Start
+    Watch monitor_;                     // alarms and derived channels
     bool underWay_ = false;             // a session was started and has not ended by a command
+    // Each derived channel's last text, for its row in the poll list.
+    std::vector<std::string> derivedShown_;
     // The last control-line call (RTS, DTR) found that the port has no such line (lineDone), and
     // whether the open port's user has been told so (once per opening).
     bool lineMissing_ = false;

@@ -217,6 +217,12 @@ void TFormDarvex::render(const Event& event) {
             [&](const ev::ScanStep&) { renderCapture(event); },
             [&](const ev::ScanDone&) { renderCapture(event); },
             [&](const ev::DtcDone&) {},
+            // A raised alarm is a line in the log box; its colour and sound are not drawn yet.
+            [&](const ev::Alarm& e) {
+                if (e.raised)
+                    addMemoLine(QString::fromStdString(
+                        AlarmLine(CurrentLanguage, e.name, e.value, e.limit, e.high)));
+            },
             [&](const ev::TestState&) {},
             // Kept for the information window's "Details…", which the failing outcome shows.
             [&](const ev::Diagnosis& e) {

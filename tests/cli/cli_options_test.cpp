@@ -103,6 +103,78 @@ TEST(CliOptions, ReadsALogCommand) {
     EXPECT_TRUE(f.fast);
 }
 
+// --alarm and --derive: each refused with what is wrong and where, in the language asked for.
+TEST(CliOptions, RefusesBadAlarmsAndDerivedChannels) {
+    std::vector<std::string> nineteen = {"--sim", "a.json", "log"};
+    for (int i = 1; i <= 19; ++i) nineteen.push_back(std::to_string(i));
+    std::vector<std::string> twentyOne = nineteen;
+    for (const char* d : {"--derive", "A=P1", "--derive", "B=P2"}) twentyOne.push_back(d);
+    std::vector<std::string> eleven = {"--sim", "a.json", "log", "1"};
+    for (int i = 0; i < 11; ++i) {
+        eleven.push_back("--derive");
+        eleven.push_back("D" + std::to_string(i) + "=P1");
+    }
+    const struct {
+        std::vector<std::string> argv;
+        const char* problem;
+    } cases[] = {
+        {{"--sim", "a.json", "log", "1", "--alarm", "1=5"},
+         "Condition \"1=5\": write NUM>VALUE or NUM<VALUE"},
+        {{"--sim", "a.json", "log", "1", "--alarm", "1>five"}, "\"five\" after the sign is not"},
+        {{"--sim", "a.json", "log", "1", "--alarm", "2>5"},
+         "Condition '2>5': 2 is neither a logged parameter nor a derived channel"},
+        {{"--sim", "a.json", "log", "1", "--alarm", "Duty>5"}, "Duty is neither a logged"},
+        {{"--sim", "a.json", "log", "1", "--alarm", "1>10", "--alarm", "1<20"},
+         "parameter 1: the low limit 20 is above the high limit 10"},
+        {{"--sim", "a.json", "log", "1", "--derive", "Duty[%]=P1", "--alarm", "Duty>9", "--alarm",
+          "Duty<10"},
+         "\"Duty\": the low limit 10 is above the high limit 9"},
+        {{"--sim", "a.json", "log", "1", "--derive", "Duty"}, "Derived channel \"Duty\": write"},
+        {{"--sim", "a.json", "log", "1", "--derive", "a=P1", "--derive", "a=P2"},
+         "Derived channel \"a\" is defined twice"},
+        {{"--sim", "a.json", "dtc", "--derive", "a=P1"},
+         "--alarm, --derive and --trigger go with log"},
+        {{"--sim", "a.json", "dtc", "--alarm", "1>2"},
+         "--alarm, --derive and --trigger go with log"},
+        {{"--sim", "a.json", "log", "1", "--alarm"}, "--alarm needs NUM>VALUE"},
+        {eleven, "No more than 10 derived channels"},
+        {twentyOne, "at most 20 channels"},
+        {{"--sim", "a.json", "log", "1", "--csv", "x.csv", "--trigger", "2>5"},
+         "Condition '2>5': 2 is neither a logged parameter nor a derived channel"},
+        {{"--sim", "a.json", "log", "1", "--trigger", "1>5"}, "--trigger goes with log --csv FILE"},
+        {{"--sim", "a.json", "log", "1", "--csv", "x.csv", "--pre", "2"},
+         "--pre and --post go with --trigger"},
+        {{"--sim", "a.json", "log", "1", "--csv", "x.csv", "--trigger", "1>5", "--post", "601"},
+         "--post needs a number of seconds from 0 to 600"},
+        {{"--sim", "a.json", "dtc", "--trigger", "1>2"}, "go with log"},
+        {{"--sim", "a.json", "--lang", "ru", "log", "1", "--alarm", "1>x"},
+         "Условие \"1>x\": \"x\" после знака не число"},
+    };
+    for (const auto& c : cases) {
+        CliOptions o;
+        const std::string problem = ParseCli(c.argv, o);
+        EXPECT_NE(problem.find(c.problem), std::string::npos) << "got: " << problem;
+    }
+}
+
+TEST(CliOptions, ReadsAlarmsAndDerivedChannels) {
+    CliOptions o;
+    ASSERT_EQ(ParseCli({"--sim", "s.json", "log", "1", "21", "--alarm", "21>6000", "--alarm",
+                        "21<500", "--derive", "Duty[%]=P21*P1/1200", "--alarm", "Duty>85"},
+                       o),
+              "");
+    ASSERT_EQ(o.alarms.size(), 3u);
+    EXPECT_EQ(o.alarms[1].num, 21);
+    EXPECT_FALSE(o.alarms[1].above);
+    EXPECT_EQ(o.alarms[1].value, 500);
+    ASSERT_EQ(o.derived.size(), 1u);
+    EXPECT_EQ(o.derived[0].name, "Duty");
+    EXPECT_EQ(o.derived[0].unit, "%");
+    EXPECT_EQ(o.derived[0].formula, "P21*P1/1200");
+    EXPECT_EQ(o.derived[0].limits.high, 85.0);
+    EXPECT_FALSE(o.derived[0].limits.low);
+}
+
 TEST(CsvLog, QuotesCellsThatNeedIt) {
     EXPECT_EQ(CsvLog::Quote("plain"), "plain");
     EXPECT_EQ(CsvLog::Quote("a,b"), "\"a,b\"");

@@ -191,6 +191,109 @@ TEST_F(CliRun, CsvLogHasHeaderAndOneRowPerCycle) {
     EXPECT_GT(rows, 15);
 }
 
+// An alarm is one line when its value crosses the limit, not one per value: the engine speed
+// stays at 625 rpm, above 600, the whole log. A derived channel's alarm names it (no number).
+TEST_F(CliRun, AlarmIsOneLineOnStderrOrOneJsonEvent) {
+    const std::string args =
+        " log 1 28 --duration 2 --alarm '1>600' --alarm '1<100'"
+        " --derive 'Twice[rpm]=P1*2' --alarm 'Twice>1000'";
+    RunResult r = run("--sim " + scenario(kEngine) + " --json" + args);
+    ASSERT_EQ(r.exit, 0) << r.err;
+    auto count = [](const std::string& text, const std::string& part) {
+        int n = 0;
+        for (std::size_t at = text.find(part); at != std::string::npos;
+             at = text.find(part, at + 1))
+            ++n;
+        return n;
+    };
+    std::vector<std::string> alarms;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find(R"("event":"alarm")") != std::string::npos) alarms.push_back(line);
+    ASSERT_EQ(alarms.size(), 2u) << r.out;
+    EXPECT_EQ(alarms[0].find(R"({"event":"alarm","limit":600,"name":"Engine speed","num":1,"t":)"),
+              0u)
+        << alarms[0];
+    EXPECT_NE(alarms[0].find(R"(,"value":625})"), std::string::npos) << alarms[0];
+    EXPECT_EQ(alarms[1].find(R"({"event":"alarm","limit":1000,"name":"Twice","num":null,"t":)"), 0u)
+        << alarms[1];
+    EXPECT_NE(alarms[1].find(R"(,"value":1250})"), std::string::npos) << alarms[1];
+    r = run("--sim " + scenario(kEngine) + " --lang ru" + args);
+    ASSERT_EQ(r.exit, 0) << r.err;
+    EXPECT_EQ(count(r.err, "Тревога: Обороты двигателя 625 выше 600"), 1) << r.err;
+    EXPECT_EQ(count(r.err, "Тревога: Twice 1250 выше 1000"), 1) << r.err;
+    EXPECT_EQ(count(r.out, "Тревога"), 0);
+}
+
+// A derived channel's column follows the parameters'; a bit parameter's variable is its raw
+// byte. A bit parameter has no limits.
+TEST_F(CliRun, DerivedChannelIsAColumnAfterTheParameters) {
+    const std::string csv = path("derived.csv");
+    RunResult r =
+        run("--sim " + scenario(kEngine) +
+            " log 1 28 --duration 2 --derive 'Twice[rpm]=P1*2' --derive 'Raw=P28' --csv " + csv);
+    ASSERT_EQ(r.exit, 0) << r.err;
+    std::istringstream lines(readFile(csv));
+    std::string header, row;
+    std::getline(lines, header);
+    EXPECT_EQ(header, "time_s,Engine speed (rpm),Throttle closed (idle),Twice (rpm),Raw");
+    int rows = 0;
+    while (std::getline(lines, row)) {
+        EXPECT_NE(row.find(",625,ON,1250,128"), std::string::npos) << row;
+        ++rows;
+    }
+    EXPECT_GT(rows, 15);
+    EXPECT_NE(r.out.find("Twice 1250.00 rpm | Raw 128.00"), std::string::npos) << r.out;
+
+    r = run("--sim " + scenario(kEngine) + " log 1 28 --duration 1 --alarm '28>0'");
+    EXPECT_EQ(r.exit, 2);
+    EXPECT_NE(r.err.find("28 is a bit parameter: it has no limits"), std::string::npos) << r.err;
+}
+
+// The engine speed is 500 rpm, 1000 rpm from 5 s to 5.5 s, then 500 again. The file starts
+// --pre seconds before the rise (its time 0) and ends --post seconds after the fall, long before
+// --duration; a trigger that never comes writes no file.
+TEST_F(CliRun, TriggeredLogKeepsTheSecondsBeforeAndEndsAfterPost) {
+    const std::string unit = scenario(with(
+        kEngine, R"("21": "14")", R"("21": {"timed": [[0, "10"], [5000, "20"], [5500, "10"]]})"));
+    const std::string csv = path("triggered.csv");
+    RunResult r = run("--sim " + unit + " log 1 --duration 60 --csv " + csv +
+                      " --trigger '1>600' --pre 1 --post 0.5");
+    ASSERT_EQ(r.exit, 0) << r.err;
+    EXPECT_NE(r.err.find("trigger: armed, waiting for 1>600"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("trigger: 1>600 held; the file starts 0.9"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("the log ends"), std::string::npos) << r.err;
+    std::istringstream lines(readFile(csv));
+    std::string header, row;
+    std::getline(lines, header);
+    EXPECT_EQ(header, "time_s,Engine speed (rpm)");
+    std::vector<std::pair<double, std::string>> rows;
+    while (std::getline(lines, row)) {
+        const auto comma = row.find(',');
+        rows.emplace_back(std::stod(row.substr(0, comma)), row.substr(comma + 1));
+    }
+    ASSERT_GT(rows.size(), 10u);
+    EXPECT_EQ(rows.front().first, 0.0);
+    // One parameter: a row every 142 ms.
+    double rise = -1, held = -1;
+    for (const auto& [time, value] : rows) {
+        if (value == "1000" && rise < 0) rise = time;
+        if (value == "1000") held = time;
+    }
+    EXPECT_GT(rise, 1.0 - 0.142);
+    EXPECT_LE(rise, 1.0);
+    EXPECT_NEAR(held - rise, 0.5, 0.142);
+    EXPECT_LE(rows.back().first, held + 0.5);
+    EXPECT_GT(rows.back().first, held + 0.5 - 0.142);
+
+    r = run("--sim " + unit + " log 1 --duration 8 --csv " + path("never.csv") +
+            " --trigger '1>1500'");
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_NE(r.err.find("the trigger 1>1500 never came: no file written"), std::string::npos)
+        << r.err;
+    EXPECT_FALSE(std::ifstream(path("never.csv")).good());
+}
+
 TEST_F(CliRun, LogWithoutValuesSaysSoAndWritesNoFile) {
     const std::string csv = path("empty.csv");
     const RunResult r = run("--sim " + scenario(with(kEngine, "\"21\": \"14\"", "\"21\": null")) +
