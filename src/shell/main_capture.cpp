@@ -45,7 +45,9 @@ void TFormDarvex::setUpCapture() {
 void TFormDarvex::retranslateCapture() {
     capture_->setText(tr2(msg::CaptureOffer));
     capture_->setAccessibleName(tr2(msg::CaptureTitle));
-    captureBar_->setFormat(tr2(msg::CaptureProgress));
+    // The bar fills in its own value and maximum (%v, %m).
+    captureBar_->setFormat(QString::fromStdString(
+        Format(Format(tr2(msg::CaptureProgress).toStdString(), "%v"), "%m")));
     captureBar_->setAccessibleName(tr2(msg::CaptureTitle));
 }
 

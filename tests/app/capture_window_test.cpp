@@ -57,6 +57,8 @@ TEST_F(CaptureWindow, OfferedForAnUnknownEngineUnitAndAsksBeforeWaking) {
     ASSERT_TRUE(w().captureProgress()->isVisible());
     EXPECT_FALSE(offer->isVisible());
     EXPECT_EQ(w().captureProgress()->maximum(), 192);
+    EXPECT_TRUE(w().captureProgress()->text().endsWith(" of 192 requests"))
+        << w().captureProgress()->text().toStdString();
     for (int i = 0; i < 400 && w().captureProgress()->isVisible(); ++i) run(100);
     ASSERT_FALSE(w().captureProgress()->isVisible()) << "not done";
     run(100);

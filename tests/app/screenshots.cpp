@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -211,6 +212,35 @@ bool Shoot(const QString& dataDir, const QString& outDir, const char* language,
     run(100);
     f.menuitem_ClosePort->trigger();
     run(10);
+
+    // A unit the database does not know: the capture's offer, its question, its progress.
+    const QString unknown = user.path() + "/unknown.json";
+    {
+        QFile file(unknown);
+        file.open(QIODevice::WriteOnly);
+        file.write(R"({"unit": "ENGINE", "id": ["12", "34"], "requests": {"00": "80"}})");
+    }
+    p.SelectedPort() = "sim:" + unknown.toStdString();
+    QTimer::singleShot(0, [&] { p.fSerial->accept(); });
+    w.OpenComPort();
+    run(10);
+    f.ButtonGO->click();
+    for (int i = 0; i < 100 && !w.captureButton()->isVisible(); ++i) run(100);
+    ok &= w.captureButton()->isVisible() && Save(&w, outDir + "capture-offer" + suffix + ".png");
+    QTimer::singleShot(0, [&] {
+        Pump(50);
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ok &= box && Save(box, outDir + "capture-question" + suffix + ".png");
+        if (box) box->button(QMessageBox::Yes)->click();
+    });
+    w.chooseCaptureFile = [&](const QString&) { return w.recordingsDir() + "/unit.json"; };
+    w.captureUnit();
+    run(6000);
+    ok &= w.captureProgress()->isVisible() && Save(&w, outDir + "capturing" + suffix + ".png");
+    f.ButtonEnd->click();
+    run(100);
+    f.menuitem_ClosePort->trigger();
+    run(10);
     return ok;
 }
 
@@ -218,6 +248,7 @@ bool Shoot(const QString& dataDir, const QString& outDir, const char* language,
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IONBF, 0);  // each file named as it is written
     if (argc < 3) {
         std::fprintf(stderr, "usage: %s DATA_DIR OUT_DIR\n", argv[0]);
         return 2;
