@@ -56,6 +56,7 @@ private:
     void runCommand();
     void startLog();
     void writeCycle();
+    void reportRate();
     void printParams();
     std::string tr(const Msg& m) const { return StringTranslate(options_.lang, m); }
 
@@ -84,7 +85,9 @@ private:
     bool logging_ = false;
     int64_t logStartedAt_ = 0;
     std::vector<int> logNums_;
-    CycleCells cycle_;  // this cycle's values
+    std::vector<std::string> logNames_;  // of logNums_
+    std::map<int, long> answers_;        // answers of each parameter in the log
+    CycleCells cycle_;                   // this cycle's values
     int values_ = 0;
     std::unique_ptr<CsvLog> csv_;
 
