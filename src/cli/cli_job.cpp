@@ -112,6 +112,7 @@ void CliJob::interrupt() {
         fail("interrupted: the trigger " + triggerText() + " never came: no file written");
     } else if (logging_) {
         out_.note(t(), "interrupted", {}, "interrupted: ending the log");
+        if (values_ > 0) reportRate();
         finish(values_ > 0 ? kExitOk : kExitUnit);
     } else {
         fail("interrupted");
@@ -139,12 +140,14 @@ void CliJob::afterTick() {
     const int64_t now = session_.now();
     if (logging_ &&
         now - logStartedAt_ >= static_cast<int64_t>(std::llround(options_.duration * 1000))) {
-        if (values_ == 0)
+        if (values_ == 0) {
             fail("the log got no value: the unit did not answer the requests");
-        else if (trigger_ && trigger_->state() == LogTrigger::State::Armed)
+        } else if (trigger_ && trigger_->state() == LogTrigger::State::Armed) {
             fail("the trigger " + triggerText() + " never came: no file written");
-        else
+        } else {
+            reportRate();
             finish(kExitOk);
+        }
         return;
     }
     if (!logging_ && now > deadline_)
@@ -282,6 +285,7 @@ void CliJob::onEvent(const Event& e) {
             [&](const ev::Value& v) {
                 toReport(v);
                 if (!logging_) return;
+                ++answers_[v.num];
                 const bool computed = cycle_.take(v);
                 if (computed) ++values_;
                 if (out_.json())
@@ -306,8 +310,8 @@ void CliJob::onEvent(const Event& e) {
                            {"limit", a.limit}},
                           time + AlarmLine(options_.lang, a.name, a.value, a.limit, a.high));
             },
-            [&](const ev::CycleDone& d) {
-                toReport(d);
+            [&](const ev::CycleDone& d) { toReport(d); },
+            [&](const ev::LogRow&) {
                 if (logging_) writeCycle();
             },
             [&](const ev::IdentifierText& i) { toReport(i); },
@@ -322,6 +326,8 @@ void CliJob::onEvent(const Event& e) {
             [&](const ev::GraphChannels&) {},
             [&](const ev::ParamsSetUp&) {},
             [&](const ev::SynchZero&) {},
+            // The log's rate follows its end, over the whole log (reportRate).
+            [&](const ev::ValueRate&) {},
             [&](const ev::TestProgress&) {},
             // darvex-cli records through its own recording port and reports its failures itself.
             [&](const ev::RecordingState&) {},
@@ -438,6 +444,7 @@ void CliJob::printParams() {
 }
 
 void CliJob::startLog() {
+    for (const auto& [num, weight] : options_.priorities) session_.setPriority(num, weight);
     std::vector<CsvLog::Column> columns;
     for (const std::string& a : options_.args) {
         const int num = static_cast<int>(std::strtod(a.c_str(), nullptr));
@@ -454,6 +461,7 @@ void CliJob::startLog() {
         const DataRecord* d = catalog_.locateData(num);
         columns.push_back({sourceRows_[static_cast<std::size_t>(row)].name, d ? d->UNIT : ""});
         logNums_.push_back(num);
+        logNames_.push_back(columns.back().name);
         session_.poll(row);  // the source rows event follows at once
     }
     // Derived channels after the parameters: their columns, their numbers below 0.
@@ -558,6 +566,27 @@ void CliJob::triggerRow(int64_t ms, std::vector<std::string> cells, std::optiona
                   {{"state", "done"}, {"condition", QString::fromStdString(triggerText())}}, text);
         finish(kExitOk);
     }
+}
+
+// The answers per second over the whole log, in all and of each parameter in its order.
+void CliJob::reportRate() {
+    const double seconds = double(session_.now() - logStartedAt_) / 1000.0;
+    if (seconds <= 0) return;
+    auto rate = [&](long n) { return std::round(double(n) / seconds * 10.0) / 10.0; };
+    long all = 0;
+    QJsonArray params;
+    std::string each;
+    for (std::size_t i = 0; i < logNums_.size(); ++i) {
+        const auto it = answers_.find(logNums_[i]);
+        const long n = it == answers_.end() ? 0 : it->second;
+        all += n;
+        params.append(QJsonObject{{"num", logNums_[i]},
+                                  {"name", QString::fromStdString(logNames_[i])},
+                                  {"per_second", rate(n)}});
+        each += (each.empty() ? "" : ", ") + logNames_[i] + " " + NumberText(rate(n));
+    }
+    out_.note(t(), "rate", {{"per_second", rate(all)}, {"params", params}},
+              Format(tr(msg::RateLine), NumberText(rate(all)) + " (" + each + ")"));
 }
 
 }  // namespace darvex

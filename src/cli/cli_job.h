@@ -62,6 +62,7 @@ private:
     // With --trigger: the row goes through the trigger, which says what to write and when.
     void triggerRow(int64_t ms, std::vector<std::string> cells, std::optional<double> value);
     std::string triggerText() const;
+    void reportRate();
     void printParams();
     std::string tr(const Msg& m) const { return StringTranslate(options_.lang, m); }
 
@@ -90,7 +91,9 @@ private:
     bool logging_ = false;
     int64_t logStartedAt_ = 0;
     std::vector<int> logNums_;
-    CycleCells cycle_;  // this cycle's values
+    std::vector<std::string> logNames_;  // of logNums_
+    std::map<int, long> answers_;        // answers of each parameter in the log
+    CycleCells cycle_;                   // this cycle's values
     int values_ = 0;
     std::unique_ptr<CsvLog> csv_;
     std::unique_ptr<LogTrigger> trigger_;

@@ -31,9 +31,11 @@ std::string CliUsage() {
            "  dtc                      identify, read and decode the trouble codes\n"
            "  clear                    identify, clear the trouble codes, read them again\n"
            "  params                   identify, list the family's parameters: number, name, unit\n"
-           "  log NUM... [--duration S] [--csv FILE]\n"
+           "  log NUM... [--duration S] [--csv FILE] [--priority NUM=W]...\n"
            "                           identify, poll up to 20 parameters, print every value\n"
-           "                           (S: 0.1 to 604800 seconds, default 10)\n"
+           "                           (S: 0.1 to 604800 seconds, default 10), then the values\n"
+           "                           per second; with --fast, --priority asks parameter NUM W\n"
+           "                           times (1 to 10, default 1) as often as one of priority 1\n"
            "      --alarm NUM>VALUE, --alarm NUM<VALUE\n"
            "                           (repeatable) one line on stderr when a value crosses "
            "the limit;\n"
@@ -204,6 +206,32 @@ std::string ParseWatch(const std::vector<std::string>& alarms,
     return "";
 }
 
+// --priority NUM=W of a log: NUM one of its parameters, once; W from 1 to 10. `given`: the
+// options' values as they came.
+std::string CheckPriorities(const std::vector<std::string>& given, CliOptions& o) {
+    auto says = [&](const Msg& m, const std::string& value, const std::string& num = "") {
+        return Format(Format(StringTranslate(o.lang, m), ShortQuote(value)), num);
+    };
+    if (!given.empty() && !o.fast) return StringTranslate(o.lang, msg::PriorityWithFast);
+    std::set<long> logged, seen;
+    for (const std::string& a : o.args) {
+        long n = 0;
+        if (parseInteger(a, n)) logged.insert(n);
+    }
+    for (const std::string& g : given) {
+        const std::size_t eq = g.find('=');
+        long num = 0, weight = 0;
+        if (eq == std::string::npos || !parseInteger(g.substr(0, eq), num) ||
+            !parseInteger(g.substr(eq + 1), weight))
+            return says(msg::PriorityForm, g);
+        if (weight < 1 || weight > Session::kMaxPriority) return says(msg::PriorityRange, g);
+        if (!logged.count(num)) return says(msg::PriorityNotLogged, g, std::to_string(num));
+        if (!seen.insert(num).second) return says(msg::PriorityTwice, g, std::to_string(num));
+        o.priorities.emplace_back(int(num), int(weight));
+    }
+    return "";
+}
+
 std::string CheckReportArgs(const CliOptions& o) {
     if (o.args.empty() || (o.args[0] != "dtc" && o.args[0] != "params"))
         return "report needs dtc or params";
@@ -224,6 +252,7 @@ std::string CheckReportArgs(const CliOptions& o) {
 }  // namespace
 
 std::string ParseCli(const std::vector<std::string>& argv, CliOptions& o) {
+    std::vector<std::string> priorities;  // checked once the command and --lang are known
     const std::set<std::string> commands = {"identify", "dtc",   "clear", "params", "log",  "test",
                                             "report",   "ports", "db",    "serve",  "plot", "scan"};
     bool rangeGiven = false;
@@ -271,6 +300,9 @@ std::string ParseCli(const std::vector<std::string>& argv, CliOptions& o) {
             o.json = true;
         } else if (a == "--fast") {
             o.fast = true;
+        } else if (a == "--priority") {
+            if (!value(v)) v.clear();
+            priorities.push_back(v);
         } else if (a == "--trace") {
             o.trace = true;
         } else if (a == "--duration") {
@@ -338,6 +370,8 @@ std::string ParseCli(const std::vector<std::string>& argv, CliOptions& o) {
         return "--out, --range and --dry-run go with scan";
     if ((!alarmTexts.empty() || !deriveTexts.empty() || triggerText) && o.command != "log")
         return "--alarm, --derive and --trigger go with log";
+    if (!priorities.empty() && o.command != "log")
+        return StringTranslate(o.lang, msg::PriorityWithLog);
     if (!o.record.empty() && (o.command == "ports" || o.command == "db"))
         return "--record goes with a command that wakes the unit, not with " + o.command;
     if (o.command == "ports") return o.args.empty() ? "" : "ports takes no arguments";
@@ -392,6 +426,8 @@ std::string ParseCli(const std::vector<std::string>& argv, CliOptions& o) {
     } else if (!o.args.empty()) {
         return o.command + " takes no arguments";
     }
+    if (const std::string problem = CheckPriorities(priorities, o); !problem.empty())
+        return problem;
     if (!o.csv.empty() && o.command != "log") return "--csv goes with log";
     if (o.command == "scan") {
         if (o.out.empty() && !o.dryRun) return "scan needs --out FILE (or --dry-run)";

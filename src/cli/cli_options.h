@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "files/output_target.h"
@@ -23,7 +24,8 @@ struct CliOptions {
     std::string lang = "en";
     bool json = false;
     bool trace = false;
-    bool fast = false;    // fast polling
+    bool fast = false;                            // fast polling
+    std::vector<std::pair<int, int>> priorities;  // --priority NUM=W, as given
     std::string command;  // identify, dtc, clear, params, log, test, report, ports, db, serve, plot
     std::vector<std::string> args;  // NUM... for log, NUM for test, the db sub-command and files,
                                     // the log file for plot

@@ -29,7 +29,7 @@ public:
     // The poll list as it is now (every GraphChannels event).
     void setChannels(const std::vector<ev::GraphChannel>& polled);
     void take(const ev::Value& v);
-    // A polling cycle ended at the session's time `ms`: a row, when a value came. False with
+    // A row ended at the session's time `ms` (ev::LogRow): written, when a value came. False with
     // `error` when the file cannot be written; the log is over then.
     bool cycleDone(int64_t ms, std::string& error);
     // The next row carries a new marker; returns its number (1, 2, ...).

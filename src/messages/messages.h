@@ -99,6 +99,31 @@ inline constexpr Msg SerialPortNotBack{
     "adapter, plug it in again and connect once more.",
     "Последовательный порт адаптера %s не появился снова после переключения выводов. "
     "Отключите адаптер, подключите его снова и повторите соединение."};
+// Priorities in fast polling.
+inline constexpr Msg PriorityOutOfRange{
+    "Priority %s of parameter %s: a priority is a whole number from 1 to 10",
+    "Приоритет %s у параметра %s: приоритет — целое число от 1 до 10"};
+inline constexpr Msg ValuesPerSecond{"Values/s: %u", "Значений/с: %u"};
+// darvex-cli: --priority NUM=W (%s: the option's value as given) and the rate after a log.
+inline constexpr Msg PriorityForm{
+    "--priority %s: give NUM=W, a logged parameter's number and its priority from 1 to 10",
+    "--priority %s: укажите НОМЕР=ВЕС, номер записываемого параметра и его приоритет от 1 до 10"};
+inline constexpr Msg PriorityRange{
+    "--priority %s: the priority must be a whole number from 1 to 10",
+    "--priority %s: приоритет должен быть целым числом от 1 до 10"};
+inline constexpr Msg PriorityNotLogged{
+    "--priority %s: parameter %s is not among the parameters of log",
+    "--priority %s: параметра %s нет среди параметров команды log"};
+inline constexpr Msg PriorityTwice{"--priority %s: parameter %s has a priority already",
+                                   "--priority %s: у параметра %s приоритет уже задан"};
+inline constexpr Msg PriorityWithLog{"--priority goes with log",
+                                     "--priority применяется только с командой log"};
+inline constexpr Msg PriorityWithFast{
+    "--priority orders fast polling: add --fast (the schedule without it asks every parameter "
+    "in turn)",
+    "--priority задаёт порядок быстрого опроса: добавьте --fast (без него параметры "
+    "опрашиваются по очереди)"};
+inline constexpr Msg RateLine{"values per second: %s", "значений в секунду: %s"};
 }  // namespace msg
 
 }  // namespace darvex

@@ -17,7 +17,7 @@ void Session::CallDriver() {
             if (fastPolling_) break;  // the fast steps send, every tick
             s_.WaitSteps = 0;
             if (s_.PollIndex > s_.PollCount) {
-                s_.PollIndex = 1;
+                s_.PollIndex = firstPollRow();
                 s_.CycleDone = true;
             } else {
                 askPollRow();
@@ -81,6 +81,8 @@ void Session::WriteBytes(const Bytes& bytes) {
 void Session::transmit(const Bytes& line) {
     s_.EchoAwaited = line;
     s_.EchoSpoiled = false;
+    lastSentAt_ = now_;
+    answerHeard_ = false;
     watch_.sent(line.size(), now_);
     for (uint8_t b : line) check(port_.writeByte(b));
     emit(ev::Line{true, line});
@@ -112,8 +114,11 @@ void Session::askPollRow() {
 // later answer would land one row late.
 void Session::DriverInitiate() {
     s_.CycleDone = false;
+    round_.clear();  // its rows were of the list before
+    roundAt_ = 0;
+    restartRate(s_.PollCount == 0);
     if (s_.PollCount > 0) {
-        s_.PollIndex = 1;
+        s_.PollIndex = firstPollRow();
         if (s_.DriverState == kDataReply)
             pollAnswerStale_ = true;
         else

@@ -156,6 +156,14 @@ struct CycleDone {                   // a pass over the poll list finished: redr
     std::vector<CycleValue> values;  // poll records 1..PollCount, in order
     int64_t at = 0;                  // the session's time then, in ms (a log's row time)
 };
+struct LogRow {      // the values since the last row make a log row: at a pass's end, or with
+                     // priorities in fast polling after each answer of a highest-priority parameter
+    int64_t at = 0;  // the session's time, in ms
+};
+struct ValueRate {  // fast polling's values per second, about once a second while it polls;
+                    // 0: none any more (the stream or fast polling stopped)
+    double perSecond = 0;
+};
 // One poll record, or a derived channel after them (no request, its own formula), as the graph
 // draws it and a log describes it.
 struct GraphChannel {
@@ -243,10 +251,10 @@ using Event =
     std::variant<ev::Phase, ev::PortState, ev::FamilyChosen, ev::Restarts, ev::DriverSteps,
                  ev::IdentifierText, ev::InfoMemo, ev::InfoWindow, ev::MessageBox, ev::PortError,
                  ev::Outcome, ev::Stage, ev::Line, ev::Identified, ev::SourceRows, ev::PollRows,
-                 ev::Value, ev::CycleDone, ev::GraphChannels, ev::ParamsSetUp, ev::SynchZero,
-                 ev::DtcCleared, ev::DtcLine, ev::DtcDone, ev::TestList, ev::TestProgress,
-                 ev::TestState, ev::RecordingState, ev::Diagnosis, ev::ScanStarted, ev::ScanStep,
-                 ev::ScanDone, ev::Alarm>;
+                 ev::Value, ev::CycleDone, ev::LogRow, ev::ValueRate, ev::GraphChannels,
+                 ev::ParamsSetUp, ev::SynchZero, ev::DtcCleared, ev::DtcLine, ev::DtcDone,
+                 ev::TestList, ev::TestProgress, ev::TestState, ev::RecordingState, ev::Diagnosis,
+                 ev::ScanStarted, ev::ScanStep, ev::ScanDone, ev::Alarm>;
 
 using EventSink = std::function<void(const Event&)>;
 

@@ -111,6 +111,7 @@ void Session::showData() {
     // closes its progress window, as its end would.
     const bool testRunning = s_.DriverState >= kTestRequest && s_.DriverState <= kTestContinueReply;
     s_.DriverState = s_.PollCount > 0 ? kDataRequest : kKeepAlive;
+    restartRate(false);
     if (testRunning) {
         endTest();
         closeTestProgress();
@@ -120,6 +121,7 @@ void Session::showData() {
 void Session::showMain() {
     const Entry entry(*this);
     if (s_.DriverState == kDataRequest || s_.DriverState == kDataReply) s_.DriverState = kKeepAlive;
+    restartRate(true);
 }
 
 void Session::InitBitsLines() {

@@ -33,6 +33,7 @@ void Session::ComPortRxChar() {
         return;
     }
     if (!takeEcho(rx)) return;
+    answerHeard_ = true;
     s_.IdleTicks = 0;
     if (comboSelEcu_ == kSci) {
         SciAnswer(rx);
@@ -208,7 +209,8 @@ void Session::convertPollAnswer(const Bytes& rx) {
     emit(ev::Value{row - 1, r.Id, r.D_en, b, r.LastVal, r.Result, r.Measure,
                    KindOfCalc(r.Calc) == CalcKind::Bits});
     watchAnswer(r, b, c == Conversion::Converted);
-    ++s_.PollIndex;
+    countValue(r.Id);
+    s_.PollIndex = nextPollRow();
     s_.DriverState = kDataRequest;
     if (fastPolling_) sendPoll();
 }
@@ -247,6 +249,12 @@ void Session::ComPortAfterRead() {
         derivedPass(done);
         s_.CycleDone = false;
         emit(done);
+        // Without priorities a pass is a log row; with them the answers of the highest say when.
+        if (!weighted()) rowDue_ = true;
+    }
+    if (rowDue_) {
+        rowDue_ = false;
+        emit(ev::LogRow{now_});
     }
 }
 

@@ -383,6 +383,8 @@ void Session::stopSession() {
     s_.ClearRequested = false;
     // A pass finished a moment ago would be drawn at the next session's first reception.
     s_.CycleDone = false;
+    rowDue_ = false;
+    restartRate(true);
     answerAwaitedSince_ = -1;
     // A test cannot go on without its session: its progress window closes with it.
     closeTestProgress();

@@ -10,6 +10,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "database/catalog.h"
 #include "link/port.h"
@@ -80,6 +81,15 @@ public:
     bool setDerivedChannels(std::vector<DerivedChannel> channels);
     bool fastPolling() const { return fastPolling_; }
     static constexpr int kFastRetryMs = 25;
+    // Priorities in fast polling, by the parameter's number (kept while it leaves and joins the
+    // poll list): a parameter of weight W is asked W times as often as one of weight 1, in a
+    // weighted round-robin (PollRound); a pass is one round. With priorities that differ, a log
+    // row ends after every answer of a parameter of the highest one (ev::LogRow). The schedule
+    // without fast polling ignores them. A weight outside 1..kMaxPriority is refused with a
+    // message; 1, the default, removes the parameter's priority.
+    void setPriority(int num, int weight);
+    int priority(int num) const;
+    static constexpr int kMaxPriority = 10;
     // Echoes in a row that are not what was sent (noise on the line, a line that carries
     // something else) before the session ends with No Communication. Each counts as a restart
     // and its request's answer is not used; at the slowest schedule (one request every 70 ms)
@@ -216,8 +226,22 @@ private:
 
     // fast polling
     void fastPollStep();
+    // The last request's answer may still be coming (fast polling waits for it).
+    bool lineBusy() const;
     void sendPoll();
     void askPollRow();
+    // Priorities: the polled rows' weights, reduced; and whether they order the requests now.
+    std::vector<int> pollWeights() const;
+    bool weighted() const;
+    // The row asked first in a pass, and the one after the row just answered (PollCount + 1 when
+    // the pass is over).
+    int firstPollRow();
+    int nextPollRow();
+    // Values per second of fast polling (ev::ValueRate): counted from now on; with `takeBack`
+    // a rate shown is taken back (the stream stopped).
+    void restartRate(bool takeBack);
+    // A value of parameter `num` was converted: counted, and the log row it may end.
+    void countValue(int num);
 
     // lists
     void emitSourceRows();
@@ -272,9 +296,18 @@ private:
     bool testProgressVisible_ = false;
     bool breakOn_ = false;
     bool fastPolling_ = false;
-    int64_t pollSentAt_ = 0;  // fast polling: when the awaited request went out
+    int64_t pollSentAt_ = 0;   // fast polling: when the awaited request went out
+    int64_t lastSentAt_ = 0;   // when the last request of any kind went out
+    bool answerHeard_ = true;  // the unit has said something since, beyond our echo
     // The data answer awaited was asked before the poll list changed: no row asked for it.
     bool pollAnswerStale_ = false;
+    std::map<int, int> priorities_;  // parameter number -> weight above 1
+    std::vector<int> round_;         // rows of the weighted pass under way, in asking order
+    std::size_t roundAt_ = 0;        // the next of them
+    bool rowDue_ = false;            // a log row ends with this reception
+    int64_t rateFrom_ = 0;           // values per second: counted since then
+    int rateValues_ = 0;
+    bool rateShown_ = false;
     std::vector<ev::TestItem> testItems_;
     int selectedTest_ = -1;
     std::set<int> formulaErrorsShown_;  // one message per parameter and session

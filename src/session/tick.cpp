@@ -79,10 +79,16 @@ int64_t Session::quietTicks() const {
                 break;
             case kDataRequest:
             case kDataReply:
-                if (fastPolling_)
-                    quiet = s_.DriverState == kDataRequest
-                                ? 0
-                                : std::min(quiet, pollSentAt_ + kFastRetryMs - now_ - 1);
+                if (fastPolling_) {
+                    // A request goes out at the next tick, or when the time of the one awaited
+                    // (the data request's, or the answer to the request before) runs out.
+                    if (s_.DriverState == kDataReply)
+                        quiet = std::min(quiet, pollSentAt_ + kFastRetryMs - now_ - 1);
+                    else if (lineBusy())
+                        quiet = std::min(quiet, lastSentAt_ + kFastRetryMs - now_ - 1);
+                    else
+                        quiet = 0;
+                }
                 [[fallthrough]];
             default:
                 quiet = std::min(quiet, int64_t(s_.ReplyTimeout) + 500 - idle);

@@ -135,6 +135,10 @@ TFormDarvex::TFormDarvex(Program& program, bool virtualTime)
     logLabel_->setObjectName("StatusLog");
     logLabel_->hide();
     ui->StatusBar1->addPermanentWidget(logLabel_);
+    rateLabel_ = new QLabel(this);
+    rateLabel_->setObjectName("StatusRate");
+    rateLabel_->hide();
+    ui->StatusBar1->addPermanentWidget(rateLabel_);
     chooseLogFile = [this](const QString& suggested) {
         return QFileDialog::getSaveFileName(this, tr2(LogCaption), suggested, tr2(LogFiles));
     };

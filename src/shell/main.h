@@ -143,6 +143,8 @@ public:
     // status strip names.
     void aMarkerExecute();
     QLabel* logLabel() const { return logLabel_; }
+    // "Values/s: 512" while fast polling runs.
+    QLabel* rateLabel() const { return rateLabel_; }
     QProgressBar* busyIndicator() const { return busy_; }
     // The print action and the offered list's pop-up entry: the report of the visible page,
     // in a preview window of its own (main_print.cpp).
@@ -223,7 +225,7 @@ private:
     void addMemoLine(const QString& text);
     void clearMemo();
     void scheduleDrain();
-    void logCycle(const ev::CycleDone& cycle);  // the log's row of a cycle (main_log.cpp)
+    void logRow(const ev::LogRow& row);  // a row of the log (main_log.cpp)
     void endLog();
     void post(EngineHost::Command cmd) { host_.post(std::move(cmd)); }
     // The capture's events (main_capture.cpp): the offer, its progress and its files.
@@ -246,6 +248,7 @@ private:
     std::array<QLabel*, 7> status_{};
     QLabel* recording_ = nullptr;   // "Recording: car.json" while the session is recorded
     QLabel* logLabel_ = nullptr;    // "Log: car.csv, 120 rows", then "Log saved: ..."
+    QLabel* rateLabel_ = nullptr;   // fast polling's values per second
     QProgressBar* busy_ = nullptr;  // from Start to identification
     Welcome* welcome_ = nullptr;
     bool shown_ = false;

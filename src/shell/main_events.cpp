@@ -168,9 +168,13 @@ void TFormDarvex::render(const Event& event) {
                     cell->setText(text);
             },
             [&](const ev::CycleDone& e) {
-                logCycle(e);
                 p_.formGR->onEvent(e);
                 f.ScrollBox1->setAccessibleDescription(p_.formGR->textAlternative());
+            },
+            [&](const ev::LogRow& e) { logRow(e); },
+            [&](const ev::ValueRate& e) {
+                facts_.valuesPerSecond = e.perSecond;
+                applyLook();
             },
             [&](const ev::GraphChannels& e) {
                 polled_ = e.channels;
@@ -313,6 +317,10 @@ void TFormDarvex::applyLook(bool force) {
     if (changed(&MainLook::portState)) status_[2]->setText(l.portState);
     if (changed(&MainLook::restarts)) status_[3]->setText(l.restarts);
     if (changed(&MainLook::steps)) status_[4]->setText(l.steps);
+    if (changed(&MainLook::rate)) {
+        rateLabel_->setText(l.rate);
+        rateLabel_->setVisible(!l.rate.isEmpty());
+    }
 }
 
 }  // namespace darvex

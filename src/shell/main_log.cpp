@@ -101,11 +101,11 @@ void TFormDarvex::endLog() {
     if (p_.formGR) p_.formGR->setMarker(QString());
 }
 
-// A polling cycle ended: its row, and the rows so far in the status bar.
-void TFormDarvex::logCycle(const ev::CycleDone& cycle) {
+// A row of values ended: written, and the rows so far in the status bar.
+void TFormDarvex::logRow(const ev::LogRow& row) {
     if (!log_) return;
     std::string error;
-    if (!log_->cycleDone(cycle.at, error)) {
+    if (!log_->cycleDone(row.at, error)) {
         endLog();
         boxes_.MErr(tr2(msg::Error).toStdString(), error);
         return;

@@ -1,6 +1,7 @@
 #include "shell/main_look.h"
 
 #include <QFileInfo>
+#include <cmath>
 
 #include "link/port.h"
 #include "messages/messages.h"
@@ -44,6 +45,10 @@ MainLook LookFor(const SessionFacts& f, const std::string& language) {
     if (f.restarts)
         l.restarts = QString::fromStdString(Format(StringTranslate(language, msg::Restart),
                                                    static_cast<unsigned long>(*f.restarts)));
+    if (f.valuesPerSecond > 0 && !idle)
+        l.rate = QString::fromStdString(
+            Format(StringTranslate(language, msg::ValuesPerSecond),
+                   static_cast<unsigned long>(std::lround(f.valuesPerSecond))));
     if (f.steps)
         l.steps = QString::fromStdString(Format(StringTranslate(language, msg::Tact), *f.steps));
     return l;

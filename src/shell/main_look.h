@@ -22,6 +22,7 @@ struct SessionFacts {
     bool testsOffered = false;  // the set-up found a test list for the family
     std::optional<int32_t> restarts;
     std::optional<uint32_t> steps;
+    double valuesPerSecond = 0;  // fast polling's, 0 while it does not poll
 };
 
 struct MainLook {
@@ -46,6 +47,7 @@ struct MainLook {
     QString portState;  // panel 2: "Opened", "Closed"
     QString restarts;   // panel 3: "Restart: 2"
     QString steps;      // panel 4: "Tact: 1200"
+    QString rate;       // "Values/s: 512" while fast polling polls, else empty (hidden)
 };
 
 // `language`: "en" or "ru", for the status bar's texts.

@@ -126,6 +126,18 @@ TEST(MainLook, StatusBarTextsInEitherLanguage) {
     EXPECT_EQ(l.steps, QString::fromUtf8("Такт: 1200"));
     facts.portOpen = false;
     EXPECT_EQ(LookFor(facts, "ru").portState, QString::fromUtf8("Закрыт"));
+
+    // Fast polling's values per second, rounded, while a session polls; none otherwise.
+    EXPECT_TRUE(l.rate.isEmpty());
+    facts.phase = SessionPhase::Ready;
+    facts.valuesPerSecond = 511.6;
+    EXPECT_EQ(LookFor(facts, "en").rate, "Values/s: 512");
+    EXPECT_EQ(LookFor(facts, "ru").rate, QString::fromUtf8("Значений/с: 512"));
+    facts.phase = SessionPhase::Idle;
+    EXPECT_TRUE(LookFor(facts, "en").rate.isEmpty());
+    facts.phase = SessionPhase::Ready;
+    facts.valuesPerSecond = 0;
+    EXPECT_TRUE(LookFor(facts, "en").rate.isEmpty());
 }
 
 }  // namespace

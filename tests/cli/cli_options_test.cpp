@@ -175,6 +175,47 @@ TEST(CliOptions, ReadsAlarmsAndDerivedChannels) {
     EXPECT_FALSE(o.derived[0].limits.low);
 }
 
+// --priority NUM=W: each refusal names the option as given and what is wrong with it, in the
+// language of --lang wherever that stands.
+TEST(CliOptions, PrioritiesOfALog) {
+    const std::vector<std::string> fastLog = {"--sim", "a.json", "--fast", "log", "21", "10"};
+    const struct {
+        std::vector<std::string> extra;
+        const char* problem;
+    } cases[] = {
+        {{"--priority", "21=11"}, "--priority '21=11': the priority must be a whole number from 1"},
+        {{"--priority", "21=0"}, "--priority '21=0': the priority must be"},
+        {{"--priority", "21=2.5"}, "--priority '21=2.5': give NUM=W"},
+        {{"--priority", "21"}, "--priority '21': give NUM=W"},
+        {{"--priority", "=3"}, "give NUM=W"},
+        {{"--priority"}, "--priority '': give NUM=W"},
+        {{"--priority", "7=3"}, "--priority '7=3': parameter 7 is not among the parameters of log"},
+        {{"--priority", "21=3", "--priority", "21=4"},
+         "'21=4': parameter 21 has a priority already"},
+        {{"--priority", "21=11", "--lang", "ru"}, "приоритет должен быть целым числом от 1 до 10"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> argv = fastLog;
+        argv.insert(argv.end(), c.extra.begin(), c.extra.end());
+        CliOptions o;
+        const std::string problem = ParseCli(argv, o);
+        EXPECT_NE(problem.find(c.problem), std::string::npos) << "got: " << problem;
+    }
+    CliOptions slow, dtc;
+    EXPECT_NE(
+        ParseCli({"--sim", "a.json", "log", "21", "--priority", "21=2"}, slow).find("add --fast"),
+        std::string::npos);
+    EXPECT_NE(ParseCli({"--sim", "a.json", "--fast", "dtc", "--priority", "21=2"}, dtc)
+                  .find("--priority goes with log"),
+              std::string::npos);
+    CliOptions good;
+    ASSERT_EQ(ParseCli({"--sim", "a.json", "--fast", "log", "21", "10", "--priority", "10=10",
+                        "--priority", "21=1"},
+                       good),
+              "");
+    EXPECT_EQ(good.priorities, (std::vector<std::pair<int, int>>{{10, 10}, {21, 1}}));
+}
+
 TEST(CsvLog, QuotesCellsThatNeedIt) {
     EXPECT_EQ(CsvLog::Quote("plain"), "plain");
     EXPECT_EQ(CsvLog::Quote("a,b"), "\"a,b\"");

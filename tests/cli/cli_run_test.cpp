@@ -294,6 +294,49 @@ TEST_F(CliRun, TriggeredLogKeepsTheSecondsBeforeAndEndsAfterPost) {
     EXPECT_FALSE(std::ifstream(path("never.csv")).good());
 }
 
+// Engine speed at priority 4, the throttle at 1: a pass asks the speed four times and the
+// throttle once, and a row follows every answer of the speed, so one row in four has the
+// throttle's cell. The values per second follow the log, in the same proportion.
+TEST_F(CliRun, FastLogWithPrioritiesWritesARowPerTopAnswer) {
+    const std::string csv = path("prio.csv");
+    const std::string args =
+        "--sim " + scenario(kEngine) + " --fast log 1 28 --priority 1=4 --duration 2 --csv " + csv;
+    const RunResult r = run(args);
+    ASSERT_EQ(r.exit, 0) << r.err;
+    std::istringstream lines(readFile(csv));
+    std::string row;
+    std::getline(lines, row);  // the header
+    int rows = 0, both = 0;
+    while (std::getline(lines, row)) {
+        ++rows;
+        if (row.find(",625,ON") != std::string::npos)
+            ++both;
+        else
+            EXPECT_EQ(row.substr(row.find(',')), ",625,") << row;
+    }
+    EXPECT_GT(rows, 400);
+    EXPECT_NEAR(both * 3, rows - both, 6);
+    EXPECT_NE(r.err.find("values per second: "), std::string::npos) << r.err;
+
+    const RunResult json = run("--json " + args);
+    ASSERT_EQ(json.exit, 0) << json.err;
+    const std::string& out = json.out;
+    const std::size_t at = out.find("\"event\":\"rate\"");
+    ASSERT_NE(at, std::string::npos) << out;
+    const QJsonObject rate =
+        QJsonDocument::fromJson(
+            QByteArray::fromStdString(
+                out.substr(out.rfind('\n', at) + 1, out.find('\n', at) - out.rfind('\n', at) - 1)))
+            .object();
+    const QJsonArray params = rate["params"].toArray();
+    ASSERT_EQ(params.size(), 2);
+    EXPECT_EQ(params[0].toObject()["num"].toInt(), 1);
+    const double speed = params[0].toObject()["per_second"].toDouble(),
+                 throttle = params[1].toObject()["per_second"].toDouble();
+    EXPECT_NEAR(speed / throttle, 4.0, 0.05);
+    EXPECT_NEAR(rate["per_second"].toDouble(), speed + throttle, 0.2);
+}
+
 TEST_F(CliRun, LogWithoutValuesSaysSoAndWritesNoFile) {
     const std::string csv = path("empty.csv");
     const RunResult r = run("--sim " + scenario(with(kEngine, "\"21\": \"14\"", "\"21\": null")) +

@@ -103,6 +103,34 @@ TEST_F(FastPolling, EachRequestFollowsTheAnswerAndValuesKeepTheirParameters) {
     EXPECT_GE(requests, int(vs.size()));
 }
 
+// The list filled just as a keep-alive went out: the first data request waits for the keep-alive's
+// answer (a request sent on top of it would take that answer, and every later answer would land
+// one request late).
+TEST_F(FastPolling, AKeepAliveAnswerAwaitedIsNotTakenForAValue) {
+    make(kQuickUnit);
+    session->setFastPolling(true);
+    session->start();
+    ASSERT_TRUE(
+        clock->runUntil([this] { return session->state().DriverState == kKeepAlive; }, 10000));
+    clock->run(1000);
+    const std::size_t before = events.size();
+    ASSERT_TRUE(clock->runUntil(
+        [&] {
+            for (std::size_t i = before; i < events.size(); ++i)
+                if (const auto* l = std::get_if<ev::Line>(&events[i].event); l && l->sent)
+                    return true;
+            return false;
+        },
+        200));
+    for (int i = 0; i < 3; ++i) session->poll(0);
+    from = events.size();
+    clock->run(1000);
+    const auto vs = values();
+    ASSERT_GT(vs.size(), 400u);
+    for (const auto& v : vs) EXPECT_EQ(v.raw, kRaw.at(v.num)) << "a value of another parameter";
+    EXPECT_EQ(session->state().RestartCount, 0);
+}
+
 TEST_F(FastPolling, ASilenceIsBridgedByCountedRestarts) {
     make(kQuickUnit);
     pollThree(true);
@@ -147,6 +175,126 @@ TEST_F(FastPolling, OffKeepsTheSchedule) {
     EXPECT_EQ(session->state().RestartCount, 0);
     EXPECT_GT(values().size(), vs.size() + 300);
     for (const auto& v : values()) EXPECT_EQ(v.raw, kRaw.at(v.num));
+}
+
+// Priorities of 21, 99 and 10, polled in this order: in each pass (one round) every parameter is
+// asked exactly its reduced weight's number of times; none is asked twice in a row unless it
+// outweighs all others together, and then in runs no longer than that needs; and in any stretch
+// of requests a parameter's count stays within 2 of its share (no bursts). Equal priorities are
+// none: the list's order.
+TEST_F(FastPolling, PrioritiesShareEachPassEvenly) {
+    struct Case {
+        std::vector<int> priorities, perPass;
+    };
+    const Case table[] = {{{4, 1, 1}, {4, 1, 1}}, {{1, 2, 3}, {1, 2, 3}},   {{2, 2, 1}, {2, 2, 1}},
+                          {{1, 1, 6}, {1, 1, 6}}, {{10, 1, 9}, {10, 1, 9}}, {{4, 2, 2}, {2, 1, 1}},
+                          {{3, 3, 3}, {1, 1, 1}}};
+    const int nums[] = {21, 99, 10};
+    for (const Case& c : table) {
+        SCOPED_TRACE(::testing::PrintToString(c.priorities));
+        make(kQuickUnit);
+        for (int i = 0; i < 3; ++i) session->setPriority(nums[i], c.priorities[std::size_t(i)]);
+        pollThree(true);
+        clock->run(2000);
+        const std::vector<int>& w = c.perPass;
+        const int total = w[0] + w[1] + w[2];
+        const int top = *std::max_element(w.begin(), w.end());
+        // The asked rows, and where each pass ended among them.
+        std::vector<int> rows, ends;
+        for (std::size_t i = from; i < events.size(); ++i) {
+            if (const auto* v = std::get_if<ev::Value>(&events[i].event)) {
+                EXPECT_EQ(v->raw, kRaw.at(v->num)) << "a value of another parameter";
+                rows.push_back(v->row);
+            }
+            if (std::holds_alternative<ev::CycleDone>(events[i].event))
+                ends.push_back(int(rows.size()));
+        }
+        ASSERT_GE(ends.size(), 6u);
+        for (std::size_t k = 0; k + 1 < ends.size(); ++k) {
+            std::vector<int> counts(3, 0);
+            for (int i = ends[k]; i < ends[k + 1]; ++i) ++counts[std::size_t(rows[std::size_t(i)])];
+            EXPECT_EQ(counts, w) << "pass " << k;
+        }
+        // Over whole passes, each with the step into the pass after it.
+        const int first = ends.front(), last = ends[ends.size() - 2];
+        const int passes = int(ends.size()) - 2;
+        int repeats = 0, run = 1, longest = 1;
+        for (int i = first + 1; i <= last; ++i) {
+            run = rows[std::size_t(i)] == rows[std::size_t(i - 1)] ? run + 1 : 1;
+            repeats += run > 1;
+            longest = std::max(longest, run);
+        }
+        const int others = total - top;
+        const bool outweighs = top > others;
+        EXPECT_EQ(repeats, outweighs ? passes * (top - others) : 0);
+        EXPECT_EQ(longest, outweighs ? (top + others - 1) / others : 1);
+        for (int r = 0; r < 3; ++r) {
+            long lo = 0, hi = 0, ahead = 0;  // asked beyond the share, in 1/total requests
+            for (int i = first; i < last; ++i) {
+                ahead += (rows[std::size_t(i)] == r ? total : 0) - w[std::size_t(r)];
+                lo = std::min(lo, ahead);
+                hi = std::max(hi, ahead);
+            }
+            EXPECT_LT(hi - lo, 2 * total) << "row " << r;
+        }
+    }
+}
+
+// With priorities a log row ends after every answer of a highest-priority parameter (here two
+// share the highest) and only then; without them, with every pass. A priority outside 1 to 10 is
+// refused. The values per second come once a second, each the values since the one before.
+TEST_F(FastPolling, LogRowsFollowTheHighestPriority) {
+    for (const bool withPriorities : {true, false}) {
+        SCOPED_TRACE(withPriorities);
+        make(kQuickUnit);
+        if (withPriorities) {
+            session->setPriority(21, 3);
+            session->setPriority(10, 3);
+            session->setPriority(99, 11);  // refused: 99 keeps priority 1
+            const auto* box = std::get_if<ev::MessageBox>(&events.back().event);
+            ASSERT_TRUE(box);
+            EXPECT_EQ(box->text,
+                      "Priority 11 of parameter 99: a priority is a whole number from 1 to 10");
+            EXPECT_EQ(session->priority(99), 1);
+        }
+        pollThree(true);
+        clock->run(3000);
+        int rows = 0, rowEnds = 0, sinceRate = 0, rates = 0;
+        int64_t rateAt = -1;
+        const Event* before = nullptr;  // the last Value or CycleDone
+        for (std::size_t i = from; i < events.size(); ++i) {
+            const Event& e = events[i].event;
+            if (const auto* v = std::get_if<ev::Value>(&e)) {
+                ++sinceRate;
+                rowEnds += withPriorities && v->num != 99;
+            }
+            if (std::holds_alternative<ev::CycleDone>(e)) rowEnds += !withPriorities;
+            if (std::holds_alternative<ev::LogRow>(e)) {
+                ++rows;
+                ASSERT_TRUE(before);
+                if (withPriorities)
+                    EXPECT_NE(std::get<ev::Value>(*before).num, 99);
+                else
+                    EXPECT_TRUE(std::holds_alternative<ev::CycleDone>(*before));
+            }
+            if (std::holds_alternative<ev::Value>(e) ||
+                (!withPriorities && std::holds_alternative<ev::CycleDone>(e)))
+                before = &e;
+            if (const auto* r = std::get_if<ev::ValueRate>(&e)) {
+                const int64_t at = events[i].ns / 1000000;
+                if (rateAt >= 0) {
+                    EXPECT_NEAR(at - rateAt, 1000, 3);
+                    EXPECT_NEAR(r->perSecond, sinceRate, sinceRate * 0.01);
+                }
+                rateAt = at;
+                sinceRate = 0;
+                ++rates;
+            }
+        }
+        EXPECT_EQ(rows, rowEnds);
+        EXPECT_GT(rows, 300);
+        EXPECT_GE(rates, 2);
+    }
 }
 
 TEST(SlowRateUnit, BytesTakeTheirTimeAtTheUnitsRate) {
