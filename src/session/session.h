@@ -78,6 +78,9 @@ public:
     // logged after the polled parameters. Refused with a message (false) past ten, past the
     // graph's 20 channels with the polled ones, or with a parameter's name.
     bool setDerivedChannels(std::vector<DerivedChannel> channels);
+    // What setDerivedChannels would refuse in `channels`, asked before they are kept (the
+    // window's dialog); none when it would take them.
+    Refusal checkDerived(const std::vector<DerivedChannel>& channels) const;
     bool fastPolling() const { return fastPolling_; }
     static constexpr int kFastRetryMs = 25;
     // Echoes in a row that are not what was sent (noise on the line, a line that carries

@@ -13,6 +13,7 @@
 #include <functional>
 #include <array>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "database/module.h"
@@ -26,9 +27,11 @@
 #include "shell/main_look.h"
 #include "log/value_log.h"
 #include "shell/memo_log.h"
+#include "monitor/monitor_settings.h"
 #include "shell/qt_translations.h"
 #include "messages/messages.h"
 
+class QMenu;
 class QProgressBar;
 class QPushButton;
 class QTableWidget;
@@ -179,6 +182,16 @@ public:
     void captureUnit();
     std::function<QString(const QString& suggested)> chooseCaptureFile;
     QPushButton* captureButton() const { return capture_; }
+    // The polled list's pop-up menu (main_monitor.cpp): Alarm…, Priority… and Derived channel…
+    // (Remove derived channel on one of them) for the current row. Each change is kept in
+    // monitor.json (loaded at start, beside vex.cfg) and given to the engine at once.
+    QMenu* popDestination() const { return popDestination_; }
+    void offerMonitorItems(int row);  // the menu's entries as the row allows them
+    void alarmClick();
+    void priorityClick();
+    void derivedClick();
+    void removeDerivedClick();
+    QString monitorPath() const;
     QProgressBar* captureProgress() const { return captureBar_; }
 
 protected:
@@ -231,6 +244,14 @@ private:
     void offerCapture(bool offered);
     void renderCapture(const Event& e);
     void retranslateCapture();
+    // monitor.json (main_monitor.cpp): read at start, kept after each change, sent to the engine.
+    void setUpMonitor();
+    void loadMonitor();
+    void monitorChanged(bool derived);
+    void sendMonitor(bool derived);
+    void retranslateMonitor();
+    // The row's value cell in the alarm colour while its channel's alarm is raised.
+    void paintAlarm(int row);
 
     // The port panel grows with the device's name up to this width; a longer name is cut in the
     // middle, the whole of it in the tool tip.
@@ -273,6 +294,9 @@ private:
     QProgressBar* captureBar_ = nullptr;      // the capture's progress, in the status bar
     std::unique_ptr<ScanSummary> summary_;    // while a capture runs
     std::string captureFile_;                 // its scenario, until its recording is saved
+    MonitorSettings monitor_;                 // what monitor.json holds
+    std::set<int> alarmed_;                   // channels whose alarm is raised, by number
+    QMenu* popDestination_ = nullptr;
 };
 
 }  // namespace darvex
