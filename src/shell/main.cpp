@@ -29,6 +29,7 @@
 #include "presentation/oscillograf.h"
 #include "presentation/selectpar.h"
 #include "shell/adapter_link.h"
+#include "shell/alarm_sound.h"
 #include "session/session.h"
 #include "shell/about.h"
 #include "shell/formdiagnosis.h"

@@ -27,6 +27,7 @@
 #include "shell/main_look.h"
 #include "log/value_log.h"
 #include "shell/memo_log.h"
+#include "monitor/alarms.h"
 #include "monitor/monitor_settings.h"
 #include "shell/qt_translations.h"
 #include "messages/messages.h"
@@ -70,6 +71,7 @@ class FtdiLibrary;
 class Welcome;
 class UsbAdapter;
 class LogViewer;
+class AlarmSound;
 
 class TFormDarvex : public QMainWindow {
 public:
@@ -192,6 +194,10 @@ public:
     void derivedClick();
     void removeDerivedClick();
     QString monitorPath() const;
+    // A raised alarm's sound (data/sounds/alarm.wav through QSoundEffect unless a test gives
+    // another before the first alarm), at most once every 2 s per channel in session time.
+    void useAlarmSound(std::unique_ptr<AlarmSound> sound);
+    QLabel* noAudioLabel() const { return noAudio_; }  // "No audio device…", once it is said
     QProgressBar* captureProgress() const { return captureBar_; }
 
 protected:
@@ -252,6 +258,7 @@ private:
     void retranslateMonitor();
     // The row's value cell in the alarm colour while its channel's alarm is raised.
     void paintAlarm(int row);
+    void soundAlarm(int num, int64_t at);
 
     // The port panel grows with the device's name up to this width; a longer name is cut in the
     // middle, the whole of it in the tool tip.
@@ -297,6 +304,9 @@ private:
     MonitorSettings monitor_;                 // what monitor.json holds
     std::set<int> alarmed_;                   // channels whose alarm is raised, by number
     QMenu* popDestination_ = nullptr;
+    std::unique_ptr<AlarmSound> sound_;  // made at the first alarm
+    AlarmSoundGate soundGate_;
+    QLabel* noAudio_ = nullptr;  // the status bar's word that alarms are silent
 };
 
 }  // namespace darvex

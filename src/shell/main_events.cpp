@@ -222,11 +222,12 @@ void TFormDarvex::render(const Event& event) {
             [&](const ev::ScanStep&) { renderCapture(event); },
             [&](const ev::ScanDone&) { renderCapture(event); },
             [&](const ev::DtcDone&) {},
-            // A raised alarm is a line in the log box, and its value cell is drawn in the alarm
-            // colour until it clears.
+            // A raised alarm is a sound and a line in the log box, and its value cell is drawn
+            // in the alarm colour until it clears.
             [&](const ev::Alarm& e) {
                 if (e.raised) {
                     alarmed_.insert(e.num);
+                    soundAlarm(e.num, e.at);
                     addMemoLine(QString::fromStdString(
                         AlarmLine(CurrentLanguage, e.name, e.value, e.limit, e.high)));
                 } else

@@ -9,6 +9,7 @@
 
 #include "monitor/watch.h"
 #include "session/session.h"
+#include "shell/alarm_sound.h"
 #include "shell/main.h"
 #include "shell/monitor_dialog.h"
 #include "shell/monitor_file.h"
@@ -37,6 +38,8 @@ constexpr Msg FormulaHint{"Parameters by number: P12 * P1 / 1200",
 constexpr Msg OkButton{"OK", "ОК"};
 constexpr Msg CancelButton{"Cancel", "Отмена"};
 constexpr Msg CannotSave{"Cannot write %1: %2", "Не удалось записать %1: %2"};
+constexpr Msg NoAudioDevice{"No audio device: alarms are silent",
+                            "Нет звукового устройства: тревоги без звука"};
 constexpr QColor kAlarmColour{192, 0, 0};
 
 QString Q(const std::string& s) {
@@ -60,6 +63,10 @@ QString TFormDarvex::monitorPath() const {
 void TFormDarvex::setUpMonitor() {
     QTableWidget* list = ui->ListViewDestination;
     list->setContextMenuPolicy(Qt::CustomContextMenu);
+    noAudio_ = new QLabel(this);
+    noAudio_->setObjectName("StatusNoAudio");
+    noAudio_->hide();
+    ui->StatusBar1->addPermanentWidget(noAudio_);
     popDestination_ = new QMenu(this);
     popDestination_->setObjectName("popDestination");
     const std::pair<const char*, void (TFormDarvex::*)()> items[] = {
@@ -86,6 +93,7 @@ void TFormDarvex::retranslateMonitor() {
     const Msg* texts[] = {&AlarmItem, &PriorityItem, &DerivedItem, &RemoveDerivedItem};
     const auto actions = popDestination_->actions();
     for (int i = 0; i < actions.size(); ++i) actions[i]->setText(tr2(*texts[i]));
+    noAudio_->setText(tr2(NoAudioDevice));
 }
 
 void TFormDarvex::offerMonitorItems(int row) {
@@ -209,6 +217,17 @@ void TFormDarvex::paintAlarm(int row) {
     if (!name || !value) return;
     const bool raised = alarmed_.count(name->data(Qt::UserRole + 1).toInt()) > 0;
     value->setForeground(raised ? QBrush(kAlarmColour) : QBrush());
+}
+
+void TFormDarvex::useAlarmSound(std::unique_ptr<AlarmSound> sound) {
+    sound_ = std::move(sound);
+}
+
+// Without an audio device the alarms are silent, said once: the label stays.
+void TFormDarvex::soundAlarm(int num, int64_t at) {
+    if (!soundGate_.allow(num, at)) return;
+    if (!sound_) sound_ = SystemAlarmSound(Q(p_.paths.dataDir) + "sounds/alarm.wav");
+    if (!sound_->play()) noAudio_->show();
 }
 
 }  // namespace darvex

@@ -70,11 +70,13 @@ TEST_P(Languages, EveryWindowSpeaksTheChosenLanguage) {
     // The capture's offer, its progress and its question, as an unknown engine unit brings them.
     w().captureButton()->show();
     w().captureProgress()->show();
+    w().noAudioLabel()->show();
     w().chooseCaptureFile = [](const QString&) { return QString(); };
     w().captureUnit();
     found << OtherLanguageTexts(&w(), language);
     w().captureButton()->hide();
     w().captureProgress()->hide();
+    w().noAudioLabel()->hide();
     // The polled list's pop-up menu and its dialogs, each showing a refusal.
     f().PCmain->setCurrentWidget(f().TabSheet3);
     f().ListViewSource->setCurrentCell(0, 0);

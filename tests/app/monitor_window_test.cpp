@@ -9,6 +9,7 @@
 #include <QMenu>
 
 #include "gui_fixture.h"
+#include "shell/alarm_sound.h"
 
 namespace darvex {
 namespace {
@@ -60,6 +61,17 @@ public:
         return cell && cell->foreground().style() != Qt::NoBrush &&
                cell->foreground().color() == QColor(192, 0, 0);
     }
+};
+
+// Counts the plays; `device`: whether there is an audio device to play on.
+struct FakeSound : AlarmSound {
+    FakeSound(int& plays, bool device) : plays(plays), device(device) {}
+    bool play() override {
+        ++plays;
+        return device;
+    }
+    int& plays;
+    bool device;
 };
 
 // The first offered parameter's number in the sample database.
@@ -151,6 +163,31 @@ TEST_F(MonitorWindow, ADerivedChannelFromTheMenuIsShownAfterThePolledOnes) {
     run(100);
     EXPECT_EQ(f().ListViewDestination->rowCount(), 1);
     EXPECT_TRUE(readMonitorFile()["derived"].toArray().isEmpty());
+}
+
+// A raised alarm sounds once (not with every value past its limit); without an audio device
+// the status bar says so.
+TEST_F(MonitorWindow, ARaisedAlarmSoundsOnceOrTheStatusBarSaysThereIsNoAudioDevice) {
+    writeMonitorFile(QString(R"({"parameters": {"%1": {"low": 100000}}})").arg(kFirstNum).toUtf8());
+    for (const bool device : {true, false}) {
+        SCOPED_TRACE(device ? "an audio device" : "none");
+        int plays = 0;
+        start(true);
+        w().useAlarmSound(std::make_unique<FakeSound>(plays, device));
+        ASSERT_TRUE(openPort(virtualEngine()));
+        f().ButtonGO->click();
+        run(5000);
+        EXPECT_FALSE(w().noAudioLabel()->isVisible());
+        f().ListViewSource->setCurrentCell(0, 0);
+        f().bAddSingle->click();
+        run(5000);
+        EXPECT_EQ(plays, 1);
+        EXPECT_EQ(w().noAudioLabel()->isVisible(), !device);
+        if (!device) {
+            EXPECT_EQ(w().noAudioLabel()->text(), "No audio device: alarms are silent");
+        }
+        program.reset();
+    }
 }
 
 }  // namespace
