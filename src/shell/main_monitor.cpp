@@ -40,7 +40,7 @@ constexpr Msg CancelButton{"Cancel", "Отмена"};
 constexpr Msg CannotSave{"Cannot write %1: %2", "Не удалось записать %1: %2"};
 constexpr Msg NoAudioDevice{"No audio device: alarms are silent",
                             "Нет звукового устройства: тревоги без звука"};
-constexpr QColor kAlarmColour{192, 0, 0};
+const QColor kAlarmColour(192, 0, 0);  // as the recording label's red
 
 QString Q(const std::string& s) {
     return QString::fromStdString(s);
