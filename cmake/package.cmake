@@ -15,10 +15,11 @@ set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
 # What the libraries do not say: the window loads a platform plugin and the SVG plugins for its
-# images and Qt's translations for its dialogs, and measures text with the fonts it names.
+# images, Qt's translations for its dialogs and (Qt 5) a multimedia back end for the alarm's
+# sound, and measures text with the fonts it names.
 if(TARGET darvex)
   if(DARVEX_QT_VERSION EQUAL 5)  # Qt 5's platform plugins come with libqt5gui5
-    set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt5svg5, qttranslations5-l10n")
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt5svg5, qttranslations5-l10n, libqt5multimedia5-plugins")
   else()
     set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6, qt6-translations-l10n")
   endif()

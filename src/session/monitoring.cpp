@@ -14,7 +14,7 @@ void Session::setAlarms(std::map<int, AlarmLimits> alarms) {
 
 bool Session::setDerivedChannels(std::vector<DerivedChannel> channels) {
     const Entry entry(*this);
-    if (const Refusal r = CheckDerived(channels, parameterNames(), s_.PollCount)) {
+    if (const Refusal r = checkDerived(channels)) {
         MWarn(tr(msg::Warning), r.text(s_.CurrentLanguage));
         return false;
     }
@@ -24,6 +24,10 @@ bool Session::setDerivedChannels(std::vector<DerivedChannel> channels) {
     // read or a test may be under way); they have values again once their inputs have.
     emitPollRows();
     return true;
+}
+
+Refusal Session::checkDerived(const std::vector<DerivedChannel>& channels) const {
+    return CheckDerived(channels, parameterNames(), s_.PollCount);
 }
 
 std::vector<std::string> Session::parameterNames() const {

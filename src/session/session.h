@@ -79,6 +79,9 @@ public:
     // logged after the polled parameters. Refused with a message (false) past ten, past the
     // graph's 20 channels with the polled ones, or with a parameter's name.
     bool setDerivedChannels(std::vector<DerivedChannel> channels);
+    // What setDerivedChannels would refuse in `channels`, asked before they are kept (the
+    // window's dialog); none when it would take them.
+    Refusal checkDerived(const std::vector<DerivedChannel>& channels) const;
     bool fastPolling() const { return fastPolling_; }
     static constexpr int kFastRetryMs = 25;
     // Priorities in fast polling, by the parameter's number (kept while it leaves and joins the

@@ -29,6 +29,7 @@
 #include "presentation/oscillograf.h"
 #include "presentation/selectpar.h"
 #include "shell/adapter_link.h"
+#include "shell/alarm_sound.h"
 #include "session/session.h"
 #include "shell/about.h"
 #include "shell/formdiagnosis.h"
@@ -125,6 +126,7 @@ TFormDarvex::TFormDarvex(Program& program, bool virtualTime)
     busy_->hide();
     ui->StatusBar1->addPermanentWidget(busy_);
     setUpCapture();
+    setUpMonitor();
 
     recording_ = new QLabel(this);
     recording_->setObjectName("StatusRecording");
@@ -347,6 +349,8 @@ void TFormDarvex::FormShow() {
     StatPanelInfo();
     // 5.-6. Fonts, and the language from the setup record.
     setLanguage(GetLanguagePrefix());
+    // The alarms and derived channels of monitor.json, its messages in that language.
+    loadMonitor();
     // 7. The unit family list as it stands.
     ComboSelECUChange(ui->ComboSelECU->currentIndex());
     // 8. The windows' own texts.
@@ -392,6 +396,7 @@ void TFormDarvex::retranslateWindows() {
         if (auto* viewer = dynamic_cast<LogViewer*>(w)) viewer->retranslate();
     }
     retranslateCapture();
+    retranslateMonitor();
     applyLook();
 }
 

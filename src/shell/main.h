@@ -13,6 +13,7 @@
 #include <functional>
 #include <array>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "database/module.h"
@@ -26,9 +27,12 @@
 #include "shell/main_look.h"
 #include "log/value_log.h"
 #include "shell/memo_log.h"
+#include "monitor/alarms.h"
+#include "monitor/monitor_settings.h"
 #include "shell/qt_translations.h"
 #include "messages/messages.h"
 
+class QMenu;
 class QProgressBar;
 class QPushButton;
 class QTableWidget;
@@ -67,6 +71,7 @@ class FtdiLibrary;
 class Welcome;
 class UsbAdapter;
 class LogViewer;
+class AlarmSound;
 
 class TFormDarvex : public QMainWindow {
 public:
@@ -181,6 +186,20 @@ public:
     void captureUnit();
     std::function<QString(const QString& suggested)> chooseCaptureFile;
     QPushButton* captureButton() const { return capture_; }
+    // The polled list's pop-up menu (main_monitor.cpp): Alarm…, Priority… and Derived channel…
+    // (Remove derived channel on one of them) for the current row. Each change is kept in
+    // monitor.json (loaded at start, beside vex.cfg) and given to the engine at once.
+    QMenu* popDestination() const { return popDestination_; }
+    void offerMonitorItems(int row);  // the menu's entries as the row allows them
+    void alarmClick();
+    void priorityClick();
+    void derivedClick();
+    void removeDerivedClick();
+    QString monitorPath() const;
+    // A raised alarm's sound (data/sounds/alarm.wav through QSoundEffect unless a test gives
+    // another before the first alarm), at most once every 2 s per channel in session time.
+    void useAlarmSound(std::unique_ptr<AlarmSound> sound);
+    QLabel* noAudioLabel() const { return noAudio_; }  // "No audio device…", once it is said
     QProgressBar* captureProgress() const { return captureBar_; }
 
 protected:
@@ -233,6 +252,15 @@ private:
     void offerCapture(bool offered);
     void renderCapture(const Event& e);
     void retranslateCapture();
+    // monitor.json (main_monitor.cpp): read at start, kept after each change, sent to the engine.
+    void setUpMonitor();
+    void loadMonitor();
+    void monitorChanged(bool derived);
+    void sendMonitor(bool derived);
+    void retranslateMonitor();
+    // The row's value cell in the alarm colour while its channel's alarm is raised.
+    void paintAlarm(int row);
+    void soundAlarm(int num, int64_t at);
 
     // The port panel grows with the device's name up to this width; a longer name is cut in the
     // middle, the whole of it in the tool tip.
@@ -276,6 +304,12 @@ private:
     QProgressBar* captureBar_ = nullptr;      // the capture's progress, in the status bar
     std::unique_ptr<ScanSummary> summary_;    // while a capture runs
     std::string captureFile_;                 // its scenario, until its recording is saved
+    MonitorSettings monitor_;                 // what monitor.json holds
+    std::set<int> alarmed_;                   // channels whose alarm is raised, by number
+    QMenu* popDestination_ = nullptr;
+    std::unique_ptr<AlarmSound> sound_;  // made at the first alarm
+    AlarmSoundGate soundGate_;
+    QLabel* noAudio_ = nullptr;  // the status bar's word that alarms are silent
 };
 
 }  // namespace darvex

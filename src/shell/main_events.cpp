@@ -75,6 +75,8 @@ void TFormDarvex::render(const Event& event) {
                 // A new session: the last one's diagnosis is of no more use.
                 if (e.phase == SessionPhase::Waking) {
                     diagnosis_.reset();
+                    alarmed_.clear();  // every alarm starts again with the session
+                    for (int r = 0; r < f.ListViewDestination->rowCount(); ++r) paintAlarm(r);
                     p_.formInfo->offerDetails(false);
                     offerCapture(false);
                 }
@@ -151,9 +153,11 @@ void TFormDarvex::render(const Event& event) {
                     QTableWidgetItem* name = Cell(e.rows[r].name);
                     name->setData(Qt::UserRole,
                                   QString::fromStdString(e.rows[r].unit));  // read by reports
+                    name->setData(Qt::UserRole + 1, e.rows[r].num);         // its alarm's channel
                     f.ListViewDestination->setItem(r, 0, name);
                     f.ListViewDestination->setItem(r, 1, Cell(e.rows[r].value));
                     f.ListViewDestination->setItem(r, 2, Cell(e.rows[r].unit));
+                    paintAlarm(r);  // a channel still polled keeps its alarm
                 });
                 fitPolledList();
             },
@@ -162,9 +166,10 @@ void TFormDarvex::render(const Event& event) {
                 if (e.row < 0 || e.row >= f.ListViewDestination->rowCount()) return;
                 QTableWidgetItem* cell = f.ListViewDestination->item(e.row, 1);
                 const QString text = QString::fromStdString(e.text);
-                if (!cell)
+                if (!cell) {
                     f.ListViewDestination->setItem(e.row, 1, new QTableWidgetItem(text));
-                else if (cell->text() != text)
+                    paintAlarm(e.row);
+                } else if (cell->text() != text)
                     cell->setText(text);
             },
             [&](const ev::CycleDone& e) {
@@ -221,11 +226,20 @@ void TFormDarvex::render(const Event& event) {
             [&](const ev::ScanStep&) { renderCapture(event); },
             [&](const ev::ScanDone&) { renderCapture(event); },
             [&](const ev::DtcDone&) {},
-            // A raised alarm is a line in the log box; its colour and sound are not drawn yet.
+            // A raised alarm is a sound and a line in the log box, and its value cell is drawn
+            // in the alarm colour until it clears.
             [&](const ev::Alarm& e) {
-                if (e.raised)
+                if (e.raised) {
+                    alarmed_.insert(e.num);
+                    soundAlarm(e.num, e.at);
                     addMemoLine(QString::fromStdString(
                         AlarmLine(CurrentLanguage, e.name, e.value, e.limit, e.high)));
+                } else
+                    alarmed_.erase(e.num);
+                for (int r = 0; r < f.ListViewDestination->rowCount(); ++r)
+                    if (const QTableWidgetItem* name = f.ListViewDestination->item(r, 0);
+                        name && name->data(Qt::UserRole + 1).toInt() == e.num)
+                        paintAlarm(r);
             },
             [&](const ev::TestState&) {},
             // Kept for the information window's "Details…", which the failing outcome shows.

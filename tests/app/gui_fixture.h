@@ -23,6 +23,7 @@
 #include "link/SerialNGBasic.h"
 #include "shell/log_viewer.h"
 #include "shell/main.h"
+#include "shell/monitor_dialog.h"
 #include "shell/program.h"
 #include "support/wait_for.h"
 #include "ui_SerialNGBasic.h"
@@ -137,6 +138,22 @@ public:
         for (int i = 0; i < 500 && v && v->loading(); ++i) pump(10);
         pump(20);
         return v && v->isVisible() ? v.data() : nullptr;
+    }
+
+    // Runs `command` (a pop-up menu's command of the polled list) and, while its dialog is up,
+    // gives it to `look`; the dialog is then cancelled unless `look` closed it.
+    void withMonitorDialog(const std::function<void()>& command,
+                           const std::function<void(MonitorDialog&)>& look) {
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            auto* d = static_cast<MonitorDialog*>(w().findChild<QDialog*>("MonitorDialog"));
+            if (!d) return;
+            seen = true;
+            look(*d);
+            if (d->isVisible()) d->reject();
+        });
+        command();
+        EXPECT_TRUE(seen) << "no dialog";
     }
 
     static QString virtualEngine() {

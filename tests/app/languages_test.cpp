@@ -70,11 +70,29 @@ TEST_P(Languages, EveryWindowSpeaksTheChosenLanguage) {
     // The capture's offer, its progress and its question, as an unknown engine unit brings them.
     w().captureButton()->show();
     w().captureProgress()->show();
+    w().noAudioLabel()->show();
     w().chooseCaptureFile = [](const QString&) { return QString(); };
     w().captureUnit();
     found << OtherLanguageTexts(&w(), language);
     w().captureButton()->hide();
     w().captureProgress()->hide();
+    w().noAudioLabel()->hide();
+    // The polled list's pop-up menu and its dialogs, each showing a refusal.
+    f().PCmain->setCurrentWidget(f().TabSheet3);
+    f().ListViewSource->setCurrentCell(0, 0);
+    f().bAddSingle->click();
+    run(1000);
+    f().ListViewDestination->setCurrentCell(0, 0);
+    for (QAction* item : w().popDestination()->actions())
+        if (InOtherLanguage(item->text(), language)) found << item->text();
+    for (auto command :
+         {&TFormDarvex::alarmClick, &TFormDarvex::priorityClick, &TFormDarvex::derivedClick})
+        withMonitorDialog([&] { (w().*command)(); },
+                          [&](MonitorDialog& d) {
+                              d.field(0)->setText("x");
+                              d.accept();
+                              found << OtherLanguageTexts(&d, language);
+                          });
     // The log viewer on a small log with a bad row, a description that does not match it and a
     // second part; its cursor's readout and its print preview; files that are no log. The
     // channels' names are the file's, so they are kept to letters either language may show.
