@@ -473,6 +473,7 @@ void CliJob::startLog() {
         for (std::size_t k = 0; k < options_.derived.size(); ++k) {
             columns.push_back({options_.derived[k].name, options_.derived[k].unit});
             logNums_.push_back(Watch::DerivedNum(static_cast<int>(k)));
+            logNames_.push_back(options_.derived[k].name);
         }
     }
     if (!options_.alarms.empty()) {
@@ -577,6 +578,7 @@ void CliJob::reportRate() {
     QJsonArray params;
     std::string each;
     for (std::size_t i = 0; i < logNums_.size(); ++i) {
+        if (logNums_[i] < 0) continue;  // a derived channel: computed here, not read
         const auto it = answers_.find(logNums_[i]);
         const long n = it == answers_.end() ? 0 : it->second;
         all += n;

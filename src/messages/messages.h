@@ -99,10 +99,7 @@ inline constexpr Msg SerialPortNotBack{
     "adapter, plug it in again and connect once more.",
     "Последовательный порт адаптера %s не появился снова после переключения выводов. "
     "Отключите адаптер, подключите его снова и повторите соединение."};
-// Priorities in fast polling.
-inline constexpr Msg PriorityOutOfRange{
-    "Priority %s of parameter %s: a priority is a whole number from 1 to 10",
-    "Приоритет %s у параметра %s: приоритет — целое число от 1 до 10"};
+// Fast polling's rate.
 inline constexpr Msg ValuesPerSecond{"Values/s: %u", "Значений/с: %u"};
 // darvex-cli: --priority NUM=W (%s: the option's value as given) and the rate after a log.
 inline constexpr Msg PriorityForm{

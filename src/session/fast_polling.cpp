@@ -27,9 +27,10 @@ void Session::setFastPolling(bool on) {
 
 void Session::setPriority(int num, int weight) {
     const Entry entry(*this);
-    if (weight < 1 || weight > kMaxPriority) {
-        MErr(Format(Format(tr(msg::PriorityOutOfRange), std::to_string(weight)),
-                    std::to_string(num)));
+    int checked = 1;
+    const std::string where = Say(s_.CurrentLanguage, msg::ParameterLabel, {std::to_string(num)});
+    if (const Refusal r = CheckPriority(where, weight, checked)) {
+        MErr(r.text(s_.CurrentLanguage));
         return;
     }
     if (weight == priority(num)) return;

@@ -14,6 +14,7 @@
 
 #include "database/catalog.h"
 #include "link/port.h"
+#include "monitor/monitor_settings.h"
 #include "monitor/watch.h"
 #include "session/diagnosis.h"
 #include "session/events.h"
@@ -92,7 +93,7 @@ public:
     // message; 1, the default, removes the parameter's priority.
     void setPriority(int num, int weight);
     int priority(int num) const;
-    static constexpr int kMaxPriority = 10;
+    static constexpr int kMaxPriority = kPriorityMax;
     // Echoes in a row that are not what was sent (noise on the line, a line that carries
     // something else) before the session ends with No Communication. Each counts as a restart
     // and its request's answer is not used; at the slowest schedule (one request every 70 ms)

@@ -120,6 +120,8 @@ void TFormDarvex::loadMonitor() {
 
 void TFormDarvex::sendMonitor(bool derived) {
     post([alarms = monitor_.alarms()](Session& s) { s.setAlarms(alarms); });
+    for (const auto& [num, p] : monitor_.params)
+        post([num = num, weight = p.priority](Session& s) { s.setPriority(num, weight); });
     if (derived)
         post([channels = monitor_.derived](Session& s) { s.setDerivedChannels(channels); });
 }

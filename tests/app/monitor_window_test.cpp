@@ -9,6 +9,7 @@
 #include <QMenu>
 
 #include "gui_fixture.h"
+#include "session/session.h"
 #include "shell/alarm_sound.h"
 
 namespace darvex {
@@ -133,6 +134,9 @@ TEST_F(MonitorWindow, TheAlarmDialogRefusesBadLimitsAndKeepsAGoodOne) {
                   .toObject()["priority"]
                   .toInt(),
               4);
+    int priority = 0;  // the engine has it too: fast polling asks by it
+    w().engine().postAndWait([&](Session& s) { priority = s.priority(num); });
+    EXPECT_EQ(priority, 4);
 }
 
 TEST_F(MonitorWindow, ADerivedChannelFromTheMenuIsShownAfterThePolledOnes) {

@@ -244,6 +244,10 @@ TEST_F(CliRun, DerivedChannelIsAColumnAfterTheParameters) {
     }
     EXPECT_GT(rows, 15);
     EXPECT_NE(r.out.find("Twice 1250.00 rpm | Raw 128.00"), std::string::npos) << r.out;
+    // The values per second are the unit's answers: a derived channel is not one.
+    const std::size_t rate = r.err.find("values per second: ");
+    ASSERT_NE(rate, std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("Twice", rate), std::string::npos) << r.err;
 
     r = run("--sim " + scenario(kEngine) + " log 1 28 --duration 1 --alarm '28>0'");
     EXPECT_EQ(r.exit, 2);

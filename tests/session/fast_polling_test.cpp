@@ -254,7 +254,7 @@ TEST_F(FastPolling, LogRowsFollowTheHighestPriority) {
             const auto* box = std::get_if<ev::MessageBox>(&events.back().event);
             ASSERT_TRUE(box);
             EXPECT_EQ(box->text,
-                      "Priority 11 of parameter 99: a priority is a whole number from 1 to 10");
+                      "parameter 99: the priority 11 is not a whole number from 1 to 10");
             EXPECT_EQ(session->priority(99), 1);
         }
         pollThree(true);
