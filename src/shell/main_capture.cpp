@@ -30,7 +30,6 @@ void TFormDarvex::setUpCapture() {
 
     captureBar_ = new QProgressBar(this);
     captureBar_->setObjectName("StatusCapture");
-    captureBar_->setMaximumWidth(220);
     captureBar_->setMaximumHeight(14);
     captureBar_->hide();
     ui->StatusBar1->addPermanentWidget(captureBar_);
@@ -48,6 +47,11 @@ void TFormDarvex::retranslateCapture() {
     // The bar fills in its own value and maximum (%v, %m).
     captureBar_->setFormat(QString::fromStdString(
         Format(Format(tr2(msg::CaptureProgress).toStdString(), "%v"), "%m")));
+    // Wide enough for its whole text (192 requests at most), in the language shown.
+    captureBar_->setFixedWidth(
+        captureBar_->fontMetrics().horizontalAdvance(QString::fromStdString(
+            Format(Format(tr2(msg::CaptureProgress).toStdString(), "192"), "192"))) +
+        24);
     captureBar_->setAccessibleName(tr2(msg::CaptureTitle));
 }
 
