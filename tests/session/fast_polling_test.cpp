@@ -16,6 +16,9 @@ struct Timed {
 class FastPolling : public ::testing::Test {
 protected:
     void make(const std::string& scenario, int family = kEngine) {
+        // A second unit in one test: the session and its clock go before the port they use.
+        clock.reset();
+        session.reset();
         ecu = std::make_unique<VirtualEcu>(ParseScenario(scenario, "test"));
         session = std::make_unique<Session>(*ecu, [this](const Event& e) {
             events.push_back({ecu->nowNs(), e});
