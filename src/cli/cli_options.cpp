@@ -210,7 +210,7 @@ std::string ParseWatch(const std::vector<std::string>& alarms,
 // options' values as they came.
 std::string CheckPriorities(const std::vector<std::string>& given, CliOptions& o) {
     auto says = [&](const Msg& m, const std::string& value, const std::string& num = "") {
-        return Format(Format(StringTranslate(o.lang, m), ShortQuote(value)), num);
+        return Say(o.lang, m, {ShortQuote(value), num});
     };
     if (!given.empty() && !o.fast) return StringTranslate(o.lang, msg::PriorityWithFast);
     std::set<long> logged, seen;

@@ -76,8 +76,8 @@ std::string ScanSummary::text() const {
         else
             silent.push_back(step.request);
     }
-    s += Format(Format(tr(msg::SummaryAnswered), std::to_string(answered)),
-                std::to_string(steps_.size())) +
+    s += Say(language_, msg::SummaryAnswered,
+             {std::to_string(answered), std::to_string(steps_.size())}) +
          "\n";
     if (ended_) s += tr(complete_ ? msg::SummaryComplete : msg::SummaryIncomplete) + "\n";
     s += "\n" + tr(msg::SummaryAnswers) + "\n";

@@ -3,6 +3,7 @@
 // code picks one.
 
 #include <string>
+#include <vector>
 
 namespace darvex {
 
@@ -17,6 +18,9 @@ std::string StringTranslate(const std::string& language, const Msg& m);
 // printf-style formatting of one translated pattern ("Tact: %u").
 std::string Format(const std::string& pattern, unsigned long value);
 std::string Format(const std::string& pattern, const std::string& value);
+// The translated pattern with its "%s" filled in order by `args` (a missing one left empty);
+// what an argument holds is never read as a pattern.
+std::string Say(const std::string& language, const Msg& m, const std::vector<std::string>& args);
 
 namespace msg {
 inline constexpr Msg Error{"Error", "Ошибка"};

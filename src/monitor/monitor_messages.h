@@ -60,7 +60,6 @@ inline constexpr Msg AlarmBelow{"Alarm: %s %s is below %s", "Тревога: %s 
 
 // `m` in `language` with each "%s" replaced by the next of `args`, in order (an argument's own
 // "%s" stays as it is).
-std::string Say(const std::string& language, const Msg& m, const std::vector<std::string>& args);
 
 // Input refused: the text, and the arguments that say what and where.
 struct Refusal {

@@ -112,16 +112,6 @@ std::string Hex(const Bytes& bytes) {
     return s;
 }
 
-std::string Fill(const std::string& language, const Msg& pattern,
-                 std::initializer_list<std::string> values) {
-    std::string text = StringTranslate(language, pattern);
-    for (const std::string& v : values) {
-        const std::size_t at = text.find("%s");
-        if (at == std::string::npos) break;
-        text.replace(at, 2, v);
-    }
-    return text;
-}
 }  // namespace
 
 const Msg& DiagnosisStageMessage(DiagnosisStage stage) {
@@ -214,25 +204,25 @@ std::vector<std::string> SeenLines(const DiagnosisSeen& s, const std::string& la
     const auto n = [](int64_t v) { return std::to_string(v); };
     std::vector<std::string> out;
     out.push_back(
-        Fill(language, kPort, {s.port, StringTranslate(language, s.portOpen ? kOpen : kClosed)}));
+        Say(language, kPort, {s.port, StringTranslate(language, s.portOpen ? kOpen : kClosed)}));
     if (s.family >= 0 && s.family < kUnitFamilies)
-        out.push_back(Fill(language, kFamily, {UnitFamilyName(UnitFamily(s.family)), n(s.baud)}));
+        out.push_back(Say(language, kFamily, {UnitFamilyName(UnitFamily(s.family)), n(s.baud)}));
     if (s.addressSent) out.push_back(StringTranslate(language, kAddress));
-    out.push_back(Fill(language, kBytes, {n(s.bytesSent), n(s.bytesReceived), n(s.echoBytes)}));
-    if (s.spoiledEchoes > 0) out.push_back(Fill(language, kSpoiled, {n(s.spoiledEchoes)}));
-    if (s.earlyBytes > 0) out.push_back(Fill(language, kEarly, {n(s.earlyBytes)}));
-    if (s.firstByteMs >= 0) out.push_back(Fill(language, kFirst, {n(s.firstByteMs)}));
-    out.push_back(Fill(language, kRate, {n(s.bytesPerSecond), n(s.silentMs)}));
+    out.push_back(Say(language, kBytes, {n(s.bytesSent), n(s.bytesReceived), n(s.echoBytes)}));
+    if (s.spoiledEchoes > 0) out.push_back(Say(language, kSpoiled, {n(s.spoiledEchoes)}));
+    if (s.earlyBytes > 0) out.push_back(Say(language, kEarly, {n(s.earlyBytes)}));
+    if (s.firstByteMs >= 0) out.push_back(Say(language, kFirst, {n(s.firstByteMs)}));
+    out.push_back(Say(language, kRate, {n(s.bytesPerSecond), n(s.silentMs)}));
     if (s.answerLength > 0) {
         if (s.wakeupAnswer.empty())
             out.push_back(StringTranslate(language, kNoAnswer));
         else
             out.push_back(
-                Fill(language, kAnswer,
-                     {Hex(s.wakeupAnswer), n(int64_t(s.wakeupAnswer.size())), n(s.answerLength)}));
+                Say(language, kAnswer,
+                    {Hex(s.wakeupAnswer), n(int64_t(s.wakeupAnswer.size())), n(s.answerLength)}));
     }
     if (!s.identifier.empty())
-        out.push_back(Fill(language, kId, {s.identifier}) +
+        out.push_back(Say(language, kId, {s.identifier}) +
                       (s.identified ? " (" + StringTranslate(language, kKnown) + ")" : ""));
     return out;
 }

@@ -45,13 +45,12 @@ void TFormDarvex::retranslateCapture() {
     capture_->setText(tr2(msg::CaptureOffer));
     capture_->setAccessibleName(tr2(msg::CaptureTitle));
     // The bar fills in its own value and maximum (%v, %m).
-    captureBar_->setFormat(QString::fromStdString(
-        Format(Format(tr2(msg::CaptureProgress).toStdString(), "%v"), "%m")));
+    captureBar_->setFormat(
+        QString::fromStdString(Say(CurrentLanguage, msg::CaptureProgress, {"%v", "%m"})));
     // Wide enough for its whole text (192 requests at most), in the language shown.
-    captureBar_->setFixedWidth(
-        captureBar_->fontMetrics().horizontalAdvance(QString::fromStdString(
-            Format(Format(tr2(msg::CaptureProgress).toStdString(), "192"), "192"))) +
-        24);
+    captureBar_->setFixedWidth(captureBar_->fontMetrics().horizontalAdvance(QString::fromStdString(
+                                   Say(CurrentLanguage, msg::CaptureProgress, {"192", "192"}))) +
+                               24);
     captureBar_->setAccessibleName(tr2(msg::CaptureTitle));
 }
 
@@ -63,8 +62,8 @@ void TFormDarvex::captureUnit() {
     if (!catalog_ || summary_) return;
     const ScanPlan plan = PlanScan(*catalog_, ScanRange{});
     const std::string question =
-        Format(Format(tr2(msg::CaptureQuestion).toStdString(), ScanPlanText(plan, CurrentLanguage)),
-               tr2(msg::ScanNeverSent).toStdString());
+        Say(CurrentLanguage, msg::CaptureQuestion,
+            {ScanPlanText(plan, CurrentLanguage), tr2(msg::ScanNeverSent).toStdString()});
     if (!boxes_.ConfirmMsg(tr2(msg::CaptureTitle).toStdString(), question)) return;
     QDir().mkpath(recordingsDir());
     const QString id = ui->MemoID->text().isEmpty() ? "unit" : ui->MemoID->text();

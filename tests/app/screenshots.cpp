@@ -7,6 +7,7 @@
 // same every time.
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -68,6 +69,12 @@ bool Shoot(const QString& dataDir, const QString& outDir, const char* language,
         dmm.setup().SetValue("language", DbValue(std::string(language)));
         dmm.setup().Post();
     }
+    {
+        // An alarm limit the engine speed is over once it runs: the data stream shows it.
+        QFile monitor(QString::fromStdString(u + "monitor.json"));
+        monitor.open(QIODevice::WriteOnly);
+        monitor.write(R"({"parameters": {"1": {"high": 500}}})");
+    }
     Program p(AppPaths{dataDir.toStdString(), u, u}, /*virtualTime=*/true);
     TFormDarvex& w = *p.FormDarvex;
     auto& f = w.form();
@@ -106,6 +113,15 @@ bool Shoot(const QString& dataDir, const QString& outDir, const char* language,
     }
     run(3000);
     ok &= Save(&w, outDir + "data-stream" + suffix + ".png");
+    // The polled list's menu: the alarm limits of its first row.
+    f.ListViewDestination->setCurrentCell(0, 0);
+    QTimer::singleShot(0, [&] {
+        Pump(50);
+        QWidget* dialog = QApplication::activeModalWidget();
+        ok &= dialog && Save(dialog, outDir + "alarm-dialog" + suffix + ".png");
+        if (auto* d = qobject_cast<QDialog*>(dialog)) d->reject();
+    });
+    w.alarmClick();
 
     // File > Log to file with a marker: the graph's status strip names it, the status bar counts.
     w.chooseLogFile = [&](const QString&) { return w.logsDir() + "/car.csv"; };
