@@ -498,7 +498,7 @@ void CliJob::startLog() {
         for (std::size_t k = 0; k < options_.derived.size(); ++k)
             if (!c.num && options_.derived[k].name == c.channel)
                 triggerNum_ = Watch::DerivedNum(static_cast<int>(k));
-        trigger_ = std::make_unique<LogTrigger>(c, options_.pre, options_.post);
+        trigger_ = std::make_unique<LogTrigger>(options_.pre, options_.post);
         out_.note(t(), "trigger",
                   {{"state", "armed"}, {"condition", QString::fromStdString(triggerText())}},
                   "trigger: armed, waiting for " + triggerText());
@@ -518,17 +518,18 @@ void CliJob::writeCycle() {
         human += (human.empty() ? "" : " | ") + v.name + " " + v.text +
                  (v.unit.empty() ? "" : " " + v.unit);
     }
-    std::optional<double> triggerValue;
+    // A row without the trigger channel's value is one where the condition does not hold.
+    bool triggerHolds = false;
     if (trigger_) {
         const auto it = cycle_.values().find(triggerNum_);
-        if (it != cycle_.values().end()) triggerValue = it->second.value;
+        triggerHolds = it != cycle_.values().end() && options_.trigger->holds(it->second.value);
     }
     std::vector<std::string> cells = cycle_.row(logNums_);
     char time[32];
     std::snprintf(time, sizeof time, "%8.3f s  ",
                   static_cast<double>(session_.now() - logStartedAt_) / 1000.0);
     if (!out_.json()) out_.result(t(), "cycle", {}, time + human);
-    if (trigger_) return triggerRow(session_.now(), std::move(cells), triggerValue);
+    if (trigger_) return triggerRow(session_.now(), std::move(cells), triggerHolds);
     std::string error;
     if (csv_ &&
         !csv_->row(static_cast<double>(session_.now() - logStartedAt_) / 1000.0, cells, error))
@@ -536,13 +537,12 @@ void CliJob::writeCycle() {
 }
 
 std::string CliJob::triggerText() const {
-    const Condition& c = trigger_->condition();
-    return c.channel + (c.above ? ">" : "<") + LimitText(c.value);
+    return options_.trigger->text();
 }
 
-void CliJob::triggerRow(int64_t ms, std::vector<std::string> cells, std::optional<double> value) {
+void CliJob::triggerRow(int64_t ms, std::vector<std::string> cells, bool holds) {
     const LogTrigger::State was = trigger_->state();
-    const std::vector<LogTrigger::Row> rows = trigger_->take({ms, std::move(cells)}, value);
+    const std::vector<LogTrigger::Row> rows = trigger_->take({ms, std::move(cells), 0}, holds);
     if (was == LogTrigger::State::Armed && trigger_->state() != LogTrigger::State::Armed) {
         // The file's time 0 is its first row, the oldest one kept before the trigger.
         const double at = double(trigger_->triggeredAt() - trigger_->origin()) / 1000.0;

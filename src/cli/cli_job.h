@@ -60,7 +60,7 @@ private:
     void startLog();
     void writeCycle();
     // With --trigger: the row goes through the trigger, which says what to write and when.
-    void triggerRow(int64_t ms, std::vector<std::string> cells, std::optional<double> value);
+    void triggerRow(int64_t ms, std::vector<std::string> cells, bool holds);
     std::string triggerText() const;
     void reportRate();
     void printParams();

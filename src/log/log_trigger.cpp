@@ -4,14 +4,11 @@
 
 namespace darvex {
 
-LogTrigger::LogTrigger(Condition condition, double preSeconds, double postSeconds)
-    : condition_(std::move(condition)),
-      preMs_(std::llround(preSeconds * 1000)),
-      postMs_(std::llround(postSeconds * 1000)) {}
+LogTrigger::LogTrigger(double preSeconds, double postSeconds)
+    : preMs_(std::llround(preSeconds * 1000)), postMs_(std::llround(postSeconds * 1000)) {}
 
-std::vector<LogTrigger::Row> LogTrigger::take(Row row, std::optional<double> value) {
+std::vector<LogTrigger::Row> LogTrigger::take(Row row, bool holds) {
     std::vector<Row> out;
-    const bool holds = value && condition_.holds(*value);
     switch (state_) {
         case State::Armed:
             buffer_.push_back(std::move(row));

@@ -6,6 +6,8 @@
 #include <locale>
 #include <sstream>
 
+#include "monitor/alarms.h"
+
 namespace darvex {
 
 namespace {
@@ -59,6 +61,10 @@ bool IsChannelName(const std::string& name) {
     double number = 0;
     if (name.empty() || name != Trim(name) || ParseNumber(name, number)) return false;
     return name.find_first_of("[]=<>,;\"") == std::string::npos;
+}
+
+std::string Condition::text() const {
+    return channel + (above ? ">" : "<") + LimitText(value);
 }
 
 Refusal ParseCondition(const std::string& text, Condition& out) {

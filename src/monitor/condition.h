@@ -15,6 +15,8 @@ struct Condition {
     bool above = true;       // ">": the value must be above `value`; "<": below it
     double value = 0;
     bool holds(double v) const { return above ? v > value : v < value; }
+    // As the user reads it back: "21>6000", the value as an alarm's limit is written.
+    std::string text() const;
 };
 
 // Reads "NUM>VALUE" or "NUM<VALUE" (spaces around the parts allowed). Refused with what is

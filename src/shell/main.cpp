@@ -36,6 +36,7 @@
 #include "shell/formshareinfo.h"
 #include "shell/help_window.h"
 #include "shell/log_viewer.h"
+#include "shell/monitor_dialog.h"
 #include "shell/perfomance.h"
 #include "shell/program.h"
 #include "shell/translation.h"
@@ -144,6 +145,7 @@ TFormDarvex::TFormDarvex(Program& program, bool virtualTime)
     chooseLogFile = [this](const QString& suggested) {
         return QFileDialog::getSaveFileName(this, tr2(LogCaption), suggested, tr2(LogFiles));
     };
+    chooseLogStart = [](MonitorDialog& d) { return d.exec() == QDialog::Accepted; };
     chooseOpenLog = [this](const QString& folder) {
         return QFileDialog::getOpenFileName(this, tr2(OpenLogCaption), folder,
                                             tr2(LogFiles) + ";;" + tr2(AllFiles));

@@ -60,11 +60,19 @@ constexpr Msg LogRunning{"Log: %1, %2 rows", "Журнал: %1, строк: %2"}
 constexpr Msg LogSaved{"Log saved: %1, %2 rows", "Журнал сохранён: %1, строк: %2"};
 constexpr Msg LogEmpty{"The log got no value; no file was written",
                        "Журнал не получил ни одного значения; файл не записан"};
+// A log that starts on a trigger, while it waits (%2: the seconds kept before it).
+constexpr Msg LogArmed{"Log armed: waiting for %1 (keeping %2 s)",
+                       "Журнал ждёт условия %1 (в памяти %2 с)"};
+constexpr Msg LogArmedAlarm{"Log armed: waiting for an alarm (keeping %1 s)",
+                            "Журнал ждёт тревоги (в памяти %1 с)"};
+constexpr Msg LogNotTriggered{"The log's trigger never came; no file was written",
+                              "Условие запуска журнала не наступило; файл не записан"};
 constexpr Msg OpenLogCaption{"Open log", "Открыть журнал"};
 constexpr Msg AllFiles{"All files (*)", "Все файлы (*)"};
 constexpr Msg MarkerAt{"Marker %1 at %2 s", "Метка %1 на %2 с"};
 
 struct Program;
+class MonitorDialog;
 class ScanSummary;
 class AdapterLink;
 class FtdiLibrary;
@@ -133,11 +141,16 @@ public:
     std::vector<FileInUse> filesInUse() const;
     QLabel* recordingLabel() const { return recording_; }
     // File > Log to file: checked, asks for a file (`chooseLogFile`, a save dialog in the
-    // user's logs folder; tests answer it themselves) and logs every polled parameter from then
-    // on (ValueLog); unchecked, or when the session ends, the log ends and the status bar says
-    // what was saved. A log that cannot be written ends with its message.
+    // user's logs folder; tests answer it themselves), then how the log starts
+    // (`chooseLogStart`: at once, when a condition on a polled channel holds, or on an alarm,
+    // with the seconds kept before and logged after; the last answer is offered again), and
+    // logs every polled parameter from then on (ValueLog); unchecked, or when the session ends,
+    // or the post seconds after a trigger are over, the log ends and the status bar says what
+    // was saved. A log that cannot be written ends with its message.
     void menuitem_LogToFileClick(bool checked);
     std::function<QString(const QString& suggested)> chooseLogFile;
+    // The start dialog shown (exec) in the program; tests answer it themselves. False: cancelled.
+    std::function<bool(MonitorDialog& dialog)> chooseLogStart;
     QString logsDir() const;  // "logs" in the user's data folder
     // File > Open log: a log chosen in the user's logs folder (`chooseOpenLog`, an open dialog;
     // tests answer it themselves) in a log viewer of its own, while a session may go on.
@@ -246,6 +259,9 @@ private:
     void scheduleDrain();
     void logRow(const ev::LogRow& row);  // a row of the log (main_log.cpp)
     void endLog();
+    // The start dialog's answer; false when cancelled.
+    bool askLogStart(LogStart& start);
+    void showLogState();  // armed, or the file and its rows
     void post(EngineHost::Command cmd) { host_.post(std::move(cmd)); }
     // The capture's events (main_capture.cpp): the offer, its progress and its files.
     void setUpCapture();  // the offer's button and the progress bar, hidden
@@ -284,8 +300,13 @@ private:
     bool draining_ = false;
     SessionFacts facts_;
     MainLook look_;
-    MemoLog memo_;                          // what Memo1 shows
-    std::unique_ptr<ValueLog> log_;         // while File > Log to file is on
+    MemoLog memo_;                   // what Memo1 shows
+    std::unique_ptr<ValueLog> log_;  // while File > Log to file is on
+    // The start dialog's fields as last taken, offered again in this session.
+    struct LogStartFields {
+        int how = 0;  // LogStart::How
+        QString condition, pre = "10", post = "10";
+    } logStart_;
     std::vector<ev::GraphChannel> polled_;  // the poll list, as the engine last said
     // The open port's warning that it cannot draw the wake-up's break, until the first Start
     // shows it; the port it was looked up for.

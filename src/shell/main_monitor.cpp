@@ -35,8 +35,6 @@ constexpr Msg UnitField{"Unit", "Единица"};
 constexpr Msg FormulaField{"Formula", "Формула"};
 constexpr Msg FormulaHint{"Parameters by number: P12 * P1 / 1200",
                           "Параметры по номеру: P12 * P1 / 1200"};
-constexpr Msg OkButton{"OK", "ОК"};
-constexpr Msg CancelButton{"Cancel", "Отмена"};
 constexpr Msg CannotSave{"Cannot write %1: %2", "Не удалось записать %1: %2"};
 constexpr Msg NoAudioDevice{"No audio device: alarms are silent",
                             "Нет звукового устройства: тревоги без звука"};

@@ -1,5 +1,6 @@
 #include "shell/monitor_dialog.h"
 
+#include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,16 +16,16 @@ MonitorDialog::MonitorDialog(const QString& title, const std::vector<Field>& fie
     : QDialog(parent) {
     setObjectName("MonitorDialog");
     setWindowTitle(title);
-    auto* form = new QFormLayout;
+    form_ = new QFormLayout;
     for (const Field& f : fields) {
         auto* edit = new QLineEdit(f.text, this);
         edit->setObjectName(f.name);
         edit->setAccessibleName(f.label);
-        form->addRow(f.label, edit);  // the row's label is the field's buddy
+        form_->addRow(f.label, edit);  // the row's label is the field's buddy
         fields_.push_back(edit);
     }
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
+    layout->addLayout(form_);
     if (!hint.isEmpty()) {
         auto* note = new QLabel(hint, this);
         note->setObjectName("MonitorHint");
@@ -49,6 +50,23 @@ MonitorDialog::MonitorDialog(const QString& title, const std::vector<Field>& fie
     layout->addLayout(buttons);
     connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+QComboBox* MonitorDialog::addChoice(const QString& name, const QString& label,
+                                    const QStringList& items, int current) {
+    choice_ = new QComboBox(this);
+    choice_->setObjectName(name);
+    choice_->setAccessibleName(label);
+    choice_->addItems(items);
+    choice_->setCurrentIndex(current);
+    form_->insertRow(0, label, choice_);
+    // The keyboard meets it first, as the eye does.
+    std::vector<QWidget*> order{choice_};
+    order.insert(order.end(), fields_.begin(), fields_.end());
+    order.push_back(findChild<QPushButton*>("MonitorOk"));
+    order.push_back(findChild<QPushButton*>("MonitorCancel"));
+    for (std::size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+    return choice_;
 }
 
 QString MonitorDialog::value(int i) const {

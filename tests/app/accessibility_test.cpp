@@ -44,16 +44,9 @@ TEST_F(Accessibility, EveryControlSaysWhatItIs) {
     const QString graph = f().ScrollBox1->accessibleDescription();
     EXPECT_TRUE(graph.startsWith(name + ": ")) << graph.toStdString();
     EXPECT_TRUE(graph.contains(", Min. ") && graph.contains(", Max. ")) << graph.toStdString();
-    // The polled list's dialogs, a refusal shown in each.
+    // The polled list's dialogs and the log's start, a refusal shown in each.
     f().ListViewDestination->setCurrentCell(0, 0);
-    for (auto command :
-         {&TFormDarvex::alarmClick, &TFormDarvex::priorityClick, &TFormDarvex::derivedClick})
-        withMonitorDialog([&] { (w().*command)(); },
-                          [&](MonitorDialog& d) {
-                              d.field(0)->setText("x");
-                              d.accept();
-                              problems << AccessibilityProblems(&d);
-                          });
+    eachMonitorDialogRefusing([&](MonitorDialog& d) { problems << AccessibilityProblems(&d); });
     for (QWidget* dialog : std::initializer_list<QWidget*>{
              program->fSerial, program->formParameters, program->formInfo, program->FormAbout,
              program->fHistory, program->fTestProgress, program->formDiagnosis}) {

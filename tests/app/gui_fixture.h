@@ -9,6 +9,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProgressBar>
@@ -154,6 +156,49 @@ public:
         });
         command();
         EXPECT_TRUE(seen) << "no dialog";
+    }
+
+    // An answer to File > Log to file's start dialog as a person gives it: each of `tries` in
+    // turn (the start: 0 at once, 1 on a condition, 2 on an alarm; the condition, the seconds
+    // before and after) until it takes one, the refusals it showed kept in `refused`.
+    struct LogStartTry {
+        int how;
+        QStringList fields;
+    };
+    static std::function<bool(MonitorDialog&)> AnswerLogStart(std::vector<LogStartTry> tries,
+                                                              QStringList* refused = nullptr) {
+        return [tries, refused](MonitorDialog& d) {
+            for (const LogStartTry& t : tries) {
+                d.choice()->setCurrentIndex(t.how);
+                for (int i = 0; i < t.fields.size(); ++i) d.field(i)->setText(t.fields[i]);
+                d.accept();
+                if (d.result() == QDialog::Accepted) return true;
+                if (refused) *refused << d.problem()->text();
+            }
+            return false;
+        };
+    }
+
+    // Each small dialog of the polled list (a polled row current) and File > Log to file's start
+    // dialog (a unit identified), each showing a refusal, given to `look`.
+    void eachMonitorDialogRefusing(const std::function<void(MonitorDialog&)>& look) {
+        for (auto command :
+             {&TFormDarvex::alarmClick, &TFormDarvex::priorityClick, &TFormDarvex::derivedClick})
+            withMonitorDialog([&] { (w().*command)(); },
+                              [&](MonitorDialog& d) {
+                                  d.field(0)->setText("x");
+                                  d.accept();
+                                  look(d);
+                              });
+        // A condition on a channel that is not polled; cancelled, no log starts.
+        w().chooseLogFile = [this](const QString&) { return w().logsDir() + "/refused.csv"; };
+        withMonitorDialog([&] { f().menuitem_LogToFile->trigger(); },
+                          [&](MonitorDialog& d) {
+                              d.choice()->setCurrentIndex(1);
+                              d.field(0)->setText("x>1");
+                              d.accept();
+                              look(d);
+                          });
     }
 
     static QString virtualEngine() {

@@ -77,7 +77,7 @@ TEST_P(Languages, EveryWindowSpeaksTheChosenLanguage) {
     w().captureButton()->hide();
     w().captureProgress()->hide();
     w().noAudioLabel()->hide();
-    // The polled list's pop-up menu and its dialogs, each showing a refusal.
+    // The polled list's pop-up menu and its dialogs, and the log's start, each showing a refusal.
     f().PCmain->setCurrentWidget(f().TabSheet3);
     f().ListViewSource->setCurrentCell(0, 0);
     f().bAddSingle->click();
@@ -85,14 +85,13 @@ TEST_P(Languages, EveryWindowSpeaksTheChosenLanguage) {
     f().ListViewDestination->setCurrentCell(0, 0);
     for (QAction* item : w().popDestination()->actions())
         if (InOtherLanguage(item->text(), language)) found << item->text();
-    for (auto command :
-         {&TFormDarvex::alarmClick, &TFormDarvex::priorityClick, &TFormDarvex::derivedClick})
-        withMonitorDialog([&] { (w().*command)(); },
-                          [&](MonitorDialog& d) {
-                              d.field(0)->setText("x");
-                              d.accept();
-                              found << OtherLanguageTexts(&d, language);
-                          });
+    eachMonitorDialogRefusing([&](MonitorDialog& d) { found << OtherLanguageTexts(&d, language); });
+    // A log armed on a condition that does not come, and ended: the status bar's words.
+    w().chooseLogStart = AnswerLogStart({{1, {"1>100000", "10", "10"}}});
+    f().menuitem_LogToFile->trigger();
+    found << OtherLanguageTexts(&w(), language);
+    f().menuitem_LogToFile->trigger();
+    found << OtherLanguageTexts(&w(), language);
     // The log viewer on a small log with a bad row, a description that does not match it and a
     // second part; its cursor's readout and its print preview; files that are no log. The
     // channels' names are the file's, so they are kept to letters either language may show.

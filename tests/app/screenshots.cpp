@@ -1,16 +1,19 @@
 // Writes the pictures of the README and the docs: the welcome, a session waking, the main tab
 // with an identified unit, the data-stream tab polling, a log to file with a marker, a recording
 // under way and the recording in the adapter dialog, the adapter dialog, the Clear DTC question,
-// the information window, the help window and the log viewer (opened, zoomed with the cursor
-// under the pointer, a second run overlaid), in English and in Russian. The
+// the information window, the help window, the log viewer (opened, zoomed with the cursor
+// under the pointer, a second run overlaid), the capture of an unknown unit, and a log's start
+// dialog with a log armed on a trigger, in English and in Russian. The
 // session runs in virtual time against the virtual engine unit, so the pictures come out the
 // same every time.
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QProgressBar>
@@ -29,6 +32,7 @@
 #include "shell/formshareinfo.h"
 #include "shell/log_viewer.h"
 #include "shell/main.h"
+#include "shell/monitor_dialog.h"
 #include "shell/program.h"
 #include "ui_SerialNGBasic.h"
 #include "ui_main.h"
@@ -124,6 +128,10 @@ bool Shoot(const QString& dataDir, const QString& outDir, const char* language,
     w.alarmClick();
 
     // File > Log to file with a marker: the graph's status strip names it, the status bar counts.
+    w.chooseLogStart = [](MonitorDialog& d) {  // at once
+        d.accept();
+        return d.result() == QDialog::Accepted;
+    };
     w.chooseLogFile = [&](const QString&) { return w.logsDir() + "/car.csv"; };
     f.menuitem_LogToFile->trigger();
     run(2000);
@@ -253,6 +261,42 @@ bool Shoot(const QString& dataDir, const QString& outDir, const char* language,
     w.captureUnit();
     run(6000);
     ok &= w.captureProgress()->isVisible() && Save(&w, outDir + "capturing" + suffix + ".png");
+    f.ButtonEnd->click();
+    run(100);
+    f.menuitem_ClosePort->trigger();
+    run(10);
+
+    // The engine unit again, with a log waiting for its speed to pass 6000 rpm: the log's start
+    // dialog, then the status bar. Last, so that no picture above changes.
+    p.SelectedPort() = engine;
+    QTimer::singleShot(0, [&] { p.fSerial->accept(); });
+    w.OpenComPort();
+    run(10);
+    f.ButtonGO->click();
+    run(5000);
+    f.PCmain->setCurrentWidget(f.TabSheet3);
+    for (int i = 0; i < 6 && f.ListViewDestination->rowCount() < 6; ++i) {
+        f.ListViewSource->setCurrentCell(0, 0);
+        f.bAddSingle->click();
+        run(20);
+    }
+    run(2000);
+    w.chooseLogFile = [&](const QString&) { return w.logsDir() + "/armed.csv"; };
+    w.chooseLogStart = [&](MonitorDialog& d) {
+        d.choice()->setCurrentIndex(1);
+        d.field(0)->setText("1>6000");
+        d.field(1)->setText("10");
+        d.field(2)->setText("5");
+        QTimer::singleShot(0, [&] {
+            ok &= Save(&d, outDir + "log-start-dialog" + suffix + ".png");
+            d.accept();
+        });
+        return d.exec() == QDialog::Accepted;
+    };
+    f.menuitem_LogToFile->trigger();
+    run(1000);
+    ok &= f.menuitem_LogToFile->isChecked() && Save(&w, outDir + "log-armed" + suffix + ".png");
+    f.menuitem_LogToFile->trigger();
     f.ButtonEnd->click();
     run(100);
     f.menuitem_ClosePort->trigger();

@@ -1,14 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "log/log_trigger.h"
 
 namespace darvex {
 namespace {
 
-Condition Above(double v) {
-    Condition c;
-    EXPECT_FALSE(ParseCondition("21>" + std::to_string(v), c));
-    return c;
+// The condition "above 50" on a row's value; a row without a value does not hold it.
+bool Above50(std::optional<double> v) {
+    return v && *v > 50;
 }
 
 // Rows every 100 ms; what is written (by time), and the trigger's state after each row.
@@ -49,11 +50,11 @@ TEST(LogTrigger, KeepsThePreSecondsWritesWhileItHoldsAndPostSecondsAfter) {
          S::Logging},
     };
     for (const Case& c : cases) {
-        LogTrigger t(Above(50), c.pre, c.post);
+        LogTrigger t(c.pre, c.post);
         std::vector<int64_t> written;
         int64_t ms = 0;
         for (const auto& v : c.values) {
-            for (const auto& row : t.take({ms, {std::to_string(ms)}}, v)) {
+            for (const auto& row : t.take({ms, {std::to_string(ms)}, 0}, Above50(v))) {
                 written.push_back(row.ms);
                 EXPECT_EQ(row.cells, std::vector<std::string>{std::to_string(row.ms)});
             }
@@ -68,10 +69,10 @@ TEST(LogTrigger, KeepsThePreSecondsWritesWhileItHoldsAndPostSecondsAfter) {
 }
 
 TEST(LogTrigger, TheBufferIsBoundedWhateverPreSays) {
-    LogTrigger t(Above(0), LogTrigger::kMaxPreSeconds, 0);
+    LogTrigger t(LogTrigger::kMaxPreSeconds, 0);
     const int64_t rows = static_cast<int64_t>(LogTrigger::kMaxBufferedRows) + 1000;
-    for (int64_t ms = 0; ms < rows; ++ms) ASSERT_TRUE(t.take({ms, {}}, -1).empty());
-    const auto out = t.take({rows, {}}, 1);
+    for (int64_t ms = 0; ms < rows; ++ms) ASSERT_TRUE(t.take({ms, {}, 0}, false).empty());
+    const auto out = t.take({rows, {}, 0}, true);
     ASSERT_EQ(out.size(), LogTrigger::kMaxBufferedRows);
     EXPECT_EQ(out.back().ms, rows);
     EXPECT_EQ(t.origin(), rows - static_cast<int64_t>(LogTrigger::kMaxBufferedRows) + 1);
