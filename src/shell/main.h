@@ -258,7 +258,8 @@ private:
     void monitorChanged(bool derived);
     void sendMonitor(bool derived);
     void retranslateMonitor();
-    // The row's value cell in the alarm colour while its channel's alarm is raised.
+    // The row's value cell in the alarm colour while its channel's alarm is raised (the graph is
+    // told the raised ones with setAlarmed).
     void paintAlarm(int row);
     void soundAlarm(int num, int64_t at);
 

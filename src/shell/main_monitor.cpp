@@ -8,6 +8,7 @@
 #include <QTableWidget>
 
 #include "monitor/watch.h"
+#include "presentation/alarm_colour.h"
 #include "session/session.h"
 #include "shell/alarm_sound.h"
 #include "shell/main.h"
@@ -40,8 +41,6 @@ constexpr Msg CancelButton{"Cancel", "Отмена"};
 constexpr Msg CannotSave{"Cannot write %1: %2", "Не удалось записать %1: %2"};
 constexpr Msg NoAudioDevice{"No audio device: alarms are silent",
                             "Нет звукового устройства: тревоги без звука"};
-const QColor kAlarmColour(192, 0, 0);  // as the recording label's red
-
 QString Q(const std::string& s) {
     return QString::fromStdString(s);
 }
@@ -218,7 +217,7 @@ void TFormDarvex::paintAlarm(int row) {
     QTableWidgetItem* value = list->item(row, 1);
     if (!name || !value) return;
     const bool raised = alarmed_.count(name->data(Qt::UserRole + 1).toInt()) > 0;
-    value->setForeground(raised ? QBrush(kAlarmColour) : QBrush());
+    value->setForeground(raised ? QBrush(QColor(kAlarmColour)) : QBrush());
 }
 
 void TFormDarvex::useAlarmSound(std::unique_ptr<AlarmSound> sound) {

@@ -9,6 +9,9 @@
 #include <QMenu>
 
 #include "gui_fixture.h"
+#include "presentation/alarm_colour.h"
+#include "presentation/graph_geometry.h"
+#include "presentation/oscillograf.h"
 #include "session/session.h"
 #include "shell/alarm_sound.h"
 
@@ -62,6 +65,15 @@ public:
         return cell && cell->foreground().style() != Qt::NoBrush &&
                cell->foreground().color() == QColor(192, 0, 0);
     }
+    // Whether the graph draws channel `i`'s value (its large digits at the top right of its
+    // strip) in the alarm colour.
+    bool graphValueInAlarmColour(int i) {
+        const QImage& image = program->formGR->GR();
+        for (int y = graph::ChannelTop(i) + 24; y < graph::ChannelTop(i) + 44; ++y)
+            for (int x = image.width() - 100; x < image.width(); ++x)
+                if (image.pixel(x, y) == kAlarmColour) return true;
+        return false;
+    }
 };
 
 // Counts the plays; `device`: whether there is an audio device to play on.
@@ -82,6 +94,7 @@ TEST_F(MonitorWindow, AnAlarmOfMonitorJsonIsShownInItsCellAndTheMemo) {
     writeMonitorFile(QString(R"({"parameters": {"%1": {"low": 100000}}})").arg(kFirstNum).toUtf8());
     ASSERT_EQ(identifyAndPoll(), kFirstNum);
     EXPECT_TRUE(valueInAlarmColour(0));
+    EXPECT_TRUE(graphValueInAlarmColour(1));
     const QString name = f().ListViewDestination->item(0, 0)->text();
     EXPECT_TRUE(f().Memo1->toPlainText().contains("Alarm: " + name + " "))
         << f().Memo1->toPlainText().toStdString();
@@ -95,6 +108,7 @@ TEST_F(MonitorWindow, AnAlarmOfMonitorJsonIsShownInItsCellAndTheMemo) {
     f().ButtonGO->click();
     run(5000);
     EXPECT_FALSE(valueInAlarmColour(0));
+    EXPECT_FALSE(graphValueInAlarmColour(1));
 }
 
 // A file that cannot be read is named once and set aside; the program goes on.
