@@ -34,6 +34,15 @@ inline constexpr Msg DerivedNameClash{"Derived channel %s: a parameter has this 
                                       "Вычисляемый канал %s: так называется параметр"};
 inline constexpr Msg DerivedNameTwice{"Derived channel %s is defined twice",
                                       "Вычисляемый канал %s задан дважды"};
+inline constexpr Msg DerivedNoFormula{"Derived channel %s has no formula",
+                                      "У вычисляемого канала %s нет формулы"};
+inline constexpr Msg DerivedMinNotNumber{"Derived channel %s: the minimum %s is not a number",
+                                         "Вычисляемый канал %s: минимум %s не число"};
+inline constexpr Msg DerivedMaxNotNumber{"Derived channel %s: the maximum %s is not a number",
+                                         "Вычисляемый канал %s: максимум %s не число"};
+inline constexpr Msg DerivedRangeEmpty{
+    "Derived channel %s: the minimum %s is not below the maximum %s",
+    "Вычисляемый канал %s: минимум %s не меньше максимума %s"};
 inline constexpr Msg DerivedTooMany{"No more than 10 derived channels",
                                     "Не более 10 вычисляемых каналов"};
 inline constexpr Msg GraphFull{"The graph shows at most 20 channels, derived channels included",

@@ -34,8 +34,13 @@ constexpr Msg DerivedTitle{"Derived channel", "Вычисляемый канал
 constexpr Msg NameField{"Name", "Имя"};
 constexpr Msg UnitField{"Unit", "Единица"};
 constexpr Msg FormulaField{"Formula", "Формула"};
-constexpr Msg FormulaHint{"Parameters by number: P12 * P1 / 1200",
-                          "Параметры по номеру: P12 * P1 / 1200"};
+constexpr Msg MinField{"Minimum", "Минимум"};
+constexpr Msg MaxField{"Maximum", "Максимум"};
+constexpr Msg FormulaHint{
+    "Parameters by number: P12 * P1 / 1200. Minimum and maximum: the graph's scale; an alarm "
+    "clears once the value is back by 2 % of this range.",
+    "Параметры по номеру: P12 * P1 / 1200. Минимум и максимум - шкала графика; тревога "
+    "снимается, когда значение вернётся на 2 % этого диапазона."};
 constexpr Msg OkButton{"OK", "ОК"};
 constexpr Msg CancelButton{"Cancel", "Отмена"};
 constexpr Msg CannotSave{"Cannot write %1: %2", "Не удалось записать %1: %2"};
@@ -182,13 +187,18 @@ void TFormDarvex::derivedClick() {
     MonitorDialog d(tr2(DerivedTitle),
                     {{"DerivedName", tr2(NameField), Q(c.name)},
                      {"DerivedUnit", tr2(UnitField), Q(c.unit)},
-                     {"DerivedFormula", tr2(FormulaField), Q(c.formula)}},
+                     {"DerivedFormula", tr2(FormulaField), Q(c.formula)},
+                     {"DerivedMin", tr2(MinField), Q(LimitText(c.min))},
+                     {"DerivedMax", tr2(MaxField), Q(LimitText(c.max))}},
                     tr2(FormulaHint), tr2(OkButton), tr2(CancelButton), this);
     std::vector<DerivedChannel> channels;
     d.check = [&] {
         c.name = d.value(0).toStdString();
         c.unit = d.value(1).toStdString();
         c.formula = d.value(2).toStdString();
+        if (const Refusal r = ParseDerivedRange("\"" + c.name + "\"", d.value(3).toStdString(),
+                                                d.value(4).toStdString(), c))
+            return Q(r.text(CurrentLanguage));
         channels = monitor_.derived;
         if (edit)
             channels[k] = c;

@@ -159,11 +159,15 @@ TEST_F(MonitorWindow, ADerivedChannelFromTheMenuIsShownAfterThePolledOnes) {
     const QString polled = f().ListViewDestination->item(0, 0)->text();
     const QString formula = QString("P%1*2").arg(num);
     const QStringList refused =
-        answer(&TFormDarvex::derivedClick,
-               {{"", "", formula}, {polled, "", formula}, {"Twice", "x", formula}});
-    ASSERT_EQ(refused.size(), 2);
+        answer(&TFormDarvex::derivedClick, {{"", "", formula},
+                                            {polled, "", formula},
+                                            {"Twice", "x", formula, "10", "5"},
+                                            {"Twice", "x", formula, "-10", "250"}});
+    ASSERT_EQ(refused.size(), 3);
     EXPECT_TRUE(refused[0].startsWith("Derived channel ")) << refused[0].toStdString();
     EXPECT_TRUE(refused[1].endsWith(": a parameter has this name")) << refused[1].toStdString();
+    EXPECT_EQ(refused[2].toStdString(),
+              "Derived channel \"Twice\": the minimum 10 is not below the maximum 5");
     run(1000);
     ASSERT_EQ(f().ListViewDestination->rowCount(), 2);
     EXPECT_EQ(f().ListViewDestination->item(1, 0)->text(), "Twice");
@@ -172,6 +176,11 @@ TEST_F(MonitorWindow, ADerivedChannelFromTheMenuIsShownAfterThePolledOnes) {
     const QJsonArray derived = readMonitorFile()["derived"].toArray();
     ASSERT_EQ(derived.size(), 1);
     EXPECT_EQ(derived[0].toObject()["formula"].toString(), formula);
+    EXPECT_EQ(derived[0].toObject()["min"].toDouble(), -10);
+    EXPECT_EQ(derived[0].toObject()["max"].toDouble(), 250);
+    ASSERT_EQ(program->formGR->PollCount, 2);  // the engine has the range: the graph's scale
+    EXPECT_EQ(program->formGR->PollParams[2].Min, -10);
+    EXPECT_EQ(program->formGR->PollParams[2].Max, 250);
 
     // Removed from its own row's menu.
     f().ListViewDestination->setCurrentCell(1, 0);

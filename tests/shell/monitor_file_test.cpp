@@ -53,6 +53,7 @@ TEST_F(MonitorFileTest, MissingGivesNothingAndSavedComesBackAsItWas) {
     EXPECT_EQ(back.settings.derived[0].formula, "P12*P1/1200");
     EXPECT_EQ(back.settings.derived[0].limits.high, 85.0);
     EXPECT_EQ(back.settings.derived[1].min, -100.0);
+    EXPECT_EQ(back.settings.derived[1].max, 200.0);
     EXPECT_EQ(back.settings.derived[1].unit, "kPa");
 }
 
@@ -95,7 +96,10 @@ TEST_F(MonitorFileTest, RefusedEntriesAreLeftOutOneByOne) {
         {"name": "", "formula": "P1"},
         {"name": "Duty", "formula": "P2"},
         {"name": "NoFormula"},
-        {"name": "Low", "formula": "P1", "low": 5, "high": 1}]})");
+        {"name": "Low", "formula": "P1", "low": 5, "high": 1},
+        {"name": "Flat", "formula": "P1", "min": 50, "max": 50},
+        {"name": "Upside", "formula": "P1", "min": 200},
+        {"name": "Words", "formula": "P1", "max": "high"}]})");
     const MonitorFile f = LoadMonitorFile(path);
     const std::vector<std::string> expected = {
         "parameter 22: the limit \"abc\" is not a number",
@@ -107,6 +111,9 @@ TEST_F(MonitorFileTest, RefusedEntriesAreLeftOutOneByOne) {
         "Derived channel \"Duty\" is defined twice",
         "Derived channel \"NoFormula\": write NAME[UNIT]=FORMULA",
         "\"Low\": the low limit 5 is above the high limit 1",
+        "Derived channel \"Flat\": the minimum 50 is not below the maximum 50",
+        "Derived channel \"Upside\": the minimum 200 is not below the maximum 100",
+        "Derived channel \"Words\": the maximum \"high\" is not a number",
     };
     ASSERT_EQ(f.messages.size(), expected.size());
     for (const std::string& part : expected) {
@@ -121,6 +128,8 @@ TEST_F(MonitorFileTest, RefusedEntriesAreLeftOutOneByOne) {
     ASSERT_EQ(f.settings.derived.size(), 1u);
     EXPECT_EQ(f.settings.derived[0].formula, "P1");
     EXPECT_TRUE(QFile::exists(QString::fromStdString(path)));  // a readable file stays
+    // A range not given is the default one.
+    EXPECT_EQ(f.settings.derived[0].max, 100.0);
 }
 
 }  // namespace
