@@ -61,6 +61,8 @@ inline constexpr Msg MonitorFileBad{
     "приоритеты и вычисляемые каналы начинаются пустыми"};
 inline constexpr Msg MonitorEntryBad{"The monitor settings %s: %s; this entry is left out",
                                      "Настройки наблюдения %s: %s; эта запись пропущена"};
+inline constexpr Msg SoundNotSwitch{"\"sound\" is %s, neither true nor false",
+                                    "\"sound\" - %s, не true и не false"};
 inline constexpr Msg NotParameterNumber{"%s is not a parameter number", "%s не номер параметра"};
 inline constexpr Msg ParameterLabel{"parameter %s", "параметр %s"};
 inline constexpr Msg AlarmAbove{"Alarm: %s %s is above %s", "Тревога: %s %s выше %s"};

@@ -119,6 +119,13 @@ MonitorFile LoadMonitorFile(const std::string& path, const std::string& language
         }
         out.settings.params[*num] = p;
     }
+    if (root.contains("sound")) {
+        const QJsonValue v = root.value("sound");
+        if (v.isBool())
+            out.settings.sound = v.toBool();
+        else
+            leftOut({&msg::SoundNotSwitch, {JsonText(v)}});
+    }
     std::set<std::string> names;
     for (const QJsonValue& v : root.value("derived").toArray()) {
         const QJsonObject o = v.toObject();
@@ -170,7 +177,7 @@ bool SaveMonitorFile(const std::string& path, const MonitorSettings& settings, s
         WriteLimits(c.limits, o);
         derived.append(o);
     }
-    const QJsonObject root{{"parameters", params}, {"derived", derived}};
+    const QJsonObject root{{"parameters", params}, {"derived", derived}, {"sound", settings.sound}};
     return ReplacingFile::Replace(path, QJsonDocument(root).toJson().toStdString(), error);
 }
 

@@ -74,6 +74,7 @@ public:
                 if (image.pixel(x, y) == kAlarmColour) return true;
         return false;
     }
+    QAction* soundItem() { return w().popDestination()->findChild<QAction*>("AlarmSoundItem"); }
 };
 
 // Counts the plays; `device`: whether there is an audio device to play on.
@@ -215,6 +216,40 @@ TEST_F(MonitorWindow, ARaisedAlarmSoundsOnceOrTheStatusBarSaysThereIsNoAudioDevi
         }
         program.reset();
     }
+}
+
+// Switched off from the menu, a raised alarm is silent and the rest of it as before; the switch
+// is kept in monitor.json for the next start.
+TEST_F(MonitorWindow, TheAlarmSoundSwitchedOffIsSilentAndStaysOff) {
+    writeMonitorFile(QString(R"({"parameters": {"%1": {"low": 100000}}})").arg(kFirstNum).toUtf8());
+    int plays = 0;
+    start(true);
+    w().useAlarmSound(std::make_unique<FakeSound>(plays, true));
+    ASSERT_NE(soundItem(), nullptr);
+    EXPECT_TRUE(soundItem()->isCheckable() && soundItem()->isChecked());  // on without "sound"
+    EXPECT_EQ(soundItem()->text(), "Alarm sound");
+    soundItem()->trigger();
+    EXPECT_FALSE(soundItem()->isChecked());
+    const QJsonValue off = readMonitorFile()["sound"];
+    EXPECT_TRUE(off.isBool() && !off.toBool());
+    EXPECT_EQ(readMonitorFile()["parameters"].toObject().size(), 1);  // the rest kept
+    ASSERT_TRUE(openPort(virtualEngine()));
+    f().ButtonGO->click();
+    run(5000);
+    f().ListViewSource->setCurrentCell(0, 0);
+    f().bAddSingle->click();
+    run(5000);
+    EXPECT_EQ(plays, 0);
+    EXPECT_TRUE(valueInAlarmColour(0));
+    EXPECT_TRUE(f().Memo1->toPlainText().contains(" is below 100000"));
+    EXPECT_FALSE(w().noAudioLabel()->isVisible());
+
+    program.reset();
+    start(true);
+    EXPECT_FALSE(soundItem()->isChecked());
+    soundItem()->trigger();
+    const QJsonValue on = readMonitorFile()["sound"];
+    EXPECT_TRUE(on.isBool() && on.toBool());
 }
 
 }  // namespace
