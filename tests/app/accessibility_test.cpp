@@ -45,15 +45,8 @@ TEST_F(Accessibility, EveryControlSaysWhatItIs) {
     EXPECT_TRUE(graph.startsWith(name + ": ")) << graph.toStdString();
     EXPECT_TRUE(graph.contains(", Min. ") && graph.contains(", Max. ")) << graph.toStdString();
     // The polled list's dialogs, a refusal shown in each.
-    f().ListViewDestination->setCurrentCell(0, 0);
-    for (auto command :
-         {&TFormDarvex::alarmClick, &TFormDarvex::priorityClick, &TFormDarvex::derivedClick})
-        withMonitorDialog([&] { (w().*command)(); },
-                          [&](MonitorDialog& d) {
-                              d.field(0)->setText("x");
-                              d.accept();
-                              problems << AccessibilityProblems(&d);
-                          });
+    eachMonitorDialog([&](MonitorDialog& d) { problems << AccessibilityProblems(&d); });
+    problems << MenuProblems(w().popDestination());
     for (QWidget* dialog : std::initializer_list<QWidget*>{
              program->fSerial, program->formParameters, program->formInfo, program->FormAbout,
              program->fHistory, program->fTestProgress, program->formDiagnosis}) {

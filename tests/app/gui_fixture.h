@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProgressBar>
@@ -154,6 +155,21 @@ public:
         });
         command();
         EXPECT_TRUE(seen) << "no dialog";
+    }
+    // Each dialog of the polled list's first row (Alarm…, Priority…, Derived channel…), given to
+    // `look` with a refusal shown: every field holds "x" and OK was pressed.
+    void eachMonitorDialog(const std::function<void(MonitorDialog&)>& look) {
+        f().ListViewDestination->setCurrentCell(0, 0);
+        for (auto command :
+             {&TFormDarvex::alarmClick, &TFormDarvex::priorityClick, &TFormDarvex::derivedClick})
+            withMonitorDialog([&] { (w().*command)(); },
+                              [&](MonitorDialog& d) {
+                                  for (QLineEdit* field : d.findChildren<QLineEdit*>())
+                                      field->setText("x");
+                                  d.accept();
+                                  EXPECT_TRUE(d.problem()->isVisible()) << "nothing refused";
+                                  look(d);
+                              });
     }
 
     static QString virtualEngine() {

@@ -82,17 +82,9 @@ TEST_P(Languages, EveryWindowSpeaksTheChosenLanguage) {
     f().ListViewSource->setCurrentCell(0, 0);
     f().bAddSingle->click();
     run(1000);
-    f().ListViewDestination->setCurrentCell(0, 0);
     for (QAction* item : w().popDestination()->actions())
         if (InOtherLanguage(item->text(), language)) found << item->text();
-    for (auto command :
-         {&TFormDarvex::alarmClick, &TFormDarvex::priorityClick, &TFormDarvex::derivedClick})
-        withMonitorDialog([&] { (w().*command)(); },
-                          [&](MonitorDialog& d) {
-                              d.field(0)->setText("x");
-                              d.accept();
-                              found << OtherLanguageTexts(&d, language);
-                          });
+    eachMonitorDialog([&](MonitorDialog& d) { found << OtherLanguageTexts(&d, language); });
     // The log viewer on a small log with a bad row, a description that does not match it and a
     // second part; its cursor's readout and its print preview; files that are no log. The
     // channels' names are the file's, so they are kept to letters either language may show.
