@@ -163,7 +163,7 @@ TEST_F(MonitorWindow, ADerivedChannelFromTheMenuIsShownAfterThePolledOnes) {
         answer(&TFormDarvex::derivedClick, {{"", "", formula},
                                             {polled, "", formula},
                                             {"Twice", "x", formula, "10", "5"},
-                                            {"Twice", "x", formula, "-10", "250"}});
+                                            {"Twice", "x", formula, "-10", "20000"}});
     ASSERT_EQ(refused.size(), 3);
     EXPECT_TRUE(refused[0].startsWith("Derived channel ")) << refused[0].toStdString();
     EXPECT_TRUE(refused[1].endsWith(": a parameter has this name")) << refused[1].toStdString();
@@ -178,10 +178,11 @@ TEST_F(MonitorWindow, ADerivedChannelFromTheMenuIsShownAfterThePolledOnes) {
     ASSERT_EQ(derived.size(), 1);
     EXPECT_EQ(derived[0].toObject()["formula"].toString(), formula);
     EXPECT_EQ(derived[0].toObject()["min"].toDouble(), -10);
-    EXPECT_EQ(derived[0].toObject()["max"].toDouble(), 250);
-    ASSERT_EQ(program->formGR->PollCount, 2);  // the engine has the range: the graph's scale
+    EXPECT_EQ(derived[0].toObject()["max"].toDouble(), 20000);
+    // The engine has the range: the graph's scale (above the values, which would widen it).
+    ASSERT_EQ(program->formGR->PollCount, 2);
     EXPECT_EQ(program->formGR->PollParams[2].Min, -10);
-    EXPECT_EQ(program->formGR->PollParams[2].Max, 250);
+    EXPECT_EQ(program->formGR->PollParams[2].Max, 20000);
 
     // Removed from its own row's menu.
     f().ListViewDestination->setCurrentCell(1, 0);
