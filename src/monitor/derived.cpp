@@ -55,6 +55,22 @@ Refusal ParseDerivedDefinition(const std::string& text, DerivedChannel& out) {
     return {};
 }
 
+Refusal CheckDerivedRange(const std::string& where, double min, double max) {
+    if (!(min < max)) return {&msg::DerivedRangeEmpty, {where, LimitText(min), LimitText(max)}};
+    return {};
+}
+
+Refusal ParseDerivedRange(const std::string& where, const std::string& min, const std::string& max,
+                          DerivedChannel& out) {
+    double lo = 0, hi = 0;
+    if (!ParseNumber(min, lo)) return {&msg::DerivedMinNotNumber, {where, Quoted(min)}};
+    if (!ParseNumber(max, hi)) return {&msg::DerivedMaxNotNumber, {where, Quoted(max)}};
+    if (Refusal r = CheckDerivedRange(where, lo, hi)) return r;
+    out.min = lo;
+    out.max = hi;
+    return {};
+}
+
 Refusal CheckDerived(const std::vector<DerivedChannel>& channels,
                      const std::vector<std::string>& parameterNames, int polledCount) {
     if (channels.size() > static_cast<std::size_t>(kDerivedCapacity))
@@ -64,8 +80,11 @@ Refusal CheckDerived(const std::vector<DerivedChannel>& channels,
     std::set<std::string> seen;
     for (const DerivedChannel& c : channels) {
         if (!IsChannelName(c.name)) return {&msg::DerivedBadDefinition, {Quoted(c.name)}};
+        if (c.formula.find_first_not_of(" \t") == std::string::npos)
+            return {&msg::DerivedNoFormula, {Quoted(c.name)}};
         if (taken.count(Lower(c.name))) return {&msg::DerivedNameClash, {Quoted(c.name)}};
         if (!seen.insert(Lower(c.name)).second) return {&msg::DerivedNameTwice, {Quoted(c.name)}};
+        if (Refusal r = CheckDerivedRange(Quoted(c.name), c.min, c.max)) return r;
         if (Refusal r = CheckLimits(Quoted(c.name), c.limits)) return r;
     }
     if (polledCount + static_cast<int>(channels.size()) > kPollCapacity)

@@ -22,7 +22,8 @@ struct DerivedChannel {
     std::string name;
     std::string unit;
     std::string formula;
-    // The graph's scale, and the range whose 2 % is the alarm's hysteresis.
+    // The graph's scale (widened to whole numbers there), and the range whose 2 % is the alarm's
+    // hysteresis; the minimum is below the maximum.
     double min = 0;
     double max = 100;
     AlarmLimits limits;
@@ -33,9 +34,17 @@ struct DerivedChannel {
 // channel is computed, as a parameter's formula does.
 Refusal ParseDerivedDefinition(const std::string& text, DerivedChannel& out);
 
+// A range typed as texts (the dialog's fields): both numbers, the minimum below the maximum.
+// `where` names the channel in the message.
+Refusal ParseDerivedRange(const std::string& where, const std::string& min, const std::string& max,
+                          DerivedChannel& out);
+// The minimum below the maximum (a range of 0 would leave the graph no scale).
+Refusal CheckDerivedRange(const std::string& where, double min, double max);
+
 // A set of derived channels the session can take: at most kDerivedCapacity, names valid and
-// given once, none a parameter's name (`parameterNames`, compared without letter case), and
-// with `polledCount` parameters no more than the graph's 20 channels in all.
+// given once, none a parameter's name (`parameterNames`, compared without letter case), each
+// with a formula and its minimum below its maximum, and with `polledCount` parameters no more
+// than the graph's 20 channels in all.
 Refusal CheckDerived(const std::vector<DerivedChannel>& channels,
                      const std::vector<std::string>& parameterNames, int polledCount);
 

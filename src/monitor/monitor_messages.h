@@ -34,6 +34,15 @@ inline constexpr Msg DerivedNameClash{"Derived channel %s: a parameter has this 
                                       "Вычисляемый канал %s: так называется параметр"};
 inline constexpr Msg DerivedNameTwice{"Derived channel %s is defined twice",
                                       "Вычисляемый канал %s задан дважды"};
+inline constexpr Msg DerivedNoFormula{"Derived channel %s has no formula",
+                                      "У вычисляемого канала %s нет формулы"};
+inline constexpr Msg DerivedMinNotNumber{"Derived channel %s: the minimum %s is not a number",
+                                         "Вычисляемый канал %s: минимум %s не число"};
+inline constexpr Msg DerivedMaxNotNumber{"Derived channel %s: the maximum %s is not a number",
+                                         "Вычисляемый канал %s: максимум %s не число"};
+inline constexpr Msg DerivedRangeEmpty{
+    "Derived channel %s: the minimum %s is not below the maximum %s",
+    "Вычисляемый канал %s: минимум %s не меньше максимума %s"};
 inline constexpr Msg DerivedTooMany{"No more than 10 derived channels",
                                     "Не более 10 вычисляемых каналов"};
 inline constexpr Msg GraphFull{"The graph shows at most 20 channels, derived channels included",
@@ -52,6 +61,8 @@ inline constexpr Msg MonitorFileBad{
     "приоритеты и вычисляемые каналы начинаются пустыми"};
 inline constexpr Msg MonitorEntryBad{"The monitor settings %s: %s; this entry is left out",
                                      "Настройки наблюдения %s: %s; эта запись пропущена"};
+inline constexpr Msg SoundNotSwitch{"\"sound\" is %s, neither true nor false",
+                                    "\"sound\" - %s, не true и не false"};
 inline constexpr Msg NotParameterNumber{"%s is not a parameter number", "%s не номер параметра"};
 inline constexpr Msg ParameterLabel{"parameter %s", "параметр %s"};
 inline constexpr Msg AlarmAbove{"Alarm: %s %s is above %s", "Тревога: %s %s выше %s"};

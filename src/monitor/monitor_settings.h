@@ -1,7 +1,7 @@
 #pragma once
 // What the user set for watching the polled values, kept between sessions (monitor.json, see
 // shell/monitor_file.h): each parameter's alarm limits and polling priority, by its number, and
-// the derived channels with their own limits.
+// the derived channels with their own limits, and whether an alarm plays its sound.
 
 #include <map>
 #include <string>
@@ -24,6 +24,7 @@ struct ParamSettings {
 struct MonitorSettings {
     std::map<int, ParamSettings> params;  // by the parameter's number (NUM)
     std::vector<DerivedChannel> derived;
+    bool sound = true;  // a raised alarm plays its sound (the window's; darvex-cli plays none)
 
     std::map<int, AlarmLimits> alarms() const;  // the parameters that have limits
     std::map<int, int> priorities() const;      // the parameters whose priority is not 1

@@ -4,8 +4,10 @@
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "diagnostics/value_conversion.h"
+#include "presentation/alarm_colour.h"
 #include "presentation/graph_geometry.h"
 #include "presentation/graph_raster.h"
 
@@ -181,7 +183,7 @@ void TformGR::ClearBoxChannel(int i) {
 void TformGR::DrawOsc(int i) {
     GraphTrace& r = PollParams[i];
     const int z = zoom_;
-    const int top = ChannelTop(i), bottom = ChannelBottom(i), right = PlotRight(GR_.width());
+    const int bottom = ChannelBottom(i), right = PlotRight(GR_.width());
 
     if (!r.HasValue) {  // its frame only: its sweep starts with its first reading
         if (!r.Grid) {
@@ -227,14 +229,34 @@ void TformGR::DrawOsc(int i) {
     const QPoint p = TypeLine(t, QPoint(r.PosPoint.x, r.PosPoint.y), z, y);
     r.PosPoint = Point{p.x(), p.y()};
 
-    const QString s = q(PadValue(r.Result));
-    drawText(s, GR_.width() - textWidth(s, RoleValue), top + 24, RoleValue, colours_.digits);
+    drawValue(i);
 
     // The history holds what was plotted (an on/off state's level, not its raw byte), so a
     // redraw puts the sweep where it was.
     if (r.Counter >= 0 && r.Counter < kHistoryLength)
         SampleHistory[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(r.Counter)] = v;
     ++r.Counter;
+}
+
+void TformGR::drawValue(int i) {
+    const GraphTrace& r = PollParams[i];
+    const QString s = q(PadValue(r.Result));
+    const QRgb colour = alarmed_.count(r.Id) ? kAlarmColour : colours_.digits;
+    drawText(s, GR_.width() - textWidth(s, RoleValue), ChannelTop(i) + 24, RoleValue, colour);
+}
+
+void TformGR::setAlarmed(const std::set<int>& nums) {
+    if (nums == alarmed_) return;
+    const std::set<int> was = std::exchange(alarmed_, nums);
+    bool drawn = false;
+    // A value already on the image takes its new colour now, not at the next cycle.
+    for (int i = 1; i <= PollCount; ++i) {
+        const GraphTrace& r = PollParams[i];
+        if (was.count(r.Id) == alarmed_.count(r.Id) || !r.HasValue || !r.Grid) continue;
+        drawValue(i);
+        drawn = true;
+    }
+    if (drawn) Q_EMIT changed();
 }
 
 QPoint TformGR::TypeLine(bool t, QPoint xy0, int dx, int y) {

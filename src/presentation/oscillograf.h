@@ -11,6 +11,7 @@
 #include <QString>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "presentation/graph_fonts.h"
@@ -96,6 +97,10 @@ public:
     int zoom() const { return zoom_; }
     // Kept within 1 to 100; applies from the next segment on.
     void setZoom(int z);
+    // The channels whose alarm is raised, by number (the window passes them on from the alarm
+    // events): their value is drawn in kAlarmColour (presentation/alarm_colour.h), changed at
+    // once and kept with every cycle until they leave the set.
+    void setAlarmed(const std::set<int>& nums);
     // The log's last marker in the status strip ("Marker 3 at 12.4 s"), from the next cycle on;
     // empty: none, and the strip as it always was.
     void setMarker(const QString& text) { marker_ = text; }
@@ -143,6 +148,7 @@ private:
     int textHeight(Role role) const;
     int rightAligned(const QString& s, int y, Role role, QRgb colour);  // returns the text height
     void drawLabel(int i, const QString& s, int y);                     // "Min." and "Max."
+    void drawValue(int i);  // the value in large digits, in the alarm colour while alarmed
     bool isBitChannel(int i) const { return !PollParams[i].BitLines[1].name.empty(); }
     void fitHeight();
     void setChannels(const std::vector<ev::GraphChannel>& channels);
@@ -151,6 +157,7 @@ private:
     GraphColours colours_ = kAquaColours;
     int zoom_;
     QString marker_;
+    std::set<int> alarmed_;
     std::vector<std::unique_ptr<graph::FontRole>> fonts_;
     // A parameter's scale and extremes stay with it across list edits until the lists are
     // set up again.

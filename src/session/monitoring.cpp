@@ -2,10 +2,21 @@
 // pass's end, and tells the front ends what it says as events. Derived channels are rows, graph
 // channels and values after the polled parameters, never requests.
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
 #include "diagnostics/value_conversion.h"
 #include "session/session.h"
 
 namespace darvex {
+
+namespace {
+// The graph's scale is whole numbers: a derived channel's range is widened to them, within 32 bits.
+int32_t WholeBound(double v) {
+    return static_cast<int32_t>(std::clamp(v, double(INT32_MIN), double(INT32_MAX)));
+}
+}  // namespace
 
 void Session::setAlarms(std::map<int, AlarmLimits> alarms) {
     const Entry entry(*this);
@@ -56,8 +67,8 @@ void Session::addDerivedRows(ev::PollRows& rows, ev::GraphChannels& channels) {
         const DerivedChannel& c = derived[k];
         const int num = Watch::DerivedNum(static_cast<int>(k));
         rows.rows.push_back({num, c.name, derivedShown_[k], c.unit});
-        channels.channels.push_back({num, c.name, c.unit, static_cast<int32_t>(c.max),
-                                     static_cast<int32_t>(c.min), uint8_t(kDerivedDigits), "",
+        channels.channels.push_back({num, c.name, c.unit, WholeBound(std::ceil(c.max)),
+                                     WholeBound(std::floor(c.min)), uint8_t(kDerivedDigits), "",
                                      BitLineRow{}, "", c.formula});
     }
 }

@@ -171,6 +171,7 @@ void EngineHost::runCommands() {
 }
 
 void EngineHost::pushEvent(const Event& e) {
+    if (eventProbe_) eventProbe_(e);
     bool wake;
     {
         std::lock_guard<std::mutex> lock(eventsMutex_);

@@ -69,6 +69,9 @@ public:
     // before start(). With a probe the clock ticks every millisecond, each tick when it is due
     // (without one it sleeps until work is due and runs the ticks in between in one go).
     void setTickProbe(std::function<void(int64_t nowMs)> probe) { probe_ = std::move(probe); }
+    // Benchmarks: called on the engine's thread with each event as it is queued, so a figure
+    // can start where the engine said something; set before start().
+    void setEventProbe(std::function<void(const Event&)> probe) { eventProbe_ = std::move(probe); }
 
     // Milliseconds of session time, as the engine saw them last (for figures only).
     std::atomic<int64_t>& engineNow() { return now_; }
@@ -83,6 +86,7 @@ private:
     std::function<void()> eventsWaiting_;
     bool virtualTime_ = false;
     std::function<void(int64_t)> probe_;
+    std::function<void(const Event&)> eventProbe_;
     QThread* thread_ = nullptr;
     EngineMailbox* mailbox_ = nullptr;  // lives on the engine's thread
     EngineWiring* wiring_ = nullptr;    // the session and its port, owned by the engine's thread

@@ -32,6 +32,7 @@
 #include "shell/qt_translations.h"
 #include "messages/messages.h"
 
+class QAction;
 class QMenu;
 class QProgressBar;
 class QPushButton;
@@ -200,8 +201,9 @@ public:
     std::function<QString(const QString& suggested)> chooseCaptureFile;
     QPushButton* captureButton() const { return capture_; }
     // The polled list's pop-up menu (main_monitor.cpp): Alarm…, Priority… and Derived channel…
-    // (Remove derived channel on one of them) for the current row. Each change is kept in
-    // monitor.json (loaded at start, beside vex.cfg) and given to the engine at once.
+    // (Remove derived channel on one of them) for the current row, and the "Alarm sound" switch
+    // (AlarmSoundItem). Each change is kept in monitor.json (loaded at start, beside vex.cfg)
+    // and given to the engine at once.
     QMenu* popDestination() const { return popDestination_; }
     void offerMonitorItems(int row);  // the menu's entries as the row allows them
     void alarmClick();
@@ -271,10 +273,13 @@ private:
     // monitor.json (main_monitor.cpp): read at start, kept after each change, sent to the engine.
     void setUpMonitor();
     void loadMonitor();
-    void monitorChanged(bool derived);
+    void saveMonitor();
+    void monitorChanged(bool derived);  // saved and sent
     void sendMonitor(bool derived);
+    void soundSwitched(bool on);
     void retranslateMonitor();
-    // The row's value cell in the alarm colour while its channel's alarm is raised.
+    // The row's value cell in the alarm colour while its channel's alarm is raised (the graph is
+    // told the raised ones with setAlarmed).
     void paintAlarm(int row);
     void soundAlarm(int num, int64_t at);
 
@@ -328,7 +333,8 @@ private:
     MonitorSettings monitor_;                 // what monitor.json holds
     std::set<int> alarmed_;                   // channels whose alarm is raised, by number
     QMenu* popDestination_ = nullptr;
-    std::unique_ptr<AlarmSound> sound_;  // made at the first alarm
+    QAction* soundItem_ = nullptr;       // the menu's "Alarm sound", checked while it plays
+    std::unique_ptr<AlarmSound> sound_;  // made at the first alarm that plays
     AlarmSoundGate soundGate_;
     QLabel* noAudio_ = nullptr;  // the status bar's word that alarms are silent
 };

@@ -77,6 +77,7 @@ void TFormDarvex::render(const Event& event) {
                     diagnosis_.reset();
                     alarmed_.clear();  // every alarm starts again with the session
                     for (int r = 0; r < f.ListViewDestination->rowCount(); ++r) paintAlarm(r);
+                    p_.formGR->setAlarmed(alarmed_);
                     p_.formInfo->offerDetails(false);
                     offerCapture(false);
                 }
@@ -226,8 +227,8 @@ void TFormDarvex::render(const Event& event) {
             [&](const ev::ScanStep&) { renderCapture(event); },
             [&](const ev::ScanDone&) { renderCapture(event); },
             [&](const ev::DtcDone&) {},
-            // A raised alarm is a sound and a line in the log box, and its value cell is drawn
-            // in the alarm colour until it clears.
+            // A raised alarm is a sound and a line in the log box, and its value cell and its
+            // graph channel's value are drawn in the alarm colour until it clears.
             [&](const ev::Alarm& e) {
                 if (e.raised) {
                     alarmed_.insert(e.num);
@@ -240,6 +241,7 @@ void TFormDarvex::render(const Event& event) {
                     if (const QTableWidgetItem* name = f.ListViewDestination->item(r, 0);
                         name && name->data(Qt::UserRole + 1).toInt() == e.num)
                         paintAlarm(r);
+                p_.formGR->setAlarmed(alarmed_);
             },
             [&](const ev::TestState&) {},
             // Kept for the information window's "Details…", which the failing outcome shows.

@@ -1,13 +1,16 @@
 // The main window's part of watching the polled values: monitor.json read at start and given to
 // the engine, the polled list's pop-up menu with its dialogs (alarm limits, priority, derived
-// channels), and the alarm colour of a value cell. The alarms themselves are the engine's
-// (monitor/watch.h); the window keeps only the settings and what the events said.
+// channels) and the alarm sound's switch, and the alarm colour of a value cell. The alarms
+// themselves are the engine's (monitor/watch.h); the window keeps only the settings and what
+// the events said.
 
 #include <QAction>
 #include <QMenu>
 #include <QTableWidget>
+#include <iterator>
 
 #include "monitor/watch.h"
+#include "presentation/alarm_colour.h"
 #include "session/session.h"
 #include "shell/alarm_sound.h"
 #include "shell/main.h"
@@ -23,6 +26,7 @@ constexpr Msg AlarmItem{"Alarm…", "Тревога…"};
 constexpr Msg PriorityItem{"Priority…", "Приоритет…"};
 constexpr Msg DerivedItem{"Derived channel…", "Вычисляемый канал…"};
 constexpr Msg RemoveDerivedItem{"Remove derived channel", "Удалить вычисляемый канал"};
+constexpr Msg AlarmSoundItem{"Alarm sound", "Звук тревоги"};
 constexpr Msg AlarmTitle{"Alarm: %1", "Тревога: %1"};
 constexpr Msg LowLimit{"Low limit", "Нижняя граница"};
 constexpr Msg HighLimit{"High limit", "Верхняя граница"};
@@ -33,13 +37,16 @@ constexpr Msg DerivedTitle{"Derived channel", "Вычисляемый канал
 constexpr Msg NameField{"Name", "Имя"};
 constexpr Msg UnitField{"Unit", "Единица"};
 constexpr Msg FormulaField{"Formula", "Формула"};
-constexpr Msg FormulaHint{"Parameters by number: P12 * P1 / 1200",
-                          "Параметры по номеру: P12 * P1 / 1200"};
+constexpr Msg MinField{"Minimum", "Минимум"};
+constexpr Msg MaxField{"Maximum", "Максимум"};
+constexpr Msg FormulaHint{
+    "Parameters by number: P12 * P1 / 1200. Minimum and maximum: the graph's scale; an alarm "
+    "clears once the value is back by 2 % of this range.",
+    "Параметры по номеру: P12 * P1 / 1200. Минимум и максимум - шкала графика; тревога "
+    "снимается, когда значение вернётся на 2 % этого диапазона."};
 constexpr Msg CannotSave{"Cannot write %1: %2", "Не удалось записать %1: %2"};
 constexpr Msg NoAudioDevice{"No audio device: alarms are silent",
                             "Нет звукового устройства: тревоги без звука"};
-const QColor kAlarmColour(192, 0, 0);  // as the recording label's red
-
 QString Q(const std::string& s) {
     return QString::fromStdString(s);
 }
@@ -77,6 +84,12 @@ void TFormDarvex::setUpMonitor() {
         a->setObjectName(name);
         connect(a, &QAction::triggered, this, [this, handler = handler] { (this->*handler)(); });
     }
+    popDestination_->addSeparator();
+    soundItem_ = popDestination_->addAction(QString());
+    soundItem_->setObjectName("AlarmSoundItem");
+    soundItem_->setCheckable(true);
+    soundItem_->setChecked(monitor_.sound);
+    connect(soundItem_, &QAction::triggered, this, [this](bool on) { soundSwitched(on); });
     connect(list, &QWidget::customContextMenuRequested, this, [this, list](const QPoint& at) {
         const int row = list->rowAt(at.y());
         if (row >= 0) list->setCurrentCell(row, 0);
@@ -90,7 +103,8 @@ void TFormDarvex::retranslateMonitor() {
     if (!popDestination_) return;
     const Msg* texts[] = {&AlarmItem, &PriorityItem, &DerivedItem, &RemoveDerivedItem};
     const auto actions = popDestination_->actions();
-    for (int i = 0; i < actions.size(); ++i) actions[i]->setText(tr2(*texts[i]));
+    for (int i = 0; i < int(std::size(texts)); ++i) actions[i]->setText(tr2(*texts[i]));
+    soundItem_->setText(tr2(AlarmSoundItem));
     noAudio_->setText(tr2(NoAudioDevice));
 }
 
@@ -108,6 +122,7 @@ void TFormDarvex::offerMonitorItems(int row) {
 void TFormDarvex::loadMonitor() {
     MonitorFile file = LoadMonitorFile(monitorPath().toStdString(), CurrentLanguage);
     monitor_ = std::move(file.settings);
+    soundItem_->setChecked(monitor_.sound);
     if (!file.messages.empty()) {
         std::string text;
         for (const std::string& m : file.messages) text += (text.empty() ? "" : "\n") + m;
@@ -124,13 +139,23 @@ void TFormDarvex::sendMonitor(bool derived) {
         post([channels = monitor_.derived](Session& s) { s.setDerivedChannels(channels); });
 }
 
-void TFormDarvex::monitorChanged(bool derived) {
+void TFormDarvex::saveMonitor() {
     std::string error;
     const QString path = monitorPath();
     if (!SaveMonitorFile(path.toStdString(), monitor_, error))
         boxes_.MErr(tr2(msg::Error).toStdString(),
                     tr2(CannotSave).arg(path, Q(error)).toStdString());
+}
+
+void TFormDarvex::monitorChanged(bool derived) {
+    saveMonitor();
     sendMonitor(derived);
+}
+
+// The sound is the window's alone: nothing goes to the engine.
+void TFormDarvex::soundSwitched(bool on) {
+    monitor_.sound = on;
+    saveMonitor();
 }
 
 void TFormDarvex::alarmClick() {
@@ -181,13 +206,18 @@ void TFormDarvex::derivedClick() {
     MonitorDialog d(tr2(DerivedTitle),
                     {{"DerivedName", tr2(NameField), Q(c.name)},
                      {"DerivedUnit", tr2(UnitField), Q(c.unit)},
-                     {"DerivedFormula", tr2(FormulaField), Q(c.formula)}},
+                     {"DerivedFormula", tr2(FormulaField), Q(c.formula)},
+                     {"DerivedMin", tr2(MinField), Q(LimitText(c.min))},
+                     {"DerivedMax", tr2(MaxField), Q(LimitText(c.max))}},
                     tr2(FormulaHint), tr2(OkButton), tr2(CancelButton), this);
     std::vector<DerivedChannel> channels;
     d.check = [&] {
         c.name = d.value(0).toStdString();
         c.unit = d.value(1).toStdString();
         c.formula = d.value(2).toStdString();
+        if (const Refusal r = ParseDerivedRange("\"" + c.name + "\"", d.value(3).toStdString(),
+                                                d.value(4).toStdString(), c))
+            return Q(r.text(CurrentLanguage));
         channels = monitor_.derived;
         if (edit)
             channels[k] = c;
@@ -216,16 +246,17 @@ void TFormDarvex::paintAlarm(int row) {
     QTableWidgetItem* value = list->item(row, 1);
     if (!name || !value) return;
     const bool raised = alarmed_.count(name->data(Qt::UserRole + 1).toInt()) > 0;
-    value->setForeground(raised ? QBrush(kAlarmColour) : QBrush());
+    value->setForeground(raised ? QBrush(QColor(kAlarmColour)) : QBrush());
 }
 
 void TFormDarvex::useAlarmSound(std::unique_ptr<AlarmSound> sound) {
     sound_ = std::move(sound);
 }
 
-// Without an audio device the alarms are silent, said once: the label stays.
+// Without an audio device the alarms are silent, said once: the label stays. Switched off from
+// the menu, the sound is neither played nor made.
 void TFormDarvex::soundAlarm(int num, int64_t at) {
-    if (!soundGate_.allow(num, at)) return;
+    if (!monitor_.sound || !soundGate_.allow(num, at)) return;
     if (!sound_) sound_ = SystemAlarmSound(Q(p_.paths.dataDir) + "sounds/alarm.wav");
     if (!sound_->play()) noAudio_->show();
 }

@@ -41,6 +41,24 @@ Refusal ReadLimits(const std::string& where, const QJsonObject& o, AlarmLimits& 
     return {};
 }
 
+// A derived channel's "min" and "max": absent keeps its default, anything but a number is
+// refused, and so is a minimum not below the maximum.
+Refusal ReadRange(const std::string& where, const QJsonObject& o, DerivedChannel& out) {
+    double range[2] = {out.min, out.max};
+    const std::pair<const char*, const Msg*> keys[2] = {{"min", &msg::DerivedMinNotNumber},
+                                                        {"max", &msg::DerivedMaxNotNumber}};
+    for (int i = 0; i < 2; ++i) {
+        if (!o.contains(keys[i].first)) continue;
+        const QJsonValue v = o.value(keys[i].first);
+        if (!v.isDouble()) return {keys[i].second, {where, JsonText(v)}};
+        range[i] = v.toDouble();
+    }
+    if (Refusal r = CheckDerivedRange(where, range[0], range[1])) return r;
+    out.min = range[0];
+    out.max = range[1];
+    return {};
+}
+
 void WriteLimits(const AlarmLimits& l, QJsonObject& o) {
     if (l.low) o["low"] = *l.low;
     if (l.high) o["high"] = *l.high;
@@ -101,6 +119,13 @@ MonitorFile LoadMonitorFile(const std::string& path, const std::string& language
         }
         out.settings.params[*num] = p;
     }
+    if (root.contains("sound")) {
+        const QJsonValue v = root.value("sound");
+        if (v.isBool())
+            out.settings.sound = v.toBool();
+        else
+            leftOut({&msg::SoundNotSwitch, {JsonText(v)}});
+    }
     std::set<std::string> names;
     for (const QJsonValue& v : root.value("derived").toArray()) {
         const QJsonObject o = v.toObject();
@@ -108,11 +133,13 @@ MonitorFile LoadMonitorFile(const std::string& path, const std::string& language
         c.name = o.value("name").toString().toStdString();
         c.unit = o.value("unit").toString().toStdString();
         c.formula = o.value("formula").toString().toStdString();
-        c.min = o.value("min").toDouble(c.min);
-        c.max = o.value("max").toDouble(c.max);
         const std::string where = "\"" + c.name + "\"";
         if (!IsChannelName(c.name) || c.formula.empty()) {
             leftOut({&msg::DerivedBadDefinition, {where}});
+            continue;
+        }
+        if (Refusal r = ReadRange(where, o, c)) {
+            leftOut(r);
             continue;
         }
         if (Refusal r = ReadLimits(where, o, c.limits)) {
@@ -150,7 +177,7 @@ bool SaveMonitorFile(const std::string& path, const MonitorSettings& settings, s
         WriteLimits(c.limits, o);
         derived.append(o);
     }
-    const QJsonObject root{{"parameters", params}, {"derived", derived}};
+    const QJsonObject root{{"parameters", params}, {"derived", derived}, {"sound", settings.sound}};
     return ReplacingFile::Replace(path, QJsonDocument(root).toJson().toStdString(), error);
 }
 

@@ -85,6 +85,22 @@ inline QStringList AccessibilityProblems(QWidget* window) {
     return problems;
 }
 
+// The items of a pop-up menu as a screen reader lists them: each named, a switch saying so.
+inline QStringList MenuProblems(QMenu* menu) {
+    QStringList problems;
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(menu);
+    const auto items = menu->actions();
+    for (int i = 0; a && i < a->childCount() && i < items.size(); ++i) {
+        if (items[i]->isSeparator()) continue;
+        QAccessibleInterface* item = a->child(i);
+        const QString where = Describe(menu) + " item " + QString::number(i);
+        if (item->text(QAccessible::Name).trimmed().isEmpty()) problems << where + ": no name";
+        if (items[i]->isCheckable() && !item->state().checkable)
+            problems << where + ": a switch not announced as one";
+    }
+    return problems;
+}
+
 // The same on every page of every page control of `window`, each page shown in turn.
 inline QStringList AccessibilityProblemsOnEveryPage(QWidget* window) {
     QStringList problems = AccessibilityProblems(window);

@@ -47,6 +47,7 @@ TEST_F(Accessibility, EveryControlSaysWhatItIs) {
     // The polled list's dialogs and the log's start, a refusal shown in each.
     f().ListViewDestination->setCurrentCell(0, 0);
     eachMonitorDialogRefusing([&](MonitorDialog& d) { problems << AccessibilityProblems(&d); });
+    problems << MenuProblems(w().popDestination());
     for (QWidget* dialog : std::initializer_list<QWidget*>{
              program->fSerial, program->formParameters, program->formInfo, program->FormAbout,
              program->fHistory, program->fTestProgress, program->formDiagnosis}) {

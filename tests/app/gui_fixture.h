@@ -157,7 +157,6 @@ public:
         command();
         EXPECT_TRUE(seen) << "no dialog";
     }
-
     // An answer to File > Log to file's start dialog as a person gives it: each of `tries` in
     // turn (the start: 0 at once, 1 on a condition, 2 on an alarm; the condition, the seconds
     // before and after) until it takes one, the refusals it showed kept in `refused`.
@@ -179,15 +178,18 @@ public:
         };
     }
 
-    // Each small dialog of the polled list (a polled row current) and File > Log to file's start
-    // dialog (a unit identified), each showing a refusal, given to `look`.
+    // Each small dialog of the polled list (a polled row current; every field holds "x") and
+    // File > Log to file's start dialog (a unit identified), each showing a refusal, given to
+    // `look`.
     void eachMonitorDialogRefusing(const std::function<void(MonitorDialog&)>& look) {
         for (auto command :
              {&TFormDarvex::alarmClick, &TFormDarvex::priorityClick, &TFormDarvex::derivedClick})
             withMonitorDialog([&] { (w().*command)(); },
                               [&](MonitorDialog& d) {
-                                  d.field(0)->setText("x");
+                                  for (QLineEdit* field : d.findChildren<QLineEdit*>())
+                                      field->setText("x");
                                   d.accept();
+                                  EXPECT_TRUE(d.problem()->isVisible()) << "nothing refused";
                                   look(d);
                               });
         // A condition on a channel that is not polled; cancelled, no log starts.

@@ -9,6 +9,9 @@
 #include <QMenu>
 
 #include "gui_fixture.h"
+#include "presentation/alarm_colour.h"
+#include "presentation/graph_geometry.h"
+#include "presentation/oscillograf.h"
 #include "session/session.h"
 #include "shell/alarm_sound.h"
 
@@ -62,6 +65,16 @@ public:
         return cell && cell->foreground().style() != Qt::NoBrush &&
                cell->foreground().color() == QColor(192, 0, 0);
     }
+    // Whether the graph draws channel `i`'s value (its large digits at the top right of its
+    // strip) in the alarm colour.
+    bool graphValueInAlarmColour(int i) {
+        const QImage& image = program->formGR->GR();
+        for (int y = graph::ChannelTop(i) + 24; y < graph::ChannelTop(i) + 44; ++y)
+            for (int x = image.width() - 100; x < image.width(); ++x)
+                if (image.pixel(x, y) == kAlarmColour) return true;
+        return false;
+    }
+    QAction* soundItem() { return w().popDestination()->findChild<QAction*>("AlarmSoundItem"); }
 };
 
 // Counts the plays; `device`: whether there is an audio device to play on.
@@ -82,6 +95,7 @@ TEST_F(MonitorWindow, AnAlarmOfMonitorJsonIsShownInItsCellAndTheMemo) {
     writeMonitorFile(QString(R"({"parameters": {"%1": {"low": 100000}}})").arg(kFirstNum).toUtf8());
     ASSERT_EQ(identifyAndPoll(), kFirstNum);
     EXPECT_TRUE(valueInAlarmColour(0));
+    EXPECT_TRUE(graphValueInAlarmColour(1));
     const QString name = f().ListViewDestination->item(0, 0)->text();
     EXPECT_TRUE(f().Memo1->toPlainText().contains("Alarm: " + name + " "))
         << f().Memo1->toPlainText().toStdString();
@@ -95,6 +109,7 @@ TEST_F(MonitorWindow, AnAlarmOfMonitorJsonIsShownInItsCellAndTheMemo) {
     f().ButtonGO->click();
     run(5000);
     EXPECT_FALSE(valueInAlarmColour(0));
+    EXPECT_FALSE(graphValueInAlarmColour(1));
 }
 
 // A file that cannot be read is named once and set aside; the program goes on.
@@ -145,11 +160,15 @@ TEST_F(MonitorWindow, ADerivedChannelFromTheMenuIsShownAfterThePolledOnes) {
     const QString polled = f().ListViewDestination->item(0, 0)->text();
     const QString formula = QString("P%1*2").arg(num);
     const QStringList refused =
-        answer(&TFormDarvex::derivedClick,
-               {{"", "", formula}, {polled, "", formula}, {"Twice", "x", formula}});
-    ASSERT_EQ(refused.size(), 2);
+        answer(&TFormDarvex::derivedClick, {{"", "", formula},
+                                            {polled, "", formula},
+                                            {"Twice", "x", formula, "10", "5"},
+                                            {"Twice", "x", formula, "-10", "20000"}});
+    ASSERT_EQ(refused.size(), 3);
     EXPECT_TRUE(refused[0].startsWith("Derived channel ")) << refused[0].toStdString();
     EXPECT_TRUE(refused[1].endsWith(": a parameter has this name")) << refused[1].toStdString();
+    EXPECT_EQ(refused[2].toStdString(),
+              "Derived channel \"Twice\": the minimum 10 is not below the maximum 5");
     run(1000);
     ASSERT_EQ(f().ListViewDestination->rowCount(), 2);
     EXPECT_EQ(f().ListViewDestination->item(1, 0)->text(), "Twice");
@@ -158,6 +177,12 @@ TEST_F(MonitorWindow, ADerivedChannelFromTheMenuIsShownAfterThePolledOnes) {
     const QJsonArray derived = readMonitorFile()["derived"].toArray();
     ASSERT_EQ(derived.size(), 1);
     EXPECT_EQ(derived[0].toObject()["formula"].toString(), formula);
+    EXPECT_EQ(derived[0].toObject()["min"].toDouble(), -10);
+    EXPECT_EQ(derived[0].toObject()["max"].toDouble(), 20000);
+    // The engine has the range: the graph's scale (above the values, which would widen it).
+    ASSERT_EQ(program->formGR->PollCount, 2);
+    EXPECT_EQ(program->formGR->PollParams[2].Min, -10);
+    EXPECT_EQ(program->formGR->PollParams[2].Max, 20000);
 
     // Removed from its own row's menu.
     f().ListViewDestination->setCurrentCell(1, 0);
@@ -192,6 +217,40 @@ TEST_F(MonitorWindow, ARaisedAlarmSoundsOnceOrTheStatusBarSaysThereIsNoAudioDevi
         }
         program.reset();
     }
+}
+
+// Switched off from the menu, a raised alarm is silent and the rest of it as before; the switch
+// is kept in monitor.json for the next start.
+TEST_F(MonitorWindow, TheAlarmSoundSwitchedOffIsSilentAndStaysOff) {
+    writeMonitorFile(QString(R"({"parameters": {"%1": {"low": 100000}}})").arg(kFirstNum).toUtf8());
+    int plays = 0;
+    start(true);
+    w().useAlarmSound(std::make_unique<FakeSound>(plays, true));
+    ASSERT_NE(soundItem(), nullptr);
+    EXPECT_TRUE(soundItem()->isCheckable() && soundItem()->isChecked());  // on without "sound"
+    EXPECT_EQ(soundItem()->text(), "Alarm sound");
+    soundItem()->trigger();
+    EXPECT_FALSE(soundItem()->isChecked());
+    const QJsonValue off = readMonitorFile()["sound"];
+    EXPECT_TRUE(off.isBool() && !off.toBool());
+    EXPECT_EQ(readMonitorFile()["parameters"].toObject().size(), 1);  // the rest kept
+    ASSERT_TRUE(openPort(virtualEngine()));
+    f().ButtonGO->click();
+    run(5000);
+    f().ListViewSource->setCurrentCell(0, 0);
+    f().bAddSingle->click();
+    run(5000);
+    EXPECT_EQ(plays, 0);
+    EXPECT_TRUE(valueInAlarmColour(0));
+    EXPECT_TRUE(f().Memo1->toPlainText().contains(" is below 100000"));
+    EXPECT_FALSE(w().noAudioLabel()->isVisible());
+
+    program.reset();
+    start(true);
+    EXPECT_FALSE(soundItem()->isChecked());
+    soundItem()->trigger();
+    const QJsonValue on = readMonitorFile()["sound"];
+    EXPECT_TRUE(on.isBool() && on.toBool());
 }
 
 }  // namespace

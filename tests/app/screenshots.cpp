@@ -1,9 +1,10 @@
 // Writes the pictures of the README and the docs: the welcome, a session waking, the main tab
-// with an identified unit, the data-stream tab polling, a log to file with a marker, a recording
-// under way and the recording in the adapter dialog, the adapter dialog, the Clear DTC question,
-// the information window, the help window, the log viewer (opened, zoomed with the cursor
-// under the pointer, a second run overlaid), the capture of an unknown unit, and a log's start
-// dialog with a log armed on a trigger, in English and in Russian. The
+// with an identified unit, the data-stream tab polling with an alarm, the polled list's pop-up
+// menu and its alarm and derived-channel dialogs, the graph with the alarm, a log to file with a
+// marker, a recording under way and the recording in the adapter dialog, the adapter dialog, the
+// Clear DTC question, the information window, the help window, the log viewer (opened, zoomed
+// with the cursor under the pointer, a second run overlaid), the capture of an unknown unit, and
+// a log's start dialog with a log armed on a trigger, in English and in Russian. The
 // session runs in virtual time against the virtual engine unit, so the pictures come out the
 // same every time.
 
@@ -14,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QProgressBar>
@@ -126,6 +128,27 @@ bool Shoot(const QString& dataDir, const QString& outDir, const char* language,
         if (auto* d = qobject_cast<QDialog*>(dialog)) d->reject();
     });
     w.alarmClick();
+    // The menu itself (its alarm sound switch ticked), and a new derived channel being typed.
+    QTimer::singleShot(0, [&] {
+        Pump(50);
+        ok &= Save(w.popDestination(), outDir + "polled-menu" + suffix + ".png");
+        w.popDestination()->close();
+    });
+    w.offerMonitorItems(0);
+    w.popDestination()->exec(f.ListViewDestination->viewport()->mapToGlobal(QPoint(40, 10)));
+    QTimer::singleShot(0, [&] {
+        Pump(50);
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (dialog) {
+            const std::pair<const char*, const char*> typed[] = {
+                {"DerivedName", "Duty"}, {"DerivedUnit", "%"}, {"DerivedFormula", "P12*P1/1200"}};
+            for (const auto& [name, text] : typed)
+                if (auto* field = dialog->findChild<QLineEdit*>(name)) field->setText(text);
+        }
+        ok &= dialog && Save(dialog, outDir + "derived-dialog" + suffix + ".png");
+        if (auto* d = qobject_cast<QDialog*>(dialog)) d->reject();
+    });
+    w.derivedClick();
 
     // File > Log to file with a marker: the graph's status strip names it, the status bar counts.
     w.chooseLogStart = [](MonitorDialog& d) {  // at once
@@ -139,6 +162,8 @@ bool Shoot(const QString& dataDir, const QString& outDir, const char* language,
     run(1000);
     f.PCmain->setCurrentWidget(f.TabSheet4);
     run(500);
+    // The top of the graph: the engine speed past its limit, its value in the alarm colour.
+    ok &= Save(&w, outDir + "graph-alarm" + suffix + ".png");
     f.ScrollBox1->verticalScrollBar()->setValue(f.ScrollBox1->verticalScrollBar()->maximum());
     ok &= Save(&w, outDir + "logging" + suffix + ".png");
     f.menuitem_LogToFile->trigger();

@@ -58,6 +58,45 @@ TEST(DerivedDefinition, SetRefusedPastTenPastTheGraphOrWithAParametersName) {
     crossed[0].limits.low = 5;
     crossed[0].limits.high = 1;
     EXPECT_EQ(CheckDerived(crossed, params, 1).message, &msg::LimitsCrossed);
+    auto noFormula = channels(1);
+    noFormula[0].formula = " ";
+    EXPECT_EQ(CheckDerived(noFormula, params, 1).text("en"),
+              "Derived channel \"D0\" has no formula");
+    auto flat = channels(1);
+    flat[0].min = 100;  // as its maximum: the graph would have no scale, the alarm no band
+    EXPECT_EQ(CheckDerived(flat, params, 1).message, &msg::DerivedRangeEmpty);
+}
+
+// The dialog's minimum and maximum: numbers, the minimum below the maximum, the first fault said
+// with the channel and the text.
+TEST(DerivedDefinition, RangeRefusedWithWhatAndWhere) {
+    struct Case {
+        const char* min;
+        const char* max;
+        const char* refusal;  // empty: taken
+    };
+    const Case cases[] = {
+        {"0", "100", ""},
+        {"-40.5", "215", ""},
+        {"", "100", "Derived channel \"Duty\": the minimum \"\" is not a number"},
+        {"0", "12a", "Derived channel \"Duty\": the maximum \"12a\" is not a number"},
+        {"0,5", "x", "Derived channel \"Duty\": the minimum \"0,5\" is not a number"},
+        {"50", "50", "Derived channel \"Duty\": the minimum 50 is not below the maximum 50"},
+        {"10", "-10", "Derived channel \"Duty\": the minimum 10 is not below the maximum -10"},
+    };
+    for (const Case& c : cases) {
+        DerivedChannel out;
+        const Refusal r = ParseDerivedRange("\"Duty\"", c.min, c.max, out);
+        EXPECT_EQ(r.text("en"), c.refusal) << c.min << " / " << c.max;
+        if (r) {
+            EXPECT_NE(r.text("ru").find("Вычисляемый канал \"Duty\""), std::string::npos);
+            EXPECT_EQ(out.min, 0);  // kept as it was
+            EXPECT_EQ(out.max, 100);
+        } else {
+            EXPECT_EQ(LimitText(out.min), c.min);
+            EXPECT_EQ(LimitText(out.max), c.max);
+        }
+    }
 }
 
 // Each failure gives no value and a problem naming the channel and what failed; an input that

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <set>
 
 #include "graph_test_support.h"
+#include "presentation/alarm_colour.h"
 #include "presentation/graph_geometry.h"
 
 using namespace darvex;
@@ -245,6 +247,33 @@ TEST_F(GraphTest, TheValueColumnFitsInTheStripAndNewColoursRedrawAtOnce) {
     EXPECT_EQ(px(1, 84), paper.ray);
     EXPECT_EQ(px(1, 85), paper.bg);
     EXPECT_EQ(px(700, 139 + 140 + 30), paper.bg);  // below the channels too
+}
+
+// An alarmed channel's value turns to the alarm colour at once (read from the image), stays so
+// through the next cycle and takes its digits' colour again when it leaves the set; the other
+// channel's value is untouched.
+TEST_F(GraphTest, AnAlarmedChannelsValueIsInTheAlarmColourUntilCleared) {
+    SetChannels(g, {Channel(7, 100, 0), Channel(8, 100, 0)});
+    Cycle(g, {45, 45});
+    // The colours of the value's digits ("45", right-aligned at the top of the value column).
+    auto digits = [&](int i) {
+        std::set<QRgb> out;
+        for (int y = graph::ChannelTop(i) + 24; y < graph::ChannelTop(i) + 44; ++y)
+            for (int x = g.GR().width() - 40; x < g.GR().width(); ++x) out.insert(px(x, y));
+        return out;
+    };
+    const QRgb normal = kTestColours.digits;
+    EXPECT_TRUE(digits(1).count(normal) && !digits(1).count(kAlarmColour));
+    int redrawn = 0;
+    QObject::connect(&g, &TformGR::changed, [&] { ++redrawn; });
+    g.setAlarmed({7});
+    EXPECT_EQ(redrawn, 1);
+    EXPECT_TRUE(digits(1).count(kAlarmColour) && !digits(1).count(normal));
+    EXPECT_TRUE(digits(2).count(normal) && !digits(2).count(kAlarmColour));
+    Cycle(g, {46, 46});
+    EXPECT_TRUE(digits(1).count(kAlarmColour) && !digits(1).count(normal));
+    g.setAlarmed({});
+    EXPECT_TRUE(digits(1).count(normal) && !digits(1).count(kAlarmColour));
 }
 
 TEST_F(GraphTest, ZoomOutAtOneStaysAtOneAndRestartsTheHistory) {

@@ -82,11 +82,12 @@ TEST_F(Monitoring, LowLimitAlarmsBelowItAndANewSessionStartsAgain) {
 }
 
 // A derived channel follows the polled ones in the rows and the graph's channels (its formula,
-// no request), gets a value at the end of every pass (a bit parameter's variable is its raw
-// byte), and its own limits alarm like a parameter's.
+// no request, its range widened to whole numbers for the graph's scale), gets a value at the
+// end of every pass (a bit parameter's variable is its raw byte), and its own limits alarm like
+// a parameter's.
 TEST_F(Monitoring, DerivedChannelIsComputedShownAndAlarmed) {
     start(unit("\"64\""));
-    DerivedChannel c{"Load", "%", "P21 * P10 / 100", 0, 200, {}};
+    DerivedChannel c{"Load", "%", "P21 * P10 / 100", -0.5, 199.5, {}};
     c.limits.high = 120;
     ASSERT_TRUE(session->setDerivedChannels({c}));
     pollNum(21);
@@ -101,6 +102,7 @@ TEST_F(Monitoring, DerivedChannelIsComputedShownAndAlarmed) {
     EXPECT_EQ(channels[2].request, "");
     EXPECT_EQ(channels[2].formula, "P21 * P10 / 100");
     EXPECT_EQ(channels[2].max, 200);
+    EXPECT_EQ(channels[2].min, -1);
     std::vector<ev::Value> derived;
     for (const auto& v : log.all<ev::Value>())
         if (v.num < 0) derived.push_back(v);

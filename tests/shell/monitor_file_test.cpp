@@ -28,6 +28,7 @@ TEST_F(MonitorFileTest, MissingGivesNothingAndSavedComesBackAsItWas) {
     MonitorFile none = LoadMonitorFile(path);
     EXPECT_TRUE(none.messages.empty());
     EXPECT_TRUE(none.settings.params.empty() && none.settings.derived.empty());
+    EXPECT_TRUE(none.settings.sound);
 
     MonitorSettings s;
     s.params[21].limits.high = 6000;
@@ -37,6 +38,7 @@ TEST_F(MonitorFileTest, MissingGivesNothingAndSavedComesBackAsItWas) {
     DerivedChannel duty{"Duty", "%", "P12*P1/1200", 0, 100, {}};
     duty.limits.high = 85;
     s.derived = {duty, {"Boost", "kPa", "P3-100", -100, 200, {}}};
+    s.sound = false;
     std::string error;
     ASSERT_TRUE(SaveMonitorFile(path, s, error)) << error;
 
@@ -53,7 +55,9 @@ TEST_F(MonitorFileTest, MissingGivesNothingAndSavedComesBackAsItWas) {
     EXPECT_EQ(back.settings.derived[0].formula, "P12*P1/1200");
     EXPECT_EQ(back.settings.derived[0].limits.high, 85.0);
     EXPECT_EQ(back.settings.derived[1].min, -100.0);
+    EXPECT_EQ(back.settings.derived[1].max, 200.0);
     EXPECT_EQ(back.settings.derived[1].unit, "kPa");
+    EXPECT_FALSE(back.settings.sound);
 }
 
 // A file that cannot be read is named once, kept aside as monitor.json.bad (over an older one)
@@ -95,7 +99,11 @@ TEST_F(MonitorFileTest, RefusedEntriesAreLeftOutOneByOne) {
         {"name": "", "formula": "P1"},
         {"name": "Duty", "formula": "P2"},
         {"name": "NoFormula"},
-        {"name": "Low", "formula": "P1", "low": 5, "high": 1}]})");
+        {"name": "Low", "formula": "P1", "low": 5, "high": 1},
+        {"name": "Flat", "formula": "P1", "min": 50, "max": 50},
+        {"name": "Upside", "formula": "P1", "min": 200},
+        {"name": "Words", "formula": "P1", "max": "high"}],
+      "sound": "yes"})");
     const MonitorFile f = LoadMonitorFile(path);
     const std::vector<std::string> expected = {
         "parameter 22: the limit \"abc\" is not a number",
@@ -107,6 +115,10 @@ TEST_F(MonitorFileTest, RefusedEntriesAreLeftOutOneByOne) {
         "Derived channel \"Duty\" is defined twice",
         "Derived channel \"NoFormula\": write NAME[UNIT]=FORMULA",
         "\"Low\": the low limit 5 is above the high limit 1",
+        "Derived channel \"Flat\": the minimum 50 is not below the maximum 50",
+        "Derived channel \"Upside\": the minimum 200 is not below the maximum 100",
+        "Derived channel \"Words\": the maximum \"high\" is not a number",
+        "\"sound\" is \"yes\", neither true nor false",
     };
     ASSERT_EQ(f.messages.size(), expected.size());
     for (const std::string& part : expected) {
@@ -121,6 +133,9 @@ TEST_F(MonitorFileTest, RefusedEntriesAreLeftOutOneByOne) {
     ASSERT_EQ(f.settings.derived.size(), 1u);
     EXPECT_EQ(f.settings.derived[0].formula, "P1");
     EXPECT_TRUE(QFile::exists(QString::fromStdString(path)));  // a readable file stays
+    // A range not given is the default one; a "sound" not understood is on, as without it.
+    EXPECT_EQ(f.settings.derived[0].max, 100.0);
+    EXPECT_TRUE(f.settings.sound);
 }
 
 }  // namespace
