@@ -3,7 +3,9 @@
 set(CMAKE_CXX_COMPILER clang++ CACHE STRING "")
 set(CMAKE_BUILD_TYPE Debug CACHE STRING "")
 # -O1, as the sanitizers and libFuzzer advise: far more executions than -O0 for little compile time.
-set(CMAKE_CXX_FLAGS_DEBUG "-g -O1" CACHE STRING "")
+# Line tables only: a report's stack names every file and line, and the tree compiles a third
+# faster than with full debug information.
+set(CMAKE_CXX_FLAGS_DEBUG "-gline-tables-only -O1" CACHE STRING "")
 set(DARVEX_SANITIZE address CACHE STRING "")
 set(DARVEX_FUZZ ON CACHE BOOL "")
 set(DARVEX_BENCH OFF CACHE BOOL "")

@@ -1,5 +1,7 @@
 # The ThreadSanitizer tree (build-thread/), for the programs that start threads (label threads):
 # cmake -C cmake/thread.cmake (scripts/test).
 set(CMAKE_BUILD_TYPE Debug CACHE STRING "")
+# -O1 as the sanitizer advises; line tables only (-g1): a report names every file and line.
+set(CMAKE_CXX_FLAGS_DEBUG "-g1 -O1" CACHE STRING "")
 set(DARVEX_SANITIZE thread CACHE STRING "")
 set(DARVEX_BENCH OFF CACHE BOOL "")

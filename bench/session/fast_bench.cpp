@@ -8,13 +8,14 @@
 // 3. wake-ups per second of the clock thread and CPU of the process, for an identified idle
 //    session (keep-alive) and a 20-parameter log, with a tick every millisecond and with the
 //    waking tick.
-// Usage: fast_bench [seconds per run, default 60]
+// Usage: fast_bench [seconds per run, default 60] [rates|priorities|tick: that part only]
 
 #include <sys/resource.h>
 
 #include <QCoreApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -95,58 +96,66 @@ Result measure(QCoreApplication& app, int n, bool fast, RealtimeClock::Mode mode
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const double seconds = argc > 1 ? std::atof(argv[1]) : 60.0;
+    const auto part = [&](const char* name) { return argc < 3 || std::strcmp(argv[2], name) == 0; };
     const double bound = 1000.0 / (2 * 10000.0 / 15625 + kTurnaroundMs);
-    std::printf("Values per second, %.0f s each, turnaround %.1f ms, line bound %.1f/s\n", seconds,
-                kTurnaroundMs, bound);
-    std::printf("%-7s %-10s %-10s %-8s %-10s %-10s %-9s %s\n", "params", "schedule", "planned",
-                "ratio", "fast", "bound", "ratio", "restarts");
-    for (int n : {1, 5, 20}) {
-        const Result s = measure(app, n, false, RealtimeClock::Mode::Waking, seconds);
-        const Result f = measure(app, n, true, RealtimeClock::Mode::Waking, seconds);
-        const double planned = n / ((n + 1) * (70 / n + 1) / 1000.0);
-        std::printf("%-7d %-10.1f %-10.1f %-8.4f %-10.1f %-10.1f %-9.4f %d/%d\n", n,
-                    s.valuesPerSecond, planned, s.valuesPerSecond / planned, f.valuesPerSecond,
-                    bound, f.valuesPerSecond / bound, s.restarts, f.restarts);
-        std::fflush(stdout);
-    }
-    std::printf(
-        "\nPriorities in fast polling, %.0f s each: shares of the values (target: within 2 %% "
-        "of the weight's share) and the total (target: within 1 %% of the bound)\n",
-        seconds);
-    std::printf("%-18s %-8s %-8s %-8s %-8s %-10s %-10s %s\n", "weights", "row", "weight", "target",
-                "share", "deviation", "values/s", "of bound");
-    for (const std::vector<int>& weights : {std::vector<int>{4, 2, 1, 1, 1}, {10, 1, 1}}) {
-        const int n = int(weights.size());
-        const Result f = measure(app, n, true, RealtimeClock::Mode::Waking, seconds, weights);
-        const double total = std::accumulate(f.perRow.begin(), f.perRow.end(), 0.0);
-        const double weightSum = std::accumulate(weights.begin(), weights.end(), 0.0);
-        std::string name;
-        for (int w : weights) name += (name.empty() ? "" : ",") + std::to_string(w);
-        for (int i = 0; i < n; ++i) {
-            const double target = weights[std::size_t(i)] / weightSum;
-            const double share = total > 0 ? double(f.perRow[std::size_t(i)]) / total : 0;
-            char deviation[16];
-            std::snprintf(deviation, sizeof deviation, "%+.2f%%", 100.0 * (share / target - 1));
-            std::printf("%-18s %-8d %-8d %-8.4f %-8.4f %-10s ", i == 0 ? name.c_str() : "", i + 1,
-                        weights[std::size_t(i)], target, share, deviation);
-            if (i == 0)
-                std::printf("%-10.1f %.4f (restarts %d)\n", f.valuesPerSecond,
-                            f.valuesPerSecond / bound, f.restarts);
-            else
-                std::printf("\n");
+    if (part("rates")) {
+        std::printf("Values per second, %.0f s each, turnaround %.1f ms, line bound %.1f/s\n",
+                    seconds, kTurnaroundMs, bound);
+        std::printf("%-7s %-10s %-10s %-8s %-10s %-10s %-9s %s\n", "params", "schedule", "planned",
+                    "ratio", "fast", "bound", "ratio", "restarts");
+        for (int n : {1, 5, 20}) {
+            const Result s = measure(app, n, false, RealtimeClock::Mode::Waking, seconds);
+            const Result f = measure(app, n, true, RealtimeClock::Mode::Waking, seconds);
+            const double planned = n / ((n + 1) * (70 / n + 1) / 1000.0);
+            std::printf("%-7d %-10.1f %-10.1f %-8.4f %-10.1f %-10.1f %-9.4f %d/%d\n", n,
+                        s.valuesPerSecond, planned, s.valuesPerSecond / planned, f.valuesPerSecond,
+                        bound, f.valuesPerSecond / bound, s.restarts, f.restarts);
+            std::fflush(stdout);
         }
-        std::fflush(stdout);
     }
-    std::printf("\nThe tick, %.0f s each\n", seconds);
-    std::printf("%-22s %-14s %-10s %-14s %-10s\n", "session", "per-ms wake/s", "CPU %",
-                "waking wake/s", "CPU %");
-    for (int n : {0, 20}) {
-        const Result every = measure(app, n, false, RealtimeClock::Mode::PerMillisecond, seconds);
-        const Result waking = measure(app, n, false, RealtimeClock::Mode::Waking, seconds);
-        std::printf("%-22s %-14.1f %-10.2f %-14.1f %-10.2f\n",
-                    n == 0 ? "idle (keep-alive)" : "20-parameter log", every.wakeupsPerSecond,
-                    every.cpuPercent, waking.wakeupsPerSecond, waking.cpuPercent);
-        std::fflush(stdout);
+    if (part("priorities")) {
+        std::printf(
+            "\nPriorities in fast polling, %.0f s each: shares of the values (target: within 2 %% "
+            "of the weight's share) and the total (target: within 1 %% of the bound)\n",
+            seconds);
+        std::printf("%-18s %-8s %-8s %-8s %-8s %-10s %-10s %s\n", "weights", "row", "weight",
+                    "target", "share", "deviation", "values/s", "of bound");
+        for (const std::vector<int>& weights : {std::vector<int>{4, 2, 1, 1, 1}, {10, 1, 1}}) {
+            const int n = int(weights.size());
+            const Result f = measure(app, n, true, RealtimeClock::Mode::Waking, seconds, weights);
+            const double total = std::accumulate(f.perRow.begin(), f.perRow.end(), 0.0);
+            const double weightSum = std::accumulate(weights.begin(), weights.end(), 0.0);
+            std::string name;
+            for (int w : weights) name += (name.empty() ? "" : ",") + std::to_string(w);
+            for (int i = 0; i < n; ++i) {
+                const double target = weights[std::size_t(i)] / weightSum;
+                const double share = total > 0 ? double(f.perRow[std::size_t(i)]) / total : 0;
+                char deviation[16];
+                std::snprintf(deviation, sizeof deviation, "%+.2f%%", 100.0 * (share / target - 1));
+                std::printf("%-18s %-8d %-8d %-8.4f %-8.4f %-10s ", i == 0 ? name.c_str() : "",
+                            i + 1, weights[std::size_t(i)], target, share, deviation);
+                if (i == 0)
+                    std::printf("%-10.1f %.4f (restarts %d)\n", f.valuesPerSecond,
+                                f.valuesPerSecond / bound, f.restarts);
+                else
+                    std::printf("\n");
+            }
+            std::fflush(stdout);
+        }
+    }
+    if (part("tick")) {
+        std::printf("\nThe tick, %.0f s each\n", seconds);
+        std::printf("%-22s %-14s %-10s %-14s %-10s\n", "session", "per-ms wake/s", "CPU %",
+                    "waking wake/s", "CPU %");
+        for (int n : {0, 20}) {
+            const Result every =
+                measure(app, n, false, RealtimeClock::Mode::PerMillisecond, seconds);
+            const Result waking = measure(app, n, false, RealtimeClock::Mode::Waking, seconds);
+            std::printf("%-22s %-14.1f %-10.2f %-14.1f %-10.2f\n",
+                        n == 0 ? "idle (keep-alive)" : "20-parameter log", every.wakeupsPerSecond,
+                        every.cpuPercent, waking.wakeupsPerSecond, waking.cpuPercent);
+            std::fflush(stdout);
+        }
     }
     return 0;
 }

@@ -23,15 +23,15 @@ void Screenshot(QWidget* w, const QString& name) {
     if (!dir.isEmpty()) w->grab().save(dir + "/" + name);
 }
 
-struct Language {
+struct GraphLanguage {
     const char* suffix;  // of the screenshots' names
     const char* setupRecord;
 };
 
-class GraphWalkthrough : public GuiFixture, public ::testing::WithParamInterface<Language> {};
+class GraphWalkthrough : public GuiFixture, public ::testing::WithParamInterface<GraphLanguage> {};
 
 TEST_P(GraphWalkthrough, FourChannelsAndAnotherScheme) {
-    const Language& lang = GetParam();
+    const GraphLanguage& lang = GetParam();
     setDatabaseLanguage(lang.setupRecord);
     start(/*virtualTime=*/false);
     auto& u = f();
@@ -102,8 +102,8 @@ TEST_P(GraphWalkthrough, FourChannelsAndAnotherScheme) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, GraphWalkthrough,
-                         ::testing::Values(Language{".png", "English"},
-                                           Language{".ru.png", "Русский"}));
+                         ::testing::Values(GraphLanguage{".png", "English"},
+                                           GraphLanguage{".ru.png", "Русский"}));
 
 }  // namespace
 }  // namespace darvex

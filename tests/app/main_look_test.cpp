@@ -15,7 +15,7 @@ struct Shown {
 struct Enabled {
     bool familyList, start, stop, openPort, closePort, print, testList;
 };
-struct Row {
+struct PhaseRow {
     const char* state;
     SessionPhase phase;
     bool portOpen;
@@ -24,7 +24,7 @@ struct Row {
 };
 
 TEST(MainLook, EveryPhaseWithEveryFamily) {
-    const Row rows[] = {
+    const PhaseRow rows[] = {
         {"port closed",
          SessionPhase::Idle,
          false,
@@ -61,7 +61,7 @@ TEST(MainLook, EveryPhaseWithEveryFamily) {
          {true, false, false, false},
          {false, false, true, false, true, false, true}},
     };
-    for (const Row& row : rows) {
+    for (const PhaseRow& row : rows) {
         for (int family : {-1, int(kEngine), int(kAt), int(kAbs), int(kImmo), int(kSci)}) {
             SCOPED_TRACE(std::string(row.state) + ", family " + std::to_string(family));
             SessionFacts facts;

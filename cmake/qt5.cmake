@@ -1,0 +1,8 @@
+# The Qt 5.15 tree of the test command (build-qt5/): cmake -C cmake/qt5.cmake (scripts/test). It
+# shows that everything compiles and passes against Qt 5, so it is compiled for the speed of
+# compiling: no optimisation and line tables only, with the same NDEBUG and QT_NO_DEBUG as the
+# Qt 6 tree. The benchmarks are left out: they measure, they test nothing.
+set(DARVEX_QT_VERSION 5 CACHE STRING "")
+set(DARVEX_BENCH OFF CACHE BOOL "")
+set(CMAKE_BUILD_TYPE RelWithDebInfo CACHE STRING "")
+set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O0 -g1 -DNDEBUG" CACHE STRING "")
