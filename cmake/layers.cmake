@@ -10,14 +10,15 @@ target_include_directories(darvex_base INTERFACE ${CMAKE_SOURCE_DIR}/src)
 target_compile_definitions(darvex_base INTERFACE SQLITE_HAS_CODEC QT_NO_KEYWORDS)
 target_link_libraries(darvex_base INTERFACE Qt::Core Threads::Threads)
 
-# darvex_layer(<folder> [WIDGETS] [LINKS <layer>...]): the library darvex_<folder> (or, with
-# WIDGETS, darvex_<folder>_widgets: the folder's windows, .ui forms and their classes, which only
-# the window layer links). A layer is named by its folder, or <folder>_widgets. Its sources are
-# added by src/<folder>/CMakeLists.txt.
 # DARVEX_UNITY_SOURCES: each library compiles its files in batches of twelve. The test command
 # sets it for the Qt 5 and sanitizer trees only: the Qt 6 tree, whose leaner headers make it the
 # stricter, compiles every file alone, so a missing include still fails there.
 option(DARVEX_UNITY_SOURCES "Compile each library's files in batches" OFF)
+
+# darvex_layer(<folder> [WIDGETS] [LINKS <layer>...]): the library darvex_<folder> (or, with
+# WIDGETS, darvex_<folder>_widgets: the folder's windows, .ui forms and their classes, which only
+# the window layer links). A layer is named by its folder, or <folder>_widgets. Its sources are
+# added by src/<folder>/CMakeLists.txt.
 function(darvex_layer folder)
   cmake_parse_arguments(L "WIDGETS" "" "LINKS" ${ARGN})
   set(layer ${folder})
