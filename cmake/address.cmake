@@ -9,3 +9,5 @@ set(CMAKE_CXX_FLAGS_DEBUG "-gline-tables-only -O1" CACHE STRING "")
 set(DARVEX_SANITIZE address CACHE STRING "")
 set(DARVEX_FUZZ ON CACHE BOOL "")
 set(DARVEX_BENCH OFF CACHE BOOL "")
+# Each library's files compile in batches: the Qt 6 tree compiles each alone.
+set(DARVEX_UNITY_SOURCES ON CACHE BOOL "")

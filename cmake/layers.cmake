@@ -10,6 +10,11 @@ target_include_directories(darvex_base INTERFACE ${CMAKE_SOURCE_DIR}/src)
 target_compile_definitions(darvex_base INTERFACE SQLITE_HAS_CODEC QT_NO_KEYWORDS)
 target_link_libraries(darvex_base INTERFACE Qt::Core Threads::Threads)
 
+# DARVEX_UNITY_SOURCES: each library compiles its files in batches of twelve. The test command
+# sets it for the Qt 5 and sanitizer trees only: the Qt 6 tree, whose leaner headers make it the
+# stricter, compiles every file alone, so a missing include still fails there.
+option(DARVEX_UNITY_SOURCES "Compile each library's files in batches" OFF)
+
 # darvex_layer(<folder> [WIDGETS] [LINKS <layer>...]): the library darvex_<folder> (or, with
 # WIDGETS, darvex_<folder>_widgets: the folder's windows, .ui forms and their classes, which only
 # the window layer links). A layer is named by its folder, or <folder>_widgets. Its sources are
@@ -22,7 +27,8 @@ function(darvex_layer folder)
   endif()
   set(name darvex_${layer})
   add_library(${name} STATIC)
-  set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  set_target_properties(${name} PROPERTIES AUTOMOC ON UNITY_BUILD ${DARVEX_UNITY_SOURCES}
+                        UNITY_BUILD_BATCH_SIZE 12)
   target_link_libraries(${name} PUBLIC darvex_base)
   set(allowed ${folder} ${layer})
   foreach(dep ${L_LINKS})
@@ -103,6 +109,18 @@ function(darvex_layer_checks)
       VERBATIM)
     add_custom_target(${name}_includes DEPENDS ${stamp})
     add_dependencies(${name} ${name}_includes)
+    # A file with code for one Qt version only compiles alone even in a unity build: that code is
+    # compiled in one tree only, and a missing include in it must not hide behind its neighbours.
+    if(DARVEX_UNITY_SOURCES)
+      foreach(f ${files})
+        if(f MATCHES "\\.cpp$")
+          file(STRINGS ${f} version_lines REGEX "QT_VERSION")
+          if(version_lines)
+            set_source_files_properties(${f} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+          endif()
+        endif()
+      endforeach()
+    endif()
   endforeach()
 endfunction()
 

@@ -6,3 +6,7 @@ set(DARVEX_QT_VERSION 5 CACHE STRING "")
 set(DARVEX_BENCH OFF CACHE BOOL "")
 set(CMAKE_BUILD_TYPE RelWithDebInfo CACHE STRING "")
 set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O0 -g1 -DNDEBUG" CACHE STRING "")
+# Each library's files compile in batches. A missing include still fails in the Qt 6 tree, which
+# compiles each file alone with Qt 6's leaner headers; a file with code for Qt 5 only compiles alone
+# here too (cmake/layers.cmake).
+set(DARVEX_UNITY_SOURCES ON CACHE BOOL "")

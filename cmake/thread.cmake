@@ -5,3 +5,5 @@ set(CMAKE_BUILD_TYPE Debug CACHE STRING "")
 set(CMAKE_CXX_FLAGS_DEBUG "-g1 -O1" CACHE STRING "")
 set(DARVEX_SANITIZE thread CACHE STRING "")
 set(DARVEX_BENCH OFF CACHE BOOL "")
+# Each library's files compile in batches: the Qt 6 tree compiles each alone.
+set(DARVEX_UNITY_SOURCES ON CACHE BOOL "")

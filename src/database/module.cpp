@@ -50,11 +50,6 @@ std::string plainDamage(const std::string& file) {
                         kRebuildHint);
 }
 
-std::string lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 int32_t toInt32(const DbValue& v) {
     double d = 0;
     if (auto i = std::get_if<int64_t>(&v)) {
@@ -349,7 +344,7 @@ bool Tdmm::ReadBool(const DataSet& ds, const std::string& field) {
     if (auto i = std::get_if<int64_t>(&v)) return *i != 0;
     if (auto d = std::get_if<double>(&v)) return *d != 0;
     if (auto s = std::get_if<std::string>(&v)) {
-        const std::string t = lower(*s);
+        const std::string t = LowerCase(*s);
         if (t == "true" || t == "t" || t == "yes" || t == "y") return true;
         char* end = nullptr;
         const double d = std::strtod(t.c_str(), &end);

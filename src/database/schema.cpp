@@ -32,11 +32,6 @@ const std::vector<TableFields>& requiredSchema() {
     };
     return kSchema;
 }
-
-std::string lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 }  // namespace
 
 std::vector<std::string> SchemaProblems(Connection& conn) {
@@ -46,7 +41,7 @@ std::vector<std::string> SchemaProblems(Connection& conn) {
         const std::string sql = std::string("PRAGMA table_info(\"") + t.table + "\")";
         Statement info = conn.prepare(sql.c_str());
         std::set<std::string> have;
-        while (info.step()) have.insert(lower(ValueText(info.column(1))));
+        while (info.step()) have.insert(LowerCase(ValueText(info.column(1))));
         if (have.empty()) {
             problems.push_back(std::string("the table ") + t.table + " is missing");
             continue;
@@ -60,7 +55,7 @@ std::vector<std::string> SchemaProblems(Connection& conn) {
             continue;
         }
         for (const char* f : t.fields)
-            if (!have.count(lower(f)))
+            if (!have.count(LowerCase(f)))
                 problems.push_back(std::string("the table ") + t.table + " lacks the field " + f);
     }
     return problems;

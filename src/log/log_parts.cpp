@@ -13,8 +13,6 @@ namespace darvex {
 
 namespace {
 
-constexpr float kEmpty = std::numeric_limits<float>::quiet_NaN();
-
 bool IsFile(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -74,7 +72,7 @@ void AppendLogPart(LogData& all, LogData&& part, const std::string& partName) {
             c.name = pc.name;
             c.unit = pc.unit;
             c.states = pc.states;
-            c.values.assign(before, kEmpty);
+            c.values.assign(before, kEmptyCell);
             all.channels.push_back(std::move(c));
             filled.push_back(false);
             it = all.channels.end() - 1;
@@ -82,7 +80,7 @@ void AppendLogPart(LogData& all, LogData&& part, const std::string& partName) {
         LogChannel& c = *it;
         filled[std::size_t(it - all.channels.begin())] = true;
         if (c.states != pc.states) {  // a column of another kind here: nothing comparable
-            c.values.insert(c.values.end(), rows, kEmpty);
+            c.values.insert(c.values.end(), rows, kEmptyCell);
             continue;
         }
         if (!c.states) {
@@ -98,11 +96,12 @@ void AppendLogPart(LogData& all, LogData&& part, const std::string& partName) {
         }
         for (float v : pc.values) {
             const std::size_t k = std::size_t(v);
-            c.values.push_back(v == v && v >= 0 && k < map.size() ? map[k] : kEmpty);
+            c.values.push_back(v == v && v >= 0 && k < map.size() ? map[k] : kEmptyCell);
         }
     }
     for (std::size_t c = 0; c < all.channels.size(); ++c)
-        if (!filled[c]) all.channels[c].values.insert(all.channels[c].values.end(), rows, kEmpty);
+        if (!filled[c])
+            all.channels[c].values.insert(all.channels[c].values.end(), rows, kEmptyCell);
     all.times.insert(all.times.end(), part.times.begin(), part.times.end());
     all.markers.insert(all.markers.end(), part.markers.begin(), part.markers.end());
     if (part.badRows > 0 && all.badRows == 0) {

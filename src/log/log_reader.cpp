@@ -24,7 +24,6 @@ namespace darvex {
 
 namespace {
 
-constexpr float kEmpty = std::numeric_limits<float>::quiet_NaN();
 // More different texts than this in one column are no states but free text (empty cells).
 constexpr std::size_t kMaxStates = 64;
 constexpr std::size_t kBlock = std::size_t(1) << 20;  // what is read and parsed at a time
@@ -159,7 +158,7 @@ public:
             LogChannel& ch = out_.channels[c];
             if (b.isStates()) {
                 ch.states = true;
-                std::fill(b.values.begin(), b.values.end(), kEmpty);
+                std::fill(b.values.begin(), b.values.end(), kEmptyCell);
                 for (const auto& [row, state] : b.texts) b.values[row] = float(state);
                 ch.stateNames = std::move(b.stateNames);
             }
@@ -302,10 +301,10 @@ private:
                 // A number a float cannot hold (or none: "nan", "inf") is an empty cell.
                 const bool fits =
                     std::isfinite(v) && std::fabs(v) <= std::numeric_limits<float>::max();
-                b.values.push_back(fits ? float(v) : kEmpty);
+                b.values.push_back(fits ? float(v) : kEmptyCell);
                 ++b.numbers;
             } else {
-                b.values.push_back(kEmpty);
+                b.values.push_back(kEmptyCell);
                 const std::string_view text = Trim(cell);
                 if (!text.empty() && !b.sidecarNumber) b.text(text, row);
             }

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,9 @@ TimeUnit TimeUnitOfHeader(const std::string& header);
 
 constexpr int64_t kMaxLogBytes = int64_t(2) << 30;  // 2 GB
 constexpr int64_t kMaxLogRows = 20000000;
+
+// An empty cell's value.
+inline constexpr float kEmptyCell = std::numeric_limits<float>::quiet_NaN();
 
 struct LogChannel {
     std::string name;  // "Engine speed"

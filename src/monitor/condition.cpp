@@ -28,10 +28,6 @@ bool IsWholeNumber(const std::string& s, int& out) {
     return true;
 }
 
-std::string Quoted(const std::string& s) {
-    return "\"" + s + "\"";
-}
-
 }  // namespace
 
 std::optional<int> ParameterNumber(const std::string& text) {

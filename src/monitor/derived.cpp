@@ -18,10 +18,6 @@ std::string Lower(std::string s) {
     return s;
 }
 
-std::string Quoted(const std::string& s) {
-    return "\"" + s + "\"";
-}
-
 // "P12" (or "p12"): parameter 12.
 std::optional<int> ParameterOf(const std::string& variable) {
     if (variable.size() < 2 || variable.size() > 11 || (variable[0] != 'P' && variable[0] != 'p'))

@@ -69,9 +69,6 @@ inline constexpr Msg AlarmAbove{"Alarm: %s %s is above %s", "Тревога: %s 
 inline constexpr Msg AlarmBelow{"Alarm: %s %s is below %s", "Тревога: %s %s ниже %s"};
 }  // namespace msg
 
-// `m` in `language` with each "%s" replaced by the next of `args`, in order (an argument's own
-// "%s" stays as it is).
-
 // Input refused: the text, and the arguments that say what and where.
 struct Refusal {
     const Msg* message = nullptr;
@@ -81,5 +78,10 @@ struct Refusal {
     }
     explicit operator bool() const { return message != nullptr; }
 };
+
+// The user's own text as a refusal quotes it.
+inline std::string Quoted(const std::string& s) {
+    return "\"" + s + "\"";
+}
 
 }  // namespace darvex

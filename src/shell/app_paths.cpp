@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 
+#include "shell/qt_text.h"
+
 namespace darvex {
 
 namespace {
@@ -13,10 +15,6 @@ namespace {
 std::string WithSlash(std::string d) {
     if (d.empty() || d.back() != '/') d += '/';
     return d;
-}
-
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
 }
 
 bool IsDir(const std::string& d) {

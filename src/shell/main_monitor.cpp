@@ -17,6 +17,7 @@
 #include "shell/monitor_dialog.h"
 #include "shell/monitor_file.h"
 #include "shell/program.h"
+#include "shell/qt_text.h"
 #include "ui_main.h"
 
 namespace darvex {
@@ -47,10 +48,6 @@ constexpr Msg FormulaHint{
 constexpr Msg CannotSave{"Cannot write %1: %2", "Не удалось записать %1: %2"};
 constexpr Msg NoAudioDevice{"No audio device: alarms are silent",
                             "Нет звукового устройства: тревоги без звука"};
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
-
 QString LimitField(const std::optional<double>& v) {
     return v ? Q(LimitText(*v)) : QString();
 }

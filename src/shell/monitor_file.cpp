@@ -8,6 +8,7 @@
 
 #include "files/replacing_file.h"
 #include "monitor/condition.h"
+#include "shell/qt_text.h"
 #include "shell/start_file.h"
 
 namespace darvex {
@@ -16,10 +17,6 @@ namespace {
 
 // A monitor file holds a few hundred entries at the most.
 constexpr qint64 kMonitorFileLimitBytes = 1024 * 1024;
-
-QString Q(const std::string& s) {
-    return QString::fromStdString(s);
-}
 
 // A value as the file writes it ("\"abc\"", "true").
 std::string JsonText(const QJsonValue& v) {

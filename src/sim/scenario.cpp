@@ -20,7 +20,7 @@ constexpr std::size_t kQuoteMax = 40;
 // than its few bytes of text, and a unit has a few hundred at most. Timed entries and faults,
 // which make recordings long, cost a few times their text and are not counted.
 constexpr std::size_t kMaxListed = 65536;
-using Kind = JsonReader::Kind;
+using JsonKind = JsonReader::Kind;
 
 // A value or key in a message: a short piece of it, not megabytes.
 std::string shortText(const std::string& s, std::size_t max = kQuoteMax) {
@@ -36,7 +36,7 @@ public:
     Scenario parse() {
         Scenario s;
         s.fileName = file_;
-        if (r_.peek() != Kind::Object)
+        if (r_.peek() != JsonKind::Object)
             throw ScenarioError(file_ + ":1:1: the scenario must be an object");
         r_.beginObject();
         std::optional<uint8_t> address;
@@ -98,7 +98,8 @@ public:
                 Keys recordedKeys("recorded", {"at", "program", "id"});
                 while (r_.nextKey(key)) {
                     check(recordedKeys, key);
-                    if (r_.peek() != Kind::String) fail(join("recorded", key), "must be a text");
+                    if (r_.peek() != JsonKind::String)
+                        fail(join("recorded", key), "must be a text");
                     s.recorded[key] = r_.string();
                 }
             }
@@ -148,20 +149,20 @@ private:
     }
 
     void object(const std::string& path) {
-        if (r_.peek() != Kind::Object) fail(path, "must be an object { ... }");
+        if (r_.peek() != JsonKind::Object) fail(path, "must be an object { ... }");
         r_.beginObject();
     }
     void array(const std::string& path) {
-        if (r_.peek() != Kind::Array) fail(path, "must be a list [ ... ]");
+        if (r_.peek() != JsonKind::Array) fail(path, "must be a list [ ... ]");
         r_.beginArray();
     }
     bool boolean(const std::string& path) {
-        if (r_.peek() != Kind::Bool) fail(path, "must be true or false");
+        if (r_.peek() != JsonKind::Bool) fail(path, "must be true or false");
         return r_.boolean();
     }
 
     int64_t number(const std::string& path, int64_t min, int64_t max) {
-        if (r_.peek() != Kind::Number) fail(path, "must be a whole number");
+        if (r_.peek() != JsonKind::Number) fail(path, "must be a whole number");
         const double d = r_.number();
         if (d != std::floor(d)) fail(path, "must be a whole number");
         if (d < double(min)) {
@@ -175,7 +176,7 @@ private:
     // Failures name the place only when they happen: a timed list may hold millions of values.
     template <class Path>
     double fractionAt(const Path& path, double min, double max) {
-        if (r_.peek() != Kind::Number) fail(path(), "must be a number");
+        if (r_.peek() != JsonKind::Number) fail(path(), "must be a number");
         const double d = r_.number();
         if (!std::isfinite(d)) fail(path(), "must be a number");
         if (d < min) fail(path(), "must not be negative");
@@ -197,7 +198,7 @@ private:
     }
     template <class Path>
     Bytes hexAt(const Path& path, bool allowEmpty = false) {
-        if (r_.peek() != Kind::String)
+        if (r_.peek() != JsonKind::String)
             fail(path(), "must be hexadecimal byte text such as \"55EF85\"");
         return hexText(r_.string(), path, allowEmpty);
     }
@@ -220,7 +221,7 @@ private:
     }
 
     UnitFamily unit(const std::string& path) {
-        const std::string name = r_.peek() == Kind::String ? r_.string() : std::string();
+        const std::string name = r_.peek() == JsonKind::String ? r_.string() : std::string();
         if (const std::optional<UnitFamily> u = FindUnitFamily(name)) return *u;
         fail(path, "unknown unit \"" + shortText(name) + "\" (known: ENGINE, AT, ABS, IMMO, SCI)");
     }
@@ -246,13 +247,13 @@ private:
 
     ValueSource valueSource(const std::string& path) {
         ValueSource src;
-        const Kind kind = r_.peek();
-        if (kind == Kind::Null) {
+        const JsonKind kind = r_.peek();
+        if (kind == JsonKind::Null) {
             r_.null();
             src.kind = ValueSource::Kind::Silent;
-        } else if (kind == Kind::String) {
+        } else if (kind == JsonKind::String) {
             src.constant = hex(path);
-        } else if (kind == Kind::Object) {
+        } else if (kind == JsonKind::Object) {
             r_.beginObject();
             Keys keys(path, {"ramp", "sine", "period_ms", "sequence", "repeat_last", "timed"});
             std::string key;
@@ -302,7 +303,7 @@ private:
         for (; r_.nextElement(); ++i) {
             const auto at = [&] { return index(path, i); };
             const auto part = [&](std::size_t j) { return [&, j] { return index(at(), j); }; };
-            if (r_.peek() != Kind::Array) fail(at(), "must be a list [ ... ]");
+            if (r_.peek() != JsonKind::Array) fail(at(), "must be a list [ ... ]");
             r_.beginArray();
             if (!r_.nextElement()) fail(at(), "must be [t_ms, answer]");
             const double ms = fractionAt(part(0), 0, double(kMaxMs));
@@ -311,7 +312,7 @@ private:
                 fail(part(0)(), "must be later than the entry before");
             if (!r_.nextElement()) fail(at(), "must be [t_ms, answer]");
             std::optional<Bytes> answer;
-            if (r_.peek() == Kind::Null)
+            if (r_.peek() == JsonKind::Null)
                 r_.null();
             else
                 answer = hexAt(part(1));
@@ -402,7 +403,7 @@ private:
                 } else if (key == "repeat_ms") {
                     repeatMs = number(at, 1, kMaxMs);
                 } else if (key == "unplug") {
-                    if (r_.peek() != Kind::Bool || !r_.boolean()) fail(at, "must be true");
+                    if (r_.peek() != JsonKind::Bool || !r_.boolean()) fail(at, "must be true");
                     f.kind = Fault::Kind::Unplug;
                 } else {
                     for (const auto& [name, kind] : spans) {
