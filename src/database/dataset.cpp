@@ -1,6 +1,5 @@
 #include "database/dataset.h"
 
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -64,11 +63,6 @@ std::string ValueText(const DbValue& v) {
     }
     if (auto s = std::get_if<std::string>(&v)) return *s;
     return "";
-}
-
-std::string LowerCase(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
 }
 
 DataSet::DataSet(std::string name, std::vector<std::string> columns, std::vector<Row> rows)

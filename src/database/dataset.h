@@ -84,7 +84,4 @@ struct KeepPosition {
 // significant digits, null as the empty text.
 std::string ValueText(const DbValue& v);
 
-// ASCII text in lower case: SQL names and the database's yes/no words compare without case.
-std::string LowerCase(std::string s);
-
 }  // namespace darvex

@@ -13,6 +13,7 @@
 #include "database/password.h"
 #include "database/schema.h"
 #include "database/sqlite_handle.h"
+#include "protocol/hex_text.h"
 
 namespace darvex {
 
@@ -79,8 +80,7 @@ int authorize(void* ctx, int action, const char* a1, const char*, const char*, c
     }
     if (action == SQLITE_ATTACH || action == SQLITE_DETACH) return SQLITE_DENY;
     if (action == SQLITE_PRAGMA && a1) {
-        std::string name(a1);
-        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        const std::string name = LowerCase(a1);
         for (const char* p : {"key", "rekey", "hexkey", "hexrekey", "textkey", "textrekey"})
             if (name == p) return SQLITE_DENY;
         if (name.rfind("cipher", 0) == 0 || name.rfind("kdf", 0) == 0 || name == "journal_mode" ||

@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "database/password.h"
+#include "protocol/hex_text.h"
 
 namespace darvex {
 

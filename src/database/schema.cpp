@@ -1,9 +1,9 @@
 #include "database/schema.h"
 
-#include <cctype>
 #include <set>
 
 #include "database/dataset.h"
+#include "protocol/hex_text.h"
 
 namespace darvex {
 

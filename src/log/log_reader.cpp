@@ -19,6 +19,7 @@
 
 #include "files/output_target.h"
 #include "log/log_messages.h"
+#include "protocol/hex_text.h"
 
 namespace darvex {
 
@@ -29,11 +30,6 @@ constexpr std::size_t kMaxStates = 64;
 constexpr std::size_t kBlock = std::size_t(1) << 20;  // what is read and parsed at a time
 constexpr std::size_t kMaxRecord = std::size_t(16) << 20;
 
-std::string Lower(std::string s) {
-    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
@@ -43,7 +39,7 @@ std::string_view Trim(std::string_view s) {
 // The words of a header: its runs of letters and digits.
 std::vector<std::string> Words(const std::string& header) {
     std::vector<std::string> words(1);
-    for (char c : Lower(header)) {
+    for (char c : LowerCase(header)) {
         if (std::isalnum(static_cast<unsigned char>(c)) || (c & 0x80))
             words.back() += c;
         else if (!words.back().empty())
@@ -55,7 +51,7 @@ std::vector<std::string> Words(const std::string& header) {
 
 // A time column's header: a word of time in any of the usual spellings, or a unit alone.
 bool IsTimeHeader(const std::string& header) {
-    const std::string lower = Lower(header);
+    const std::string lower = LowerCase(header);
     for (const char* w : {"time", "zeit", "\xd0\xb2\xd1\x80\xd0\xb5\xd0\xbc\xd1\x8f",  // время
                           "\xd0\x92\xd1\x80\xd0\xb5\xd0\xbc\xd1\x8f"})                 // Время
         if (lower.find(w) != std::string::npos) return true;

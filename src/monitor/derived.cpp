@@ -7,16 +7,12 @@
 #include <cmath>
 
 #include "monitor/condition.h"
+#include "protocol/hex_text.h"
 #include "protocol/records.h"
 
 namespace darvex {
 
 namespace {
-
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 // "P12" (or "p12"): parameter 12.
 std::optional<int> ParameterOf(const std::string& variable) {
@@ -72,14 +68,15 @@ Refusal CheckDerived(const std::vector<DerivedChannel>& channels,
     if (channels.size() > static_cast<std::size_t>(kDerivedCapacity))
         return {&msg::DerivedTooMany, {}};
     std::set<std::string> taken;
-    for (const std::string& n : parameterNames) taken.insert(Lower(n));
+    for (const std::string& n : parameterNames) taken.insert(LowerCase(n));
     std::set<std::string> seen;
     for (const DerivedChannel& c : channels) {
         if (!IsChannelName(c.name)) return {&msg::DerivedBadDefinition, {Quoted(c.name)}};
         if (c.formula.find_first_not_of(" \t") == std::string::npos)
             return {&msg::DerivedNoFormula, {Quoted(c.name)}};
-        if (taken.count(Lower(c.name))) return {&msg::DerivedNameClash, {Quoted(c.name)}};
-        if (!seen.insert(Lower(c.name)).second) return {&msg::DerivedNameTwice, {Quoted(c.name)}};
+        if (taken.count(LowerCase(c.name))) return {&msg::DerivedNameClash, {Quoted(c.name)}};
+        if (!seen.insert(LowerCase(c.name)).second)
+            return {&msg::DerivedNameTwice, {Quoted(c.name)}};
         if (Refusal r = CheckDerivedRange(Quoted(c.name), c.min, c.max)) return r;
         if (Refusal r = CheckLimits(Quoted(c.name), c.limits)) return r;
     }

@@ -74,6 +74,11 @@ bool SameName(const std::string& a, const std::string& b) {
     return true;
 }
 
+std::string LowerCase(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
 uint16_t GetSubStrings(const std::string& divs, const std::string& instr,
                        SubStringTable& SubStrings, bool* overflow) {
     SubStrings.fill(std::string());

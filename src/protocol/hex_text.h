@@ -47,4 +47,7 @@ std::string Trim(const std::string& s);
 // Names compared as the database and the settings files compare them: ASCII letters case-blind.
 bool SameName(const std::string& a, const std::string& b);
 
+// ASCII letters in lower case, the rest as it is: for names and words compared case-blind.
+std::string LowerCase(std::string s);
+
 }  // namespace darvex
