@@ -19,7 +19,7 @@ void setChannels(TformGR& g, int n) {
     ev::GraphChannels c;
     for (int i = 1; i <= n; ++i)
         c.channels.push_back(
-            {i, "Parameter " + std::to_string(i), "rpm", 100, 0, 1, "", BitLineRow{}});
+            {i, "Parameter " + std::to_string(i), "rpm", 100, 0, 1, "", BitLineRow{}, "", ""});
     g.onEvent(c);
 }
 

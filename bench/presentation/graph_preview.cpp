@@ -53,11 +53,11 @@ int main(int argc, char** argv) {
     dlg.FormShow();
 
     ev::GraphChannels c;
-    c.channels.push_back({1, "Engine speed", "rpm", 8000, 0, 0, "", BitLineRow{}});
-    c.channels.push_back({5, "Coolant temperature", "C", 120, -40, 0, "", BitLineRow{}});
-    c.channels.push_back({9, "Throttle position", "%", 100, 0, 1, "", BitLineRow{}});
+    c.channels.push_back({1, "Engine speed", "rpm", 8000, 0, 0, "", BitLineRow{}, "", ""});
+    c.channels.push_back({5, "Coolant temperature", "C", 120, -40, 0, "", BitLineRow{}, "", ""});
+    c.channels.push_back({9, "Throttle position", "%", 100, 0, 1, "", BitLineRow{}, "", ""});
     c.channels.push_back({28, "Throttle closed (idle)", "", 1, 0, 0, "OFF=0,ON=1",
-                          InitBitsLines("OFF=0,ON=1").lines});
+                          InitBitsLines("OFF=0,ON=1").lines, "", ""});
     graph.onEvent(c);
     for (int k = 0; k < 130; ++k) {
         ev::CycleDone d;
