@@ -223,6 +223,12 @@ TemplateLoad ParseTemplate(const QString& source, const QString& path, ReportTem
             t.text.remove(footerStart, footerEnd - footerStart);
         }
     }
+    // Without the footer, elements its end tags closed stay open: the body and the footer are
+    // laid out apart, so each must keep within the bounds on its own too.
+    for (const QString* part : {&t.text, &t.footer}) {
+        const QString problem = NestingProblem(*part);
+        if (!problem.isEmpty()) return {TemplateError::TooDeep, problem};
+    }
 
     t.dataStart = BandTag(t.text, QStringLiteral("data"));
     if (t.dataStart < 0 ||

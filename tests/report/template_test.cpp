@@ -65,6 +65,12 @@ TEST(Template, BadTemplatesAreRefusedWithTheReasonAndTheFile) {
          "more than 100 tables"},
         {"deep divs", Template(Repeat("<div>", 49) + kRow + Repeat("</div>", 49)),
          "a template may nest 48"},
+        // The body is laid out without its footer, and so without the end tags inside it.
+        {"a footer closing the body's tables",
+         Template(Repeat("<table><tr><td>", 5) + "<div data-band=\"page-footer\">" +
+                  Repeat("</td></tr></table>", 5) + "</div><table><tr><td>" + kRow +
+                  "</td></tr></table>"),
+         "tables inside tables 7 deep"},
     };
     for (const auto& c : cases) {
         QTemporaryDir dir;
